@@ -1,0 +1,98 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "display.hpp"
+#include "frontend.hpp"
+#include "program_end.hpp"
+
+namespace vampires {
+
+// The 80x25 colour text console every program draws on. Writes go only into the cell buffer; the
+// front-end shows it when the program polls or waits for a key.
+class Console {
+ public:
+  explicit Console(Frontend& frontend) : frontend_(frontend) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Every cell blank in the current colours; cursor to (1,1).
+  void ClearScreen();
+  // A position off the screen leaves the cursor where it is.
+  void MoveCursor(int column, int row);
+  // Foreground := colour mod 16, blinking when colour is above 15.
+  void SetTextColor(int colour);
+  // Background := colour mod 8; foreground and blink kept.
+  void SetBackground(int colour);
+
+  void WriteText(std::string_view text) {
+    NoteOutput();
+    for (char c : text) PutChar(c);
+  }
+  void WriteChar(char c) {
+    NoteOutput();
+    PutChar(c);
+  }
+  // Decimal, right-aligned in `width` cells; width 0 or too small: just the digits.
+  void WriteInt(int32_t value, int width = 0);
+  // Cursor to column 1 of the next row; from row 25 the screen scrolls up one row.
+  void WriteLineEnd() {
+    NoteOutput();
+    NewLine();
+  }
+
+  // True when a key is waiting; consumes nothing.
+  bool KeyWaiting();
+  // Waits for a key; a key without a character gives 0, then its scan code at the next read.
+  char ReadKey();
+  // Line input with echo and editing; returns the text cut to maxLength.
+  std::string ReadLine(std::size_t maxLength);
+  // Line input whose text is dropped: a wait for Enter.
+  void DiscardLine() { (void)ReadLine(0); }
+
+  // The BIOS cursor shape: start line 6, end line 7 is the underline; start 255 hides it.
+  void SetCursorShape(int startLine, int endLine);
+
+  // Ends the program with `status` (unwinds to the program runner).
+  [[noreturn]] void EndProgram(int status);
+  // "Runtime error CODE at PLACE." on the screen, then the program ends with status CODE.
+  [[noreturn]] void RuntimeError(int code, const std::string& place);
+
+  // For the graphics layer: the framebuffer and the switch between text and graphics mode.
+  Display& display() { return display_; }
+  const Display& display() const { return display_; }
+  const TextScreen& screen() const { return display_.text; }
+  uint8_t TextAttr() const { return attr_; }
+
+  static constexpr std::size_t kLineCapacity = 126;
+
+ private:
+  void NoteOutput() {
+    if (breakPending_ || BreakRequested().load(std::memory_order_relaxed)) [[unlikely]]
+      CtrlBreak();
+  }
+  void PutChar(char c) {
+    TextScreen& s = display_.text;
+    s.cells[(s.cursorRow - 1) * kColumns + (s.cursorColumn - 1)] = Cell{c, attr_};
+    if (++s.cursorColumn > kColumns) NewLine();
+  }
+  void NewLine();
+  [[noreturn]] void CtrlBreak();
+  // Queues what the front-end delivered; Break and End never return.
+  void Accept(Key key);
+  char PopKey();
+  void EchoErase();
+
+  Frontend& frontend_;
+  Display display_;
+  uint8_t attr_ = 0x07;
+  bool breakPending_ = false;
+  std::array<uint8_t, 4> queue_{};  // a key without a character is two codes; never more waits
+  int queueHead_ = 0;
+  int queueCount_ = 0;
+  std::string previousLine_;  // the template that Ctrl-D and Ctrl-F bring back
+};
+
+}  // namespace vampires

@@ -1,0 +1,14 @@
+#pragma once
+#include "framebuffer.hpp"
+#include "text_screen.hpp"
+
+namespace vampires {
+
+// Everything a front-end shows: the text screen, or the framebuffer while graphics mode is on.
+struct Display {
+  TextScreen text;
+  Framebuffer graphics;
+  bool graphicsMode = false;
+};
+
+}  // namespace vampires

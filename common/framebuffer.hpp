@@ -1,0 +1,29 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vampires {
+
+inline constexpr int kGraphicsWidth = 640;
+inline constexpr int kGraphicsHeight = 480;
+
+// The 16 standard PC colours as 0xRRGGBB.
+inline constexpr std::array<uint32_t, 16> kPcPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// 640x480 pixels of the 16 colours, one byte a pixel, row by row from the top.
+struct Framebuffer {
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kGraphicsWidth * kGraphicsHeight, 0);
+
+  static constexpr bool OnScreen(int x, int y) {
+    return x >= 0 && x < kGraphicsWidth && y >= 0 && y < kGraphicsHeight;
+  }
+  uint8_t At(int x, int y) const { return pixels[y * kGraphicsWidth + x]; }
+  uint8_t& At(int x, int y) { return pixels[y * kGraphicsWidth + x]; }
+  friend bool operator==(const Framebuffer&, const Framebuffer&) = default;
+};
+
+}  // namespace vampires

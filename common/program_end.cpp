@@ -1,0 +1,14 @@
+#include "program_end.hpp"
+
+namespace vampires {
+
+std::atomic<bool>& BreakRequested() {
+  static std::atomic<bool> requested{false};
+  return requested;
+}
+
+std::string RuntimeErrorText(int code, const std::string& place) {
+  return "Runtime error " + std::to_string(code) + " at " + place + ".";
+}
+
+}  // namespace vampires

@@ -1,0 +1,5 @@
+#include "explorer_programs.hpp"
+
+int main(int argc, char** argv) {
+  return vampires::RunProgram(argc, argv, vampires::kExplore8Info, vampires::RunExplore8);
+}

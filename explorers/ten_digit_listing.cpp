@@ -1,0 +1,7 @@
+#include "ten_digit_listing.hpp"
+
+namespace vampires {
+
+void TenDigitListing::Run(Console&) {}
+
+}  // namespace vampires

@@ -1,0 +1,136 @@
+#include "program_runner.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "scripted/key_script.hpp"
+#include "scripted/scripted_frontend.hpp"
+#include "terminal/terminal_frontend.hpp"
+
+#ifndef VAMPIRES_VERSION
+#define VAMPIRES_VERSION "0"
+#endif
+
+namespace vampires {
+
+namespace {
+
+constexpr int kStatusUsage = 2;
+constexpr int kStatusNoTerminal = 1;
+
+void PrintHelp(const ProgramInfo& info) {
+  std::cout << "Usage: " << info.name << " [--keys SCRIPT [--screens DIR]]\n"
+            << info.summary << "\n"
+            << "Run it from the folder that holds its data files (build/run after a build).\n\n"
+            << "Keys:\n"
+            << info.keys << "\n"
+            << "Options:\n"
+               "  --keys SCRIPT   run without a terminal, typing the keys of SCRIPT: printable\n"
+               "                  characters stand for themselves; <Esc> <Enter> <BS> <Tab> <Up>\n"
+               "                  <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>\n"
+               "                  <F1>..<F10> <Ctrl-A>..<Ctrl-Z> <Break> <lt> name the others;\n"
+               "                  <after N> types the next key once N keyboard polls found none.\n"
+               "                  Ends with status 3 when the program waits and no key is left.\n"
+               "  --screens DIR   with --keys: write the screen each time the program waits for\n"
+               "                  a key, and at the end, as DIR/0001.txt (or .png in graphics)\n"
+               "  --help          show this text\n"
+               "  --version       show the version\n\n"
+               "Exit status: 0 after the credits screen, 255 on Ctrl-Break (Ctrl-C), the error\n"
+               "code after a run-time error, 1 without a terminal, 2 on a usage error, 3 when a\n"
+               "key script runs out.\n";
+}
+
+int UsageError(const ProgramInfo& info, const std::string& message) {
+  std::cerr << info.name << ": " << message << "\n"
+            << "Try '" << info.name << " --help' for more information.\n";
+  return kStatusUsage;
+}
+
+}  // namespace
+
+RunOutcome RunOnFrontend(Frontend& frontend, const ProgramBody& body) {
+  BreakRequested().store(false);
+  auto console = std::make_unique<Console>(frontend);
+  RunOutcome outcome;
+  try {
+    body(*console);
+  } catch (const ProgramEnd& end) {
+    outcome.status = end.status;
+    outcome.message = end.message;
+  }
+  frontend.Finish(console->display());
+  return outcome;
+}
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+  std::optional<std::string> keys;
+  std::optional<std::filesystem::path> screensDir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      PrintHelp(info);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << info.name << " " << VAMPIRES_VERSION << "\n";
+      return 0;
+    }
+    if (arg == "--keys" || arg == "--screens") {
+      if (i + 1 >= argc) return UsageError(info, std::string(arg) + " needs a value");
+      if (arg == "--keys")
+        keys = argv[++i];
+      else
+        screensDir = argv[++i];
+      continue;
+    }
+    if (arg.starts_with("--keys=")) {
+      keys = std::string(arg.substr(7));
+      continue;
+    }
+    if (arg.starts_with("--screens=")) {
+      screensDir = std::string(arg.substr(10));
+      continue;
+    }
+    return UsageError(info, "unknown argument '" + std::string(arg) + "'");
+  }
+  if (screensDir && !keys) return UsageError(info, "--screens works only with --keys");
+
+  std::unique_ptr<Frontend> frontend;
+  if (keys) {
+    std::string error;
+    std::optional<std::vector<ScriptedKey>> script = ParseKeyScript(*keys, error);
+    if (!script) return UsageError(info, error);
+    if (screensDir) {
+      std::error_code ec;
+      std::filesystem::create_directories(*screensDir, ec);
+      if (ec) return UsageError(info, "--screens " + screensDir->string() + ": " + ec.message());
+    }
+    frontend = std::make_unique<ScriptedFrontend>(std::move(*script),
+                                                  ScriptedFrontend::Options{screensDir, false});
+  } else {
+    std::string error;
+    frontend = MakeTerminalFrontend(STDIN_FILENO, STDOUT_FILENO, error);
+    if (!frontend) {
+      std::cerr << info.name << ": " << error << "\n";
+      return kStatusNoTerminal;
+    }
+  }
+
+  RunOutcome outcome;
+  try {
+    outcome = RunOnFrontend(*frontend, body);
+  } catch (const std::exception& e) {
+    frontend.reset();
+    std::cerr << info.name << ": internal error: " << e.what() << "\n";
+    return 1;
+  }
+  frontend.reset();  // the terminal is restored before anything goes to standard error
+  if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
+  return outcome.status;
+}
+
+}  // namespace vampires

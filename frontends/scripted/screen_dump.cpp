@@ -1,0 +1,72 @@
+#include "screen_dump.hpp"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace vampires {
+
+std::string FormatTextScreen(const TextScreen& screen) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "cursor " + std::to_string(screen.cursorColumn) + " " +
+                    std::to_string(screen.cursorRow) + (screen.CursorVisible() ? " on\n" : " off\n");
+  for (int row = 1; row <= kRows; ++row) out += screen.RowText(row) + "\n";
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const uint8_t attr = screen.At(column, row).attr;
+      out += kHex[attr >> 4];
+      out += kHex[attr & 15];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path, std::string& error) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) {
+    error = path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    error = path.string() + ": out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = path.string() + ": PNG encoding failed";
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, kGraphicsWidth, kGraphicsHeight, 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(kPcPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(kPcPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(kPcPalette[i]);
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  std::vector<png_byte> row(kGraphicsWidth / 2);
+  for (int y = 0; y < kGraphicsHeight; ++y) {
+    for (int x = 0; x < kGraphicsWidth; x += 2)
+      row[x / 2] = static_cast<png_byte>((framebuffer.At(x, y) & 15) << 4 | (framebuffer.At(x + 1, y) & 15));
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) {
+    error = path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vampires

@@ -1,0 +1,18 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "framebuffer.hpp"
+#include "text_screen.hpp"
+
+namespace vampires {
+
+// "cursor COLUMN ROW on|off", the 25 rows of 80 characters, then 25 rows of 160 hex digits (the
+// attribute byte of each cell); every line ends with a line feed.
+std::string FormatTextScreen(const TextScreen& screen);
+
+// The framebuffer as a 640x480 paletted PNG of the 16 PC colours. False (with errno-style text in
+// `error`) when the file cannot be written.
+bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path, std::string& error);
+
+}  // namespace vampires

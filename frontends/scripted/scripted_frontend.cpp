@@ -1,0 +1,67 @@
+#include "scripted_frontend.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "screen_dump.hpp"
+
+namespace vampires {
+
+ScriptedFrontend::ScriptedFrontend(std::vector<ScriptedKey> keys, Options options)
+    : keys_(std::move(keys)), options_(std::move(options)) {}
+
+std::optional<Key> ScriptedFrontend::Poll(const Display&) {
+  ++pollCount_;
+  if (next_ >= keys_.size() || !keys_[next_].afterPolls) return std::nullopt;
+  if (pollsLeft_ < 0) pollsLeft_ = *keys_[next_].afterPolls;
+  if (pollsLeft_ > 0) {
+    --pollsLeft_;
+    return std::nullopt;
+  }
+  pollsLeft_ = -1;
+  return keys_[next_++].key;
+}
+
+Key ScriptedFrontend::Read(const Display& display) {
+  Capture(display);
+  if (next_ >= keys_.size()) {
+    std::cerr << "keys ran out\n";
+    return Key::EndWith(kStatusKeysRanOut);
+  }
+  pollsLeft_ = -1;
+  return keys_[next_++].key;
+}
+
+void ScriptedFrontend::Finish(const Display& display) { Capture(display); }
+
+void ScriptedFrontend::Capture(const Display& display) {
+  ++screenNumber_;
+  if (options_.keepScreens) {
+    CapturedScreen shot{display.graphicsMode, display.text, std::nullopt};
+    if (display.graphicsMode) shot.framebuffer = display.graphics;
+    screens_.push_back(std::move(shot));
+  }
+  if (!options_.screensDir || writeFailed_) return;
+  char name[16];
+  std::snprintf(name, sizeof name, "%04d", screenNumber_);
+  const std::filesystem::path base = *options_.screensDir / name;
+  std::string error;
+  bool written;
+  if (display.graphicsMode) {
+    written = WritePng(display.graphics, base.string() + ".png", error);
+  } else {
+    std::ofstream out(base.string() + ".txt", std::ios::binary);
+    out << FormatTextScreen(display.text);
+    out.flush();
+    written = static_cast<bool>(out);
+    if (!written) error = base.string() + ".txt: cannot be written";
+  }
+  if (!written) {
+    // Say it once; the run itself goes on.
+    std::cerr << "screens: " << error << "\n";
+    writeFailed_ = true;
+  }
+}
+
+}  // namespace vampires

@@ -1,0 +1,5 @@
+#include "run_loop.hpp"
+
+int main(int argc, char** argv) {
+  return vampires::RunProgram(argc, argv, vampires::kLongmul18Info, vampires::RunLoop);
+}
