@@ -1,0 +1,79 @@
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console.hpp"
+
+namespace vampires {
+
+// Run-time error codes of failed file operations.
+inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorTooManyOpenFiles = 4;
+inline constexpr int kErrorAccessDenied = 5;
+inline constexpr int kErrorDiskRead = 100;
+inline constexpr int kErrorDiskWrite = 101;
+inline constexpr int kErrorNotOpen = 103;
+
+// The run-time error code for a failed operating-system call (errno), reading or writing.
+int IoErrorCode(int errnoValue, bool writing);
+
+// A text file of the working directory: bound to a name once, then opened, read or written and
+// closed any number of times. Reading is buffered. Every failure is a run-time error of the
+// console (the program ends), except where a function says it returns the failure.
+class TextFile {
+ public:
+  static constexpr int kEndOfData = 26;  // Ctrl-Z ends the data of a text file
+
+  // Binds the file to `name`; nothing is opened, tested or created.
+  TextFile(Console& con, std::string name);
+  ~TextFile();  // closes a file left open; never throws
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  const std::string& name() const { return name_; }
+  bool isOpen() const { return file_ != nullptr; }
+
+  void OpenForReading();
+  // 0 when the file is open, otherwise the run-time error code of the failure (not reported).
+  int TryOpenForReading();
+  // Creates the file for writing, replacing one of the same name.
+  void CreateForWriting();
+  void Close();
+
+  // True when the next character is code 26 or there is none; skips nothing.
+  bool AtEndOfData();
+  // The next byte without consuming it, or -1 at the physical end of the file.
+  int PeekByte();
+  // The next byte, consumed, or -1 at the physical end of the file.
+  int NextByte();
+  // At most `maxChars` characters of the current line; the rest of the line and its line end (CR
+  // LF or LF) are skipped. Neither the line end nor a code 26 is ever part of the text.
+  std::string ReadLine(std::size_t maxChars);
+
+  void WriteLine(std::string_view text);
+
+  // Ends the program with run-time error `code` at a place that names this file and line.
+  [[noreturn]] void Fail(int code, std::string_view operation);
+  // The line the reader stands in, counted from 1.
+  long line() const { return line_; }
+
+ private:
+  bool Fill();
+
+  Console& con_;
+  std::string name_;
+  FILE* file_ = nullptr;
+  bool writing_ = false;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  long line_ = 1;
+};
+
+// The file-exists test: true when the bound file can be opened for reading. Leaves it closed.
+bool FileExists(TextFile& file);
+
+}  // namespace vampires
