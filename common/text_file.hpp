@@ -16,6 +16,8 @@ inline constexpr int kErrorAccessDenied = 5;
 inline constexpr int kErrorDiskRead = 100;
 inline constexpr int kErrorDiskWrite = 101;
 inline constexpr int kErrorNotOpen = 103;
+inline constexpr int kErrorNotOpenForInput = 104;   // reading a file created for writing
+inline constexpr int kErrorNotOpenForOutput = 105;  // writing a file opened for reading
 
 // The run-time error code for a failed operating-system call (errno), reading or writing.
 int IoErrorCode(int errnoValue, bool writing);
@@ -53,6 +55,7 @@ class TextFile {
   // LF or LF) are skipped. Neither the line end nor a code 26 is ever part of the text.
   std::string ReadLine(std::size_t maxChars);
 
+  // `text` and the line end CR LF of the suite's files.
   void WriteLine(std::string_view text);
 
   // Ends the program with run-time error `code` at a place that names this file and line.

@@ -1,0 +1,161 @@
+#include "text_file.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace vampires {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+int IoErrorCode(int errnoValue, bool writing) {
+  switch (errnoValue) {
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kErrorPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return kErrorAccessDenied;
+    default:  // EIO, ENOSPC, EDQUOT, EFBIG and whatever else the device reports
+      return writing ? kErrorDiskWrite : kErrorDiskRead;
+  }
+}
+
+TextFile::TextFile(Console& con, std::string name) : con_(con), name_(std::move(name)) {}
+
+TextFile::~TextFile() {
+  if (file_ != nullptr) std::fclose(file_);  // nobody is left to hear of a failure here
+}
+
+int TextFile::TryOpenForReading() {
+  if (file_ != nullptr) Close();
+  errno = 0;
+  FILE* f = std::fopen(name_.c_str(), "rb");
+  if (f == nullptr) return IoErrorCode(errno != 0 ? errno : EIO, false);
+  // A folder opens on this system but is no file to read: refuse it as the open itself would.
+  struct stat info{};
+  if (fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(f);
+    return IoErrorCode(EISDIR, false);
+  }
+  // The reader keeps its own large buffer; stdio's would only copy every byte twice.
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  file_ = f;
+  writing_ = false;
+  buffer_.resize(kBufferSize);
+  pos_ = end_ = 0;
+  line_ = 1;
+  return 0;
+}
+
+void TextFile::OpenForReading() {
+  const int code = TryOpenForReading();
+  if (code != 0) Fail(code, "opening for reading");
+}
+
+void TextFile::CreateForWriting() {
+  if (file_ != nullptr) Close();
+  errno = 0;
+  FILE* f = std::fopen(name_.c_str(), "wb");
+  if (f == nullptr) Fail(IoErrorCode(errno != 0 ? errno : EIO, true), "creating");
+  file_ = f;
+  writing_ = true;
+  pos_ = end_ = 0;
+  line_ = 1;
+}
+
+void TextFile::Close() {
+  if (file_ == nullptr) Fail(kErrorNotOpen, "closing");
+  FILE* f = std::exchange(file_, nullptr);
+  errno = 0;
+  // fclose flushes what is still buffered; a full disk shows up here at the latest.
+  const bool flushed = !writing_ || std::fflush(f) == 0;
+  const int flushErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  pos_ = end_ = 0;
+  if (!flushed) Fail(IoErrorCode(flushErrno != 0 ? flushErrno : EIO, true), "closing");
+  if (!closed) Fail(IoErrorCode(errno != 0 ? errno : EIO, writing_), "closing");
+}
+
+bool TextFile::Fill() {
+  if (file_ == nullptr) Fail(kErrorNotOpen, "reading");
+  if (writing_) Fail(kErrorNotOpenForInput, "reading");
+  errno = 0;
+  const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  if (got == 0 && std::ferror(file_)) Fail(IoErrorCode(errno != 0 ? errno : EIO, false), "reading");
+  pos_ = 0;
+  end_ = got;
+  return got > 0;
+}
+
+int TextFile::PeekByte() {
+  if (pos_ == end_ && !Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+int TextFile::NextByte() {
+  if (pos_ == end_ && !Fill()) return -1;
+  const char c = buffer_[pos_++];
+  if (c == '\n') ++line_;
+  return static_cast<unsigned char>(c);
+}
+
+bool TextFile::AtEndOfData() {
+  const int c = PeekByte();
+  return c < 0 || c == kEndOfData;
+}
+
+std::string TextFile::ReadLine(std::size_t maxChars) {
+  std::string text;
+  for (;;) {
+    const int c = PeekByte();
+    if (c < 0 || c == kEndOfData) return text;  // the end of the data is never consumed
+    ++pos_;
+    if (c == '\n') {
+      ++line_;
+      return text;
+    }
+    if (c == '\r' && PeekByte() == '\n') {
+      ++pos_;
+      ++line_;
+      return text;
+    }
+    if (text.size() < maxChars) text.push_back(static_cast<char>(c));
+  }
+}
+
+void TextFile::WriteLine(std::string_view text) {
+  if (file_ == nullptr) Fail(kErrorNotOpen, "writing");
+  if (!writing_) Fail(kErrorNotOpenForOutput, "writing");
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
+      std::fwrite("\r\n", 1, 2, file_) != 2)
+    Fail(IoErrorCode(errno != 0 ? errno : EIO, true), "writing");
+  ++line_;
+}
+
+void TextFile::Fail(int code, std::string_view operation) {
+  con_.RuntimeError(code, name_ + " line " + std::to_string(line_) + " (" +
+                              std::string(operation) + ")");
+}
+
+bool FileExists(TextFile& file) {
+  if (file.TryOpenForReading() != 0) return false;
+  file.Close();
+  return true;
+}
+
+}  // namespace vampires
