@@ -1,0 +1,102 @@
+// The programs' command line, run as real processes from the run directory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "work_dir.hpp"
+
+namespace vampires {
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs a program of the run directory with `args` (already quoted for the shell) and standard
+// input from /dev/null.
+Run Start(const std::string& program, const std::string& args) {
+  testing::ScopedWorkDir dir;
+  const std::string command = std::string(VAMPIRES_RUN_DIR) + "/" + program + " " + args +
+                              " </dev/null >out.txt 2>err.txt";
+  const int raw = std::system(command.c_str());
+  Run run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = Slurp("out.txt");
+  run.err = Slurp("err.txt");
+  return run;
+}
+
+TEST(ProgramRunner, HelpAndVersion) {
+  for (const char* program : {"explore6", "explore8", "explore10", "longmul18"}) {
+    const Run help = Start(program, "--help");
+    EXPECT_EQ(help.status, 0) << program;
+    EXPECT_NE(help.out.find(std::string("Usage: ") + program), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--keys SCRIPT"), std::string::npos) << program;
+    const Run version = Start(program, "--version");
+    EXPECT_EQ(version.status, 0) << program;
+    EXPECT_EQ(version.out.rfind(program, 0), 0u) << version.out;
+  }
+}
+
+TEST(ProgramRunner, UsageErrorsExitWith2) {
+  for (const char* args : {"--bogus", "--keys", "--screens out", "--keys '<Nope>'",
+                           "--keys 'a<after 3>'", "extra"}) {
+    const Run run = Start("explore6", args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.err.find("explore6: "), std::string::npos) << args << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << args;
+  }
+}
+
+TEST(ProgramRunner, WithoutATerminalOneLineAndStatus1) {
+  const Run run = Start("explore8", "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("terminal"), std::string::npos) << run.err;
+}
+
+TEST(ProgramRunner, KeysRanOutSaysSoWithStatus3) {
+  const Run run = Start("explore6", "--keys 'x'");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "keys ran out\n");
+}
+
+TEST(ProgramRunner, ScreensAreWrittenAtEachWaitAndAtTheEnd) {
+  testing::ScopedWorkDir dir;
+  const std::string command = std::string(VAMPIRES_RUN_DIR) +
+                              "/explore6 --keys 'Q<Enter>' --screens shots </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const char* name : {"0001.txt", "0002.txt", "0003.txt"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shots" / "0004.txt"));
+
+  std::istringstream menu(Slurp(dir.path() / "shots" / "0001.txt"));
+  std::string line;
+  std::getline(menu, line);
+  EXPECT_EQ(line, "cursor 29 20 off");
+  std::vector<std::string> rows;
+  while (std::getline(menu, line)) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 50u);
+  EXPECT_EQ(rows[4].substr(28, 8), "Quorvane");
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(rows[r].size(), 80u) << r;
+  for (int r = 25; r < 50; ++r) EXPECT_EQ(rows[r].size(), 160u) << r;
+  EXPECT_EQ(rows[25].substr(0, 2), "71");           // row 1: blue on light grey
+  EXPECT_EQ(rows[25 + 4].substr(28 * 2, 2), "1f");  // the title: white on blue
+}
+
+}  // namespace
+}  // namespace vampires
