@@ -1,16 +1,59 @@
 #include "run_loop.hpp"
 
+#include "credits_screen.hpp"
+#include "cycle_display.hpp"
+#include "entry_screen.hpp"
+#include "screen_toolkit.hpp"
+#include "vampire_test.hpp"
+
 namespace vampires {
 
 const ProgramInfo kLongmul18Info = {
     "longmul18",
     "Multiplies two eighteen-digit numbers digit by digit, again and again, adding one to the\n"
     "second each time, and announces each product that rearranges the factors' digits.",
-    "  q or Q     as an entry: quit through the credits screen\n"
+    "  q or Q     as an entry, or during the cycles: quit through the credits screen\n"
     "  Esc        during the cycles: back to the entry screen\n"
+    "  any key    at the \"<Enter>\" pause after a vampire: go on\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
 };
 
-void RunLoop(Console&) {}
+void RunCycle(Console& con, LongmulState& st) {
+  DigitArithmetic& a = st.arith;
+  AddOne(a);
+  con.MoveCursor(55, 3);
+  WriteDigits(con, a.Num2);
+  StartMultiplication(a);
+  ClearGrid(a);
+  BuildPartialProducts(a);
+  ShowGrid(con, st);
+  SumColumns(a);
+  ShowProduct(con, st, a.Product);
+  DigitsToText(con, st);
+  TestVampire(con, st);
+  st.LastKey = '-';
+  if (con.KeyWaiting()) st.LastKey = con.ReadKey();  // at most one key a cycle
+}
+
+void RunRound(Console& con, LongmulState& st) {
+  DrawEntryScreen(con, st);
+  st.VampireCount = 0;
+  ReadNumbers(con, st);
+  SwitchCursor(con, '-');
+  con.MoveCursor(55, 2);
+  WriteDigits(con, st.arith.Num1);
+  for (;;) {
+    RunCycle(con, st);
+    if (st.LastKey == 'q' || st.LastKey == 'Q') ShowCredits(con);
+    if (st.LastKey == kEsc) break;
+  }
+  con.WriteText("esc");
+  con.WriteLineEnd();
+}
+
+void RunLoop(Console& con) {
+  LongmulState st;
+  for (;;) RunRound(con, st);
+}
 
 }  // namespace vampires

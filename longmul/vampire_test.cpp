@@ -1,0 +1,70 @@
+#include "vampire_test.hpp"
+
+#include <span>
+
+#include "mark_digits.hpp"
+
+namespace vampires {
+
+void FillFangText(LongmulState& st) {
+  for (int i = 1; i <= 18; ++i) {
+    st.FangText[i] = static_cast<char>('0' + st.arith.Num1[i]);
+    st.FangText[18 + i] = static_cast<char>('0' + st.arith.Num2[i]);
+  }
+}
+
+void FillProductText(LongmulState& st) {
+  // Position 1 takes part even when it is a 0 shown as a blank.
+  for (int i = 1; i <= 36; ++i) st.ProductText[i] = static_cast<char>('0' + st.arith.Product[i]);
+}
+
+bool DigitsMatch(LongmulState& st) {
+  return MarkDigits(std::span<const char>(st.FangText.data() + 1, 36),
+                    std::span<char>(st.ProductText.data() + 1, 36));
+}
+
+void DigitsToText(Console& con, LongmulState& st) {
+  FillFangText(st);
+  con.WriteLineEnd();  // from the end of the product's row to row 25; changes nothing on screen
+  FillProductText(st);
+}
+
+void EnterPause(Console& con) {
+  con.MoveCursor(20, 11);
+  con.WriteText("<Enter>");
+  (void)con.ReadKey();  // any key; it has no other effect
+  con.MoveCursor(20, 11);
+  con.WriteText("       ");
+}
+
+void TestVampire(Console& con, LongmulState& st) {
+  if (!DigitsMatch(st)) return;
+  con.SetTextColor(14);
+  con.MoveCursor(9, 8);
+  con.WriteText("VAMPIRE !");
+  con.WriteLineEnd();
+  ++st.VampireCount;
+  // The count stays on screen, in yellow, until the next pass or the next entry screen.
+  con.MoveCursor(10, 9);
+  con.WriteText("* ");
+  con.WriteInt(st.VampireCount, 0);
+  con.WriteText(" *");
+  con.SetTextColor(15);
+  EnterPause(con);
+  con.MoveCursor(9, 8);
+  con.WriteText("         ");
+  con.WriteLineEnd();
+}
+
+bool MultiplyAndTest(LongmulState& st) {
+  AddOne(st.arith);
+  StartMultiplication(st.arith);
+  ClearGrid(st.arith);
+  BuildPartialProducts(st.arith);
+  SumColumns(st.arith);
+  FillFangText(st);
+  FillProductText(st);
+  return DigitsMatch(st);
+}
+
+}  // namespace vampires
