@@ -51,7 +51,7 @@ void RunExplore8(Console& con) {
 }
 
 void RunExplore10(Console& con) {
-  TenDigitListing listing;
+  TenDigitListing listing(con);
   Explore10Plot plot;
   RunExplorer(con, kExplore10Shell, {[&] { listing.Run(con); }, [&] { plot.Run(con); }});
 }

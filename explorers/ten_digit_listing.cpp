@@ -1,7 +1,106 @@
 #include "ten_digit_listing.hpp"
 
-namespace vampires {
+#include <cstdint>
+#include <string>
 
-void TenDigitListing::Run(Console&) {}
+namespace vampires {
+namespace {
+
+constexpr char kListFileName[] = "vab10000.txt";
+constexpr char kMissingFileText[] = " The data file \"vab10000.txt\" is not found  <Enter>";
+constexpr char kHeader[] = " Display some 10 Digit vampire numbers : (1771 of 108,625 numbers)";
+constexpr char kEscPrompt[] = "<Esc> to quit";
+constexpr char kPagePrompt[] = "<Enter>";
+constexpr char kEsc = 27;
+constexpr std::size_t kShownChars = 26;  // of each line; 6 + 2 + 26 cells keep the columns apart
+constexpr int kFirstListRow = 3;
+constexpr int kLastListRow = 23;
+constexpr int kColumnStep = 40;
+constexpr int kLastListColumn = 41;
+
+void WriteHeader(Console& con) {
+  con.MoveCursor(1, 1);
+  con.WriteText(kHeader);
+  con.WriteLineEnd();
+}
+
+void WriteEscPrompt(Console& con) {
+  con.SetTextColor(9);
+  con.MoveCursor(5, 25);
+  con.WriteText(kEscPrompt);
+  con.SetTextColor(7);
+}
+
+}  // namespace
+
+TenDigitListing::TenDigitListing(Console& con) : con_(con), listFile_(con, kListFileName) {}
+
+void TenDigitListing::ListTenDigitNumbers() {
+  Console& con = con_;
+  if (!FileExists(listFile_)) {
+    // Over the menu, on the light grey background it left.
+    con.SetTextColor(14);
+    con.MoveCursor(16, 15);
+    con.WriteText(kMissingFileText);
+    con.WriteLineEnd();
+    con.SetTextColor(7);
+    (void)con.ReadKey();
+    return;
+  }
+
+  con.SetTextColor(7);
+  con.SetBackground(1);
+  con.ClearScreen();
+  WriteHeader(con);
+
+  int32_t lineCount = 0;
+  int16_t listRow = kFirstListRow;
+  int16_t listColumn = 1;
+  char lastKey = 0;
+  WriteEscPrompt(con);
+
+  listFile_.OpenForReading();
+  while (!listFile_.AtEndOfData()) {
+    if (con.KeyWaiting()) lastKey = con.ReadKey();
+    if (lastKey == kEsc) {
+      listFile_.Close();
+      return;
+    }
+    ++lineCount;
+    const std::string currentLine = listFile_.ReadLine(kShownChars);
+    con.MoveCursor(listColumn, listRow);
+    con.WriteInt(lineCount, 6);
+    con.WriteText(". ");
+    con.WriteText(currentLine);
+    con.WriteLineEnd();
+
+    if (++listRow > kLastListRow) {
+      listRow = kFirstListRow;
+      listColumn += kColumnStep;
+      if (listColumn > kLastListColumn) {  // the page is full
+        listColumn = 1;
+        WriteEscPrompt(con);
+        con.MoveCursor(65, 25);
+        con.WriteText(kPagePrompt);
+        lastKey = con.ReadKey();
+        con.ClearScreen();
+        WriteHeader(con);
+      }
+    }
+  }
+  listFile_.Close();
+
+  // The end text follows the cursor, wherever the last entry or the header left it.
+  con.WriteLineEnd();
+  con.WriteText(" end of file");
+  con.WriteLineEnd();
+  con.WriteLineEnd();
+  con.WriteText(" Q/q : to quit...");
+  con.WriteLineEnd();
+  for (;;) {
+    const char key = con.ReadKey();
+    if (key == 'q' || key == 'Q') return;
+  }
+}
 
 }  // namespace vampires

@@ -1,12 +1,24 @@
 #pragma once
 #include "console.hpp"
+#include "text_file.hpp"
 
 namespace vampires {
 
-// The D entry of explore10: pages through "vab10000.txt".
+// The D entry of explore10: pages through "vab10000.txt", 42 numbered lines a screen in two
+// columns, until Esc or the end of the file.
 class TenDigitListing {
  public:
-  void Run(Console& con);
+  // Binds the listing file to its name once; nothing is opened until the listing runs.
+  explicit TenDigitListing(Console& con);
+
+  // One whole listing, from the first line of the file; returns to the shell.
+  void ListTenDigitNumbers();
+  // The shell's entry call.
+  void Run(Console&) { ListTenDigitNumbers(); }
+
+ private:
+  Console& con_;
+  TextFile listFile_;
 };
 
 }  // namespace vampires
