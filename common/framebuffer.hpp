@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vampires {
@@ -14,9 +15,20 @@ inline constexpr std::array<uint32_t, 16> kPcPalette = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
+// A text written at a pixel, kept beside its pixels so that a front-end too coarse for the font
+// can show it as character cells.
+struct PlacedText {
+  int x = 0;
+  int y = 0;
+  uint8_t colour = 15;
+  std::string text;
+  friend bool operator==(const PlacedText&, const PlacedText&) = default;
+};
+
 // 640x480 pixels of the 16 colours, one byte a pixel, row by row from the top.
 struct Framebuffer {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(kGraphicsWidth * kGraphicsHeight, 0);
+  std::vector<PlacedText> texts;  // in the order written; cleared with the pixels
 
   static constexpr bool OnScreen(int x, int y) {
     return x >= 0 && x < kGraphicsWidth && y >= 0 && y < kGraphicsHeight;

@@ -1,23 +1,52 @@
 #pragma once
+#include <cstdint>
+
 #include "console.hpp"
+#include "fang_pair_files.hpp"
+#include "graphics.hpp"
+#include "text_file.hpp"
 
 namespace vampires {
 
-// The P entry of each explorer. Each object holds what its plot keeps between two picks (the
-// fang-pair table, the bound data file).
+// The point arithmetic of the plot: v rounded to 40 significant bits, ties away from zero.
+double RoundTo40Bits(double v);
+// Nearest integer of fang / divisor x scale, each step in the 40-bit format; halves away from zero.
+int64_t ScaledFang(int32_t fang, double divisor, double scale);
+
+// The P entry of each explorer. Each object is made at program start (which makes the graphics
+// layer ready) and holds what its plot keeps between two picks.
 class Explore6Plot {
  public:
+  explicit Explore6Plot(Console& con) : graphics_(con) {}
   void Run(Console& con);
+
+ private:
+  Graphics graphics_;
+  SixDigitTable table_;
 };
 
 class Explore8Plot {
  public:
+  // Binds "vamp8gph.dat".
+  explicit Explore8Plot(Console& con) : graphics_(con), file_(con, "vamp8gph.dat") {}
   void Run(Console& con);
+  const EightDigitPairs& pairs() const { return pairs_; }
+
+ private:
+  Graphics graphics_;
+  TextFile file_;
+  EightDigitPairs pairs_;
 };
 
 class Explore10Plot {
  public:
+  // Binds "vamp10gh.txt".
+  explicit Explore10Plot(Console& con) : graphics_(con), file_(con, "vamp10gh.txt") {}
   void Run(Console& con);
+
+ private:
+  Graphics graphics_;
+  TextFile file_;
 };
 
 }  // namespace vampires

@@ -39,20 +39,20 @@ const ProgramInfo kExplore10Info = {
 };
 
 void RunExplore6(Console& con) {
-  Explore6Plot plot;
+  Explore6Plot plot(con);
   RunExplorer(con, kExplore6Shell,
               {[&] { SearchCandidates(con, kSearch6); }, [&] { plot.Run(con); }});
 }
 
 void RunExplore8(Console& con) {
-  Explore8Plot plot;
+  Explore8Plot plot(con);
   RunExplorer(con, kExplore8Shell,
               {[&] { SearchCandidates(con, kSearch8); }, [&] { plot.Run(con); }});
 }
 
 void RunExplore10(Console& con) {
   TenDigitListing listing(con);
-  Explore10Plot plot;
+  Explore10Plot plot(con);
   RunExplorer(con, kExplore10Shell, {[&] { listing.Run(con); }, [&] { plot.Run(con); }});
 }
 
