@@ -1,0 +1,328 @@
+#include "fang_search.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace vampires::vampgen {
+namespace {
+
+constexpr std::uint64_t Pow10(int n) {
+  std::uint64_t value = 1;
+  while (n-- > 0) value *= 10;
+  return value;
+}
+
+// a x b and a + b agree modulo 9 (both equal the digit sum modulo 9), so a's residue fixes b's:
+// (a - 1)(b - 1) = 1 (mod 9). Residues 1, 4 and 7 (a = 1 mod 3) have no partner: -1.
+constexpr std::array<int, 9> kPartnerResidue = [] {
+  std::array<int, 9> partner{};
+  for (int x = 0; x < 9; ++x) {
+    partner[x] = -1;
+    for (int y = 0; y < 9; ++y) {
+      if (x * y % 9 == (x + y) % 9) partner[x] = y;
+    }
+  }
+  return partner;
+}();
+
+// Digit multiset of a four-digit group (leading zeros counted) as packed counts, three bits a
+// digit. Sums of these tell multisets apart exactly while no digit occurs 8 times or more; beyond
+// that a match is only a hint, and every match is confirmed by counting digits.
+constexpr std::uint32_t kChunk = 10000;
+const std::array<std::uint32_t, kChunk>& ChunkSignatures() {
+  static const std::array<std::uint32_t, kChunk> table = [] {
+    std::array<std::uint32_t, kChunk> t{};
+    for (std::uint32_t x = 0; x < kChunk; ++x) {
+      std::uint32_t v = x, sig = 0;
+      for (int i = 0; i < 4; ++i, v /= 10) sig += 1u << (3 * (v % 10));
+      t[x] = sig;
+    }
+    return t;
+  }();
+  return table;
+}
+
+std::uint64_t CeilDiv(std::uint64_t n, std::uint64_t d) { return n / d + (n % d != 0); }
+
+std::uint64_t ISqrt(std::uint64_t n) {
+  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<long double>(n)));
+  while (r > 0 && r * r > n) --r;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return r;
+}
+
+bool BothEndInZero(std::uint64_t a, std::uint64_t b) { return a % 10 == 0 && b % 10 == 0; }
+
+// The fang range and the b steps for one first fang a and the products [low, high).
+struct BRange {
+  std::uint64_t start = 0;
+  std::uint64_t count = 0;  // b = start, start + 9, ... (count values)
+};
+
+BRange RangeOfSecondFang(std::uint64_t a, std::uint64_t low, std::uint64_t high, std::uint64_t maxFang) {
+  const int partner = kPartnerResidue[a % 9];
+  if (partner < 0) return {};
+  std::uint64_t start = std::max(a, CeilDiv(low, a));
+  const std::uint64_t end = std::min(maxFang, (high - 1) / a);
+  start += (static_cast<std::uint64_t>(partner) + 9 - start % 9) % 9;
+  if (start > end) return {};
+  return {start, (end - start) / 9 + 1};
+}
+
+struct Band {
+  std::uint64_t low;   // products in [low, high)
+  std::uint64_t high;
+};
+
+class Scanner {
+ public:
+  Scanner(int digits, bool withTrailingZeros)
+      : chunks_((digits + 3) / 4), withTrailingZeros_(withTrailingZeros), sig_(ChunkSignatures()) {}
+
+  // Tests every b of `range` against the first fang a, appending confirmed pairs to `hits`.
+  void Scan(std::uint64_t a, BRange range, std::vector<FangPair>& hits) const {
+    switch (chunks_) {
+      case 1: ScanChunks<1>(a, range, hits); break;
+      case 2: ScanChunks<2>(a, range, hits); break;
+      case 3: ScanChunks<3>(a, range, hits); break;
+      default: ScanChunks<4>(a, range, hits); break;
+    }
+  }
+
+ private:
+  // The product a x b is kept as C four-digit groups and stepped by 9a with carries, so the loop
+  // has no multiplication or division. Both sides' digit multisets are sums of group signatures;
+  // the fixed count of padding zeros (groups of four against N- and 2N-digit numbers) folds into
+  // one constant: sum(P groups) = sig(a) + sig(b) + 4C - 16 in units of the zero digit's count.
+  template <int C>
+  void ScanChunks(std::uint64_t a, BRange range, std::vector<FangPair>& hits) const {
+    const auto& sig = sig_;
+    std::uint32_t p[C];
+    std::uint32_t d[C];
+    std::uint64_t product = a * range.start;
+    std::uint64_t step = 9 * a;
+    for (int k = 0; k < C; ++k) {
+      p[k] = static_cast<std::uint32_t>(product % kChunk);
+      d[k] = static_cast<std::uint32_t>(step % kChunk);
+      product /= kChunk;
+      step /= kChunk;
+    }
+    const std::uint32_t base = sig[a % kChunk] + sig[a / kChunk] + static_cast<std::uint32_t>(4 * C - 16);
+    std::uint32_t bl = static_cast<std::uint32_t>(range.start % kChunk);
+    std::uint32_t bh = static_cast<std::uint32_t>(range.start / kChunk);
+    std::uint64_t remaining = range.count;
+    while (remaining > 0) {
+      // Steps before the low group of b wraps: bl + 9 (run - 1) < 10000.
+      const std::uint64_t run = std::min<std::uint64_t>(remaining, (kChunk - bl + 8) / 9);
+      const std::uint32_t target = base + sig[bh];
+      for (std::uint64_t i = 0; i < run; ++i) {
+        std::uint32_t sum = 0;
+        for (int k = 0; k < C; ++k) sum += sig[p[k]];
+        if (sum == target + sig[bl]) [[unlikely]] {
+          Confirm(a, std::uint64_t{bh} * kChunk + bl, hits);
+        }
+        std::uint32_t carry = 0;
+        for (int k = 0; k < C; ++k) {
+          p[k] += d[k] + carry;
+          if (k + 1 < C) {
+            carry = p[k] >= kChunk;
+            p[k] -= carry ? kChunk : 0;
+          }
+        }
+        bl += 9;
+      }
+      remaining -= run;
+      bl -= kChunk;
+      ++bh;
+    }
+  }
+
+  void Confirm(std::uint64_t a, std::uint64_t b, std::vector<FangPair>& hits) const {
+    const std::uint64_t product = a * b;
+    if (!withTrailingZeros_ && BothEndInZero(a, b)) return;
+    if (!IsDigitRearrangement(a, b, product)) return;
+    hits.push_back({product, a, b});
+  }
+
+  int chunks_;
+  bool withTrailingZeros_;
+  const std::array<std::uint32_t, kChunk>& sig_;
+};
+
+// Product bands keep the pairs in memory few and let them go out in order; one band up to ten
+// digits, more above (the 14-digit search holds about 200 million numbers).
+std::vector<Band> Bands(int digits) {
+  const std::uint64_t low = Pow10(digits - 1);
+  const std::uint64_t high = Pow10(digits);
+  const std::uint64_t count = digits <= 10 ? 1 : Pow10(digits - 12) * 8;
+  std::vector<Band> bands;
+  const std::uint64_t width = (high - low) / count;
+  for (std::uint64_t k = 0; k < count; ++k) {
+    bands.push_back({low + k * width, k + 1 == count ? high : low + (k + 1) * width});
+  }
+  return bands;
+}
+
+// Candidate pairs that the search tests, for the progress fraction.
+std::uint64_t TotalCandidates(int digits) {
+  const int half = digits / 2;
+  const std::uint64_t minFang = Pow10(half - 1), maxFang = Pow10(half) - 1;
+  const std::uint64_t low = Pow10(digits - 1), high = Pow10(digits);
+  const std::uint64_t lastFirst = std::min(maxFang, ISqrt(high - 1));
+  std::uint64_t total = 0;
+  for (std::uint64_t a = std::max(minFang, CeilDiv(low, maxFang)); a <= lastFirst; ++a) {
+    total += RangeOfSecondFang(a, low, high, maxFang).count;
+  }
+  return total;
+}
+
+bool ByProductThenFirst(const FangPair& x, const FangPair& y) {
+  return x.product != y.product ? x.product < y.product : x.first < y.first;
+}
+
+}  // namespace
+
+bool IsDigitRearrangement(std::uint64_t a, std::uint64_t b, std::uint64_t product) {
+  int counts[10] = {};
+  for (; a > 0; a /= 10) ++counts[a % 10];
+  for (; b > 0; b /= 10) ++counts[b % 10];
+  for (; product > 0; product /= 10) --counts[product % 10];
+  return std::all_of(std::begin(counts), std::end(counts), [](int c) { return c == 0; });
+}
+
+std::uint64_t SearchFangPairs(const SearchOptions& options,
+                              const std::function<void(std::span<const FangPair>)>& sink) {
+  const int digits = options.digits;
+  const int half = digits / 2;
+  const std::uint64_t minFang = Pow10(half - 1), maxFang = Pow10(half) - 1;
+  const int threads = std::max(1, options.threads);
+  const Scanner scanner(digits, options.withTrailingZeros);
+  const std::uint64_t total = options.progress ? TotalCandidates(digits) : 0;
+
+  std::atomic<std::uint64_t> done{0};
+  std::vector<std::vector<FangPair>> hitsOf(threads);
+  std::vector<FangPair> merged;
+
+  for (const Band band : Bands(digits)) {
+    const std::uint64_t firstA = std::max(minFang, CeilDiv(band.low, maxFang));
+    const std::uint64_t lastA = std::min(maxFang, ISqrt(band.high - 1));
+    if (firstA > lastA) continue;
+    const std::uint64_t span = lastA - firstA + 1;
+    const std::uint64_t slice = std::max<std::uint64_t>(16, span / (std::uint64_t(threads) * 64));
+    std::atomic<std::uint64_t> nextA{firstA};
+
+    auto work = [&](std::vector<FangPair>& hits) {
+      for (;;) {
+        const std::uint64_t from = nextA.fetch_add(slice);
+        if (from > lastA) return;
+        const std::uint64_t to = std::min(lastA, from + slice - 1);
+        std::uint64_t tested = 0;
+        for (std::uint64_t a = from; a <= to; ++a) {
+          const BRange range = RangeOfSecondFang(a, band.low, band.high, maxFang);
+          if (range.count == 0) continue;
+          scanner.Scan(a, range, hits);
+          tested += range.count;
+        }
+        done.fetch_add(tested, std::memory_order_relaxed);
+      }
+    };
+
+    if (threads == 1 && !options.progress) {
+      work(hitsOf[0]);
+    } else {
+      std::mutex mutex;
+      std::condition_variable finished;
+      int running = threads;
+      std::vector<std::jthread> workers;
+      for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+          work(hitsOf[t]);
+          std::lock_guard lock(mutex);
+          if (--running == 0) finished.notify_all();
+        });
+      }
+      std::unique_lock lock(mutex);
+      while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
+        if (options.progress) options.progress(done.load(std::memory_order_relaxed), total);
+      }
+    }
+
+    merged.clear();
+    for (auto& hits : hitsOf) {
+      merged.insert(merged.end(), hits.begin(), hits.end());
+      hits.clear();
+    }
+    std::sort(merged.begin(), merged.end(), ByProductThenFirst);
+    if (!merged.empty()) sink(merged);
+  }
+  if (options.progress) options.progress(done.load(), total);
+  return done.load();
+}
+
+std::vector<FangPair> FindFangPairs(const SearchOptions& options) {
+  std::vector<FangPair> all;
+  SearchFangPairs(options, [&](std::span<const FangPair> run) { all.insert(all.end(), run.begin(), run.end()); });
+  return all;
+}
+
+SearchCounts CountFangPairs(const SearchOptions& options) {
+  SearchCounts counts;
+  SearchFangPairs(options, [&](std::span<const FangPair> run) {
+    counts.pairs += run.size();
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      if (i == 0 || run[i].product != run[i - 1].product) ++counts.numbers;
+    }
+  });
+  return counts;
+}
+
+std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros) {
+  int digits = 0;
+  for (std::uint64_t v = number; v > 0; v /= 10) ++digits;
+  std::vector<FangPair> pairs;
+  if (digits == 0 || digits % 2 != 0) return pairs;
+  const int half = digits / 2;
+  const std::uint64_t minFang = Pow10(half - 1), maxFang = Pow10(half) - 1;
+  const int residue = static_cast<int>(number % 9);
+  for (std::uint64_t a = std::max(minFang, CeilDiv(number, maxFang)), last = ISqrt(number); a <= last; ++a) {
+    const int partner = kPartnerResidue[a % 9];
+    if (partner < 0 || static_cast<int>(a % 9) * partner % 9 != residue) continue;
+    if (number % a != 0) continue;
+    const std::uint64_t b = number / a;
+    if (!withTrailingZeros && BothEndInZero(a, b)) continue;
+    if (IsDigitRearrangement(a, b, number)) pairs.push_back({number, a, b});
+  }
+  return pairs;
+}
+
+std::vector<FangPair> FindFangPairsPlainly(int digits, bool withTrailingZeros) {
+  const int half = digits / 2;
+  const std::uint64_t minFang = Pow10(half - 1), maxFang = Pow10(half) - 1;
+  const std::uint64_t low = Pow10(digits - 1);
+  std::vector<FangPair> pairs;
+  char fangDigits[24], productDigits[24];
+  for (std::uint64_t a = minFang; a <= maxFang; ++a) {
+    for (std::uint64_t b = a; b <= maxFang; ++b) {
+      const std::uint64_t product = a * b;
+      if (product < low) continue;
+      if (!withTrailingZeros && BothEndInZero(a, b)) continue;
+      char* end = std::to_chars(fangDigits, fangDigits + 12, a).ptr;
+      end = std::to_chars(end, end + 12, b).ptr;
+      char* productEnd = std::to_chars(productDigits, productDigits + 24, product).ptr;
+      std::sort(fangDigits, end);
+      std::sort(productDigits, productEnd);
+      if (std::equal(fangDigits, end, productDigits, productEnd)) pairs.push_back({product, a, b});
+    }
+  }
+  std::sort(pairs.begin(), pairs.end(), ByProductThenFirst);
+  return pairs;
+}
+
+}  // namespace vampires::vampgen
