@@ -31,6 +31,14 @@ void WriteEscPrompt(Console& con) {
   con.SetTextColor(7);
 }
 
+// One key press: a key without a character comes as code 0 and its scan code, which is taken
+// with it and never mistaken for a letter (PgDn's scan code is the code of 'Q').
+char ReadOneKey(Console& con) {
+  const char key = con.ReadKey();
+  if (key == 0) (void)con.ReadKey();
+  return key;
+}
+
 }  // namespace
 
 TenDigitListing::TenDigitListing(Console& con) : con_(con), listFile_(con, kListFileName) {}
@@ -44,7 +52,7 @@ void TenDigitListing::ListTenDigitNumbers() {
     con.WriteText(kMissingFileText);
     con.WriteLineEnd();
     con.SetTextColor(7);
-    (void)con.ReadKey();
+    (void)ReadOneKey(con);
     return;
   }
 
@@ -61,7 +69,7 @@ void TenDigitListing::ListTenDigitNumbers() {
 
   listFile_.OpenForReading();
   while (!listFile_.AtEndOfData()) {
-    if (con.KeyWaiting()) lastKey = con.ReadKey();
+    if (con.KeyWaiting()) lastKey = ReadOneKey(con);
     if (lastKey == kEsc) {
       listFile_.Close();
       return;
@@ -82,7 +90,7 @@ void TenDigitListing::ListTenDigitNumbers() {
         WriteEscPrompt(con);
         con.MoveCursor(65, 25);
         con.WriteText(kPagePrompt);
-        lastKey = con.ReadKey();
+        lastKey = ReadOneKey(con);
         con.ClearScreen();
         WriteHeader(con);
       }
@@ -98,7 +106,7 @@ void TenDigitListing::ListTenDigitNumbers() {
   con.WriteText(" Q/q : to quit...");
   con.WriteLineEnd();
   for (;;) {
-    const char key = con.ReadKey();
+    const char key = ReadOneKey(con);
     if (key == 'q' || key == 'Q') return;
   }
 }

@@ -217,6 +217,19 @@ TEST(TenDigitListing, EscAtAPagePromptEndsOnceTheNextPageHasStarted) {
   }
 }
 
+TEST(TenDigitListing, OnlyTheLettersQAndqLeaveTheEndText) {
+  ScopedWorkDir dir;
+  dir.Write(kFile, Lines(1));
+  // PgDn arrives as code 0 and its scan code 81, the code of 'Q': no key typed Q.
+  const ScriptedResult run = RunExplore10On("D<Esc>x<PgDn><Enter>q");
+  ASSERT_GE(run.screens.size(), 7u);
+  for (int shown = 1; shown <= 5; ++shown) {
+    EXPECT_TRUE(CellsAre(run.screens[shown].text, 1, 5, " end of file")) << shown;
+    EXPECT_TRUE(CellsAre(run.screens[shown].text, 1, 7, " Q/q : to quit...")) << shown;
+  }
+  EXPECT_EQ(run.screens[6].text, run.screens[0].text);
+}
+
 TEST(TenDigitListing, AMissingFileIsReportedOverTheMenu) {
   ScopedWorkDir dir;
   const std::string message = " The data file \"vab10000.txt\" is not found  <Enter>";
