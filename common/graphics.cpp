@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "font8x8.hpp"
 
@@ -35,6 +36,11 @@ Framebuffer& Graphics::Canvas() {
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
   Framebuffer& fb = Canvas();
+  // Drawn from the same end whichever way it is given, so a line is the same pixels both ways.
+  if (std::pair(x2, y2) < std::pair(x1, y1)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
   // Bresenham: every step moves one pixel along the longer axis, so both ends are set.
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
