@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,7 @@
 namespace vampires {
 namespace {
 
-struct Run {
+struct ProcessRun {
   int status = -1;
   std::string out;
   std::string err;
@@ -28,12 +29,12 @@ std::string Slurp(const std::filesystem::path& path) {
 
 // Runs a program of the run directory with `args` (already quoted for the shell) and standard
 // input from /dev/null.
-Run Start(const std::string& program, const std::string& args) {
+ProcessRun Start(const std::string& program, const std::string& args) {
   testing::ScopedWorkDir dir;
   const std::string command = std::string(VAMPIRES_RUN_DIR) + "/" + program + " " + args +
                               " </dev/null >out.txt 2>err.txt";
   const int raw = std::system(command.c_str());
-  Run run;
+  ProcessRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = Slurp("out.txt");
   run.err = Slurp("err.txt");
@@ -42,11 +43,11 @@ Run Start(const std::string& program, const std::string& args) {
 
 TEST(ProgramRunner, HelpAndVersion) {
   for (const char* program : {"explore6", "explore8", "explore10", "longmul18"}) {
-    const Run help = Start(program, "--help");
+    const ProcessRun help = Start(program, "--help");
     EXPECT_EQ(help.status, 0) << program;
     EXPECT_NE(help.out.find(std::string("Usage: ") + program), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--keys SCRIPT"), std::string::npos) << program;
-    const Run version = Start(program, "--version");
+    const ProcessRun version = Start(program, "--version");
     EXPECT_EQ(version.status, 0) << program;
     EXPECT_EQ(version.out.rfind(program, 0), 0u) << version.out;
   }
@@ -55,7 +56,7 @@ TEST(ProgramRunner, HelpAndVersion) {
 TEST(ProgramRunner, UsageErrorsExitWith2) {
   for (const char* args : {"--bogus", "--keys", "--screens out", "--keys '<Nope>'",
                            "--keys 'a<after 3>'", "extra"}) {
-    const Run run = Start("explore6", args);
+    const ProcessRun run = Start("explore6", args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("explore6: "), std::string::npos) << args << ": " << run.err;
     EXPECT_TRUE(run.out.empty()) << args;
@@ -63,14 +64,14 @@ TEST(ProgramRunner, UsageErrorsExitWith2) {
 }
 
 TEST(ProgramRunner, WithoutATerminalOneLineAndStatus1) {
-  const Run run = Start("explore8", "");
+  const ProcessRun run = Start("explore8", "");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("terminal"), std::string::npos) << run.err;
 }
 
 TEST(ProgramRunner, KeysRanOutSaysSoWithStatus3) {
-  const Run run = Start("explore6", "--keys 'x'");
+  const ProcessRun run = Start("explore6", "--keys 'x'");
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "keys ran out\n");
 }
