@@ -1,0 +1,26 @@
+#include "fang_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vampires::vampgen {
+namespace {
+
+TEST(FangSearchSlow, AgreesWithThePlainMethodOnEightDigits) {
+  SearchOptions options;
+  options.digits = 8;
+  options.withTrailingZeros = true;
+  options.threads = 2;
+  EXPECT_EQ(FindFangPairs(options), FindFangPairsPlainly(8, true));
+}
+
+TEST(FangSearchSlow, EighteenDigitNumber) {
+  const std::uint64_t number = 108248073459386967ull;  // 123456789 x 876809403
+  const std::vector<FangPair> pairs = FangsOf(number);
+  EXPECT_NE(std::find(pairs.begin(), pairs.end(), FangPair{number, 123456789, 876809403}), pairs.end());
+  for (const FangPair& p : pairs) EXPECT_TRUE(IsDigitRearrangement(p.first, p.second, number));
+}
+
+}  // namespace
+}  // namespace vampires::vampgen

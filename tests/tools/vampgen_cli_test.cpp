@@ -1,0 +1,150 @@
+#include "vampgen_cli.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "work_dir.hpp"
+
+namespace vampires::vampgen {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Vampgen(std::vector<std::string> args, bool errIsTerminal = false) {
+  std::ostringstream out, err;
+  const int status = RunVampgen(args, out, err, errIsTerminal);
+  return {status, out.str(), err.str()};
+}
+
+TEST(VampgenCli, PrintsWhatItIsAskedFor) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--digits", "6"}, "148\n"},
+      {{"--digits=6", "--count"}, "148\n"},
+      {{"--digits", "6", "--pair-count"}, "149\n"},
+      {{"--digits", "6", "--pair-count", "--candidates", "--threads", "3"}, "156\n"},
+      {{"--digits", "8", "--candidates", "--pair-count"}, "3399\n"},
+      {{"--digits", "4", "--pairs"},
+       "1260 21 60\n1395 15 93\n1435 35 41\n1530 30 51\n1827 21 87\n2187 27 81\n6880 80 86\n"},
+      {{"--digits", "4", "--numbers", "--threads", "1"}, "1260\n1395\n1435\n1530\n1827\n2187\n6880\n"},
+      {{"--fangs", "125460"}, "125460 = 204 x 615\n125460 = 246 x 510\n"},
+      {{"--fangs", "126000"}, "126000 has no fang pairs\n"},
+      {{"--fangs", "126000", "--candidates"}, "126000 = 210 x 600\n"},
+      {{"--fangs", "999983"}, "999983 has no fang pairs\n"},  // a prime
+      {{"--fangs", "123456"}, "123456 has no fang pairs\n"},
+      {{"--fangs", "1234567"}, "1234567 has no fang pairs\n"},  // odd digit count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const ToolRun run = Vampgen(c.args);
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(VampgenCli, SixDigitNumbersListedInOrder) {
+  const ToolRun run = Vampgen({"--digits", "6", "--numbers"});
+  ASSERT_EQ(run.status, kExitOk);
+  std::istringstream lines(run.out);
+  std::vector<std::uint64_t> numbers;
+  for (std::uint64_t n; lines >> n;) numbers.push_back(n);
+  ASSERT_EQ(numbers.size(), 148u);
+  EXPECT_EQ(numbers.front(), 102510u);
+  EXPECT_EQ(numbers.back(), 939658u);
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+  EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
+}
+
+TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "nothing to do"},
+      {{"--digits", "7"}, "the digit count must be even, from 4 to 16: '7'"},
+      {{"--digits", "2"}, "from 4 to 16: '2'"},
+      {{"--digits", "18"}, "from 4 to 16: '18'"},
+      {{"--digits", "ten"}, "from 4 to 16: 'ten'"},
+      {{"--digits", "-6"}, "from 4 to 16: '-6'"},
+      {{"--digits"}, "option --digits needs a value"},
+      {{"--fangs", "12a"}, "--fangs needs a positive whole number"},
+      {{"--fangs", "-125460"}, "--fangs needs a positive whole number"},
+      {{"--fangs", "0"}, "--fangs needs a positive whole number"},
+      {{"--fangs", "0125460"}, "without leading zeros"},
+      {{"--fangs", "1234567890123456789"}, "up to 18 digits"},
+      {{"--fangs", "99999999999999999999999"}, "up to 18 digits"},
+      {{"--threads", "0", "--digits", "6"}, "the thread count must be from 1 to 1024: '0'"},
+      {{"--digits", "6", "--fangs", "125460"}, "give only one of --digits, --fangs and --data"},
+      {{"--digits", "6", "--pairs", "--numbers"}, "give only one of --count, --pair-count, --pairs, --numbers"},
+      {{"--fangs", "125460", "--pairs"}, "go with --digits"},
+      {{"--data", "x", "--candidates"}, "--candidates does not go with --data"},
+      {{"--digits", "6", "--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--pairs=yes", "--digits", "6"}, "option --pairs takes no value"},
+      {{"six"}, "unexpected argument 'six'"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    SCOPED_TRACE(line);
+    const ToolRun run = Vampgen(c.args);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("vampgen: " ), std::string::npos);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Try 'vampgen --help'."), std::string::npos);
+  }
+}
+
+TEST(VampgenCli, HelpNamesEveryOption) {
+  const ToolRun run = Vampgen({"--help"});
+  EXPECT_EQ(run.status, kExitOk);
+  for (const char* option : {"--digits", "--count", "--pair-count", "--pairs", "--numbers", "--candidates",
+                             "--threads", "--fangs", "--data", "--help", "--version"}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Vampgen({"--version"}).out.rfind("vampgen ", 0), 0u);
+}
+
+// A short run shows no progress line, even on a terminal.
+TEST(VampgenCli, NoProgressLineForAShortRun) {
+  const ToolRun run = Vampgen({"--digits", "8"}, true);
+  EXPECT_EQ(run.out, "3228\n");
+  EXPECT_EQ(run.err, "");
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+TEST(VampgenCli, DataWritesTheFourFilesAndReportsFailure) {
+  testing::ScopedWorkDir dir;
+  const ToolRun run = Vampgen({"--data", dir.path().string(), "--threads", "2"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  for (const char* name : {"vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"}) {
+    SCOPED_TRACE(name);
+    // The same files as the build writes into the run directory.
+    EXPECT_EQ(ReadAll(dir.path() / name), ReadAll(std::filesystem::path(VAMPIRES_RUN_DIR) / name));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
+
+  const ToolRun missing = Vampgen({"--data", (dir.path() / "nowhere").string()});
+  EXPECT_EQ(missing.status, kExitFailure);
+  EXPECT_NE(missing.err.find("not a directory"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace vampires::vampgen
