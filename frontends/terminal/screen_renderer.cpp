@@ -1,0 +1,127 @@
+#include "screen_renderer.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "cp437.hpp"
+#include "framebuffer.hpp"
+
+namespace vampires {
+
+namespace {
+
+void AppendNumber(int value, std::string& out) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+// PC colours are ordered blue-green-red in their low three bits, ANSI ones red-green-blue.
+int AnsiIndex(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2); }
+
+void AppendRgb(uint32_t rgb, std::string& out) {
+  AppendNumber(static_cast<int>(rgb >> 16), out);
+  out += ';';
+  AppendNumber(static_cast<int>((rgb >> 8) & 0xFF), out);
+  out += ';';
+  AppendNumber(static_cast<int>(rgb & 0xFF), out);
+}
+
+void AppendMoveTo(int column, int row, std::string& out) {
+  out += "\x1b[";
+  AppendNumber(row, out);
+  out += ';';
+  AppendNumber(column, out);
+  out += 'H';
+}
+
+// DECSCUSR: 3 blinking underline for the PC's short cursors, 1 blinking block for tall ones.
+int ShapeFor(const TextScreen& screen) {
+  const int start = screen.cursorStart & 0x1F, end = screen.cursorEnd & 0x1F;
+  return (end < start || end - start >= 3) ? 1 : 3;
+}
+
+}  // namespace
+
+ColourMode ColourModeFor(const char* colorTerm) {
+  if (colorTerm == nullptr) return ColourMode::Ansi16;
+  const std::string_view value = colorTerm;
+  return value == "truecolor" || value == "24bit" ? ColourMode::TrueColour : ColourMode::Ansi16;
+}
+
+void ScreenRenderer::AppendAttr(uint8_t attr, std::string& out) {
+  if (sgrAttr_ == attr) return;
+  sgrAttr_ = attr;
+  const int fg = Foreground(attr), bg = Background(attr);
+  out += "\x1b[0;";
+  if (mode_ == ColourMode::TrueColour) {
+    out += "38;2;";
+    AppendRgb(kPcPalette[fg], out);
+    out += ";48;2;";
+    AppendRgb(kPcPalette[bg], out);
+  } else {
+    AppendNumber((fg & 8 ? 90 : 30) + AnsiIndex(fg), out);
+    out += ';';
+    AppendNumber(40 + AnsiIndex(bg), out);
+  }
+  if (Blinks(attr)) out += ";5";
+  out += 'm';
+}
+
+void ScreenRenderer::Render(const TextScreen& screen, std::string& out) {
+  const bool full = !valid_;
+  if (full) {
+    // Everything the terminal shows is unknown: start from a cleared terminal and a known state.
+    out += "\x1b[0m\x1b[2J";
+    sgrAttr_ = -1;
+    shownShape_ = -1;
+    shownVisible_ = !screen.CursorVisible();  // forces the visibility to be sent
+    valid_ = true;
+  }
+  int atColumn = -1, atRow = -1;  // where the terminal's cursor is after what we wrote; -1 unknown
+  for (int row = 1; row <= kRows; ++row) {
+    const Cell* now = &screen.cells[(row - 1) * kColumns];
+    Cell* was = &shown_.cells[(row - 1) * kColumns];
+    if (!full && std::memcmp(now, was, sizeof(Cell) * kColumns) == 0) continue;
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell cell = now[column - 1];
+      if (!full && cell == was[column - 1]) continue;
+      was[column - 1] = cell;
+      if (atRow != row || atColumn != column) AppendMoveTo(column, row, out);
+      AppendAttr(cell.attr, out);
+      out += Cp437ToUtf8(static_cast<uint8_t>(cell.ch));
+      atRow = row;
+      // After the last column the terminal's cursor waits at the margin: position it afresh.
+      atColumn = column < kColumns ? column + 1 : -1;
+    }
+  }
+  if (atRow != -1 || full) cursorPlaced_ = false;  // writing cells moved the terminal's cursor
+  if (screen.cursorColumn != shown_.cursorColumn || screen.cursorRow != shown_.cursorRow) {
+    cursorPlaced_ = false;
+    shown_.cursorColumn = screen.cursorColumn;
+    shown_.cursorRow = screen.cursorRow;
+  }
+  const bool visible = screen.CursorVisible();
+  if (visible && !cursorPlaced_) {
+    if (atRow != screen.cursorRow || atColumn != screen.cursorColumn)
+      AppendMoveTo(screen.cursorColumn, screen.cursorRow, out);
+    cursorPlaced_ = true;
+  }
+  if (visible) AppendCursorShape(screen, out);
+  if (visible != shownVisible_) {
+    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    shownVisible_ = visible;
+  }
+}
+
+void ScreenRenderer::AppendCursorShape(const TextScreen& screen, std::string& out) {
+  const int shape = ShapeFor(screen);
+  if (shape == shownShape_) return;
+  out += "\x1b[";
+  AppendNumber(shape, out);
+  out += " q";
+  shownShape_ = shape;
+}
+
+}  // namespace vampires
