@@ -1,0 +1,171 @@
+// One cycle of longmul18, three ways in one run: its arithmetic and vampire test alone (AddOne to
+// the digit-marking test, no screen), the full cycle through the scripted front-end, and the full
+// cycle through the terminal front-end on a pseudo-terminal. A full cycle must take at most twice
+// the arithmetic alone.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "console.hpp"
+#include "digit_arithmetic.hpp"
+#include "entry_screen.hpp"
+#include "longmul_state.hpp"
+#include "run_loop.hpp"
+#include "scripted_frontend.hpp"
+#include "terminal_frontend.hpp"
+#include "vampire_test.hpp"
+
+namespace {
+
+using namespace vampires;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTarget = 2.0;
+constexpr int kRounds = 5;
+constexpr long kCycles = 200000;
+
+// The worked example just past its first vampire: no pass (and so no pause) for over a million
+// cycles.
+void SetNumbers(LongmulState& st) {
+  const char* num1 = "987654321987654321";
+  const char* num2 = "987654321990754605";
+  for (int i = 1; i <= 18; ++i) {
+    st.arith.Num1[i] = static_cast<int16_t>(num1[i - 1] - '0');
+    st.arith.Num2[i] = static_cast<int16_t>(num2[i - 1] - '0');
+    st.arith.One[i] = 0;
+  }
+  st.arith.One[18] = 1;
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The best of kRounds runs, against the noise of a shared machine.
+double Best(const std::function<void()>& work) {
+  double best = 1e9;
+  for (int i = 0; i < kRounds; ++i) best = std::min(best, Seconds(work));
+  return best;
+}
+
+long passes = 0;  // keeps the work observable
+
+double ArithmeticAlone() {
+  LongmulState st;
+  SetNumbers(st);
+  return Best([&] {
+    for (long i = 0; i < kCycles; ++i) passes += MultiplyAndTest(st) ? 1 : 0;
+  });
+}
+
+// Full cycles, as the run loop runs them, on a console over `frontend`.
+double FullCycles(Frontend& frontend) {
+  Console con(frontend);
+  LongmulState st;
+  DrawEntryScreen(con, st);
+  SetNumbers(st);
+  return Best([&] {
+    for (long i = 0; i < kCycles; ++i) {
+      RunCycle(con, st);
+      passes += st.VampireCount;
+    }
+  });
+}
+
+double ScriptedCycles() {
+  ScriptedFrontend frontend({}, ScriptedFrontend::Options{});
+  return FullCycles(frontend);
+}
+
+// Reads the pseudo-terminal's far side as a terminal would, so that output never blocks.
+class PtyDrain {
+ public:
+  explicit PtyDrain(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~PtyDrain() {
+    stop_ = true;
+    thread_.join();
+  }
+  long bytes() const { return bytes_; }
+
+ private:
+  void Run() {
+    char buffer[65536];
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes_ += n;
+    }
+  }
+  int fd_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> bytes_{0};
+  std::thread thread_;
+};
+
+// Returns a negative time when no terminal front-end could be set up.
+double TerminalCycles(long& bytesWritten) {
+  int master = -1, slave = -1;
+  winsize size{25, 80, 0, 0};
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    std::perror("openpty");
+    return -1;
+  }
+  double seconds = -1;
+  {
+    PtyDrain drain(master);
+    std::string error;
+    std::unique_ptr<Frontend> frontend = MakeTerminalFrontend(slave, slave, error);
+    if (frontend) {
+      seconds = FullCycles(*frontend);
+    } else {
+      std::fprintf(stderr, "terminal front-end: %s\n", error.c_str());
+    }
+    frontend.reset();
+    bytesWritten = drain.bytes();
+  }
+  ::close(slave);
+  ::close(master);
+  return seconds;
+}
+
+void Report(const char* what, double seconds, double reference) {
+  std::printf("%-40s %10.0f cycles/s   %6.3f us/cycle", what, kCycles / seconds,
+              1e6 * seconds / kCycles);
+  if (reference > 0) std::printf("   ratio %.2f", seconds / reference);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main() {
+  const double arithmetic = ArithmeticAlone();
+  Report("arithmetic and test alone (no screen)", arithmetic, 0);
+  const double scripted = ScriptedCycles();
+  Report("full cycle, scripted front-end", scripted, arithmetic);
+  long bytes = 0;
+  const double terminal = TerminalCycles(bytes);
+  if (terminal > 0) {
+    Report("full cycle, terminal front-end on a pty", terminal, arithmetic);
+    std::printf("  (%ld bytes reached the terminal)\n", bytes);
+  }
+  if (passes != 0) std::printf("unexpected vampires: %ld\n", passes);
+
+  const double worst = std::max(scripted, terminal) / arithmetic;
+  std::printf("target: each full cycle at most %.1f x the arithmetic alone: %s\n", kTarget,
+              worst <= kTarget ? "met" : "NOT met");
+  return passes == 0 && terminal > 0 ? 0 : 1;
+}
