@@ -1,16 +1,316 @@
 #include "terminal_frontend.hpp"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "graphics_output.hpp"
+#include "key_decoder.hpp"
+#include "program_end.hpp"
+#include "terminal_io.hpp"
+#include "terminal_session.hpp"
+#include "terminal_signals.hpp"
 
 namespace vampires {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// Input is looked at this often while the program runs, frames shown at most this often.
+constexpr auto kInputInterval = milliseconds(2);
+constexpr auto kFrameInterval = microseconds(16'667);
+// Poll reads the clock once every `stride` calls, the stride kept so that the reads come about
+// every 0.25 to 1 ms whatever a call costs.
+constexpr auto kClockMin = microseconds(250);
+constexpr auto kClockMax = microseconds(1000);
+constexpr uint32_t kMaxStride = 1u << 16;
+
+std::string TooSmallText(int columns, int rows) {
+  return "This program needs a terminal of at least " + std::to_string(kColumns) + " x " +
+         std::to_string(kRows) + "; this one is " + std::to_string(columns) + " x " +
+         std::to_string(rows) + ". Please enlarge it.";
+}
+
+class TerminalFrontend final : public Frontend {
+ public:
+  TerminalFrontend(std::unique_ptr<TerminalSession> session, ColourMode colours)
+      : session_(std::move(session)), renderer_(colours) {
+    ReadSize();
+  }
+  ~TerminalFrontend() override { session_->Restore(); }
+
+  void QueryGraphics(int waitMs);
+
+  std::optional<Key> Poll(const Display& display) override {
+    if (!keys_.empty()) return TakeKey();
+    if (--countdown_ != 0) [[likely]]
+      return std::nullopt;
+    return PollNow(display);
+  }
+  Key Read(const Display& display) override;
+  void Finish(const Display& display) override {
+    ServiceSignals();
+    if (!failed_) Present(display);
+  }
+
+ private:
+  std::optional<Key> PollNow(const Display& display);
+  Key TakeKey() {
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  // Breaks and lost terminals come before any key.
+  std::optional<Key> Interruption() const {
+    if (BreakRequested().load(std::memory_order_relaxed)) return Key::CtrlBreak();
+    if (failed_) return Key::EndWith(kStatusTerminalLost);
+    return std::nullopt;
+  }
+  void ServiceSignals();
+  void ReadSize();
+  void Present(const Display& display);
+  // Waits up to timeoutMs (-1: no limit) for input or a signal and decodes what came.
+  void Wait(int timeoutMs);
+  void ReadInput();
+  void ExpireIfDue(Clock::time_point now);
+  int EscTimeoutMs(Clock::time_point now) const;
+  // While the terminal is too small: show the message and wait until it is large enough.
+  std::optional<Key> WaitForRoom(const Display& display);
+
+  std::unique_ptr<TerminalSession> session_;
+  ScreenRenderer renderer_;
+  KeyDecoder decoder_;
+  std::vector<Key> decoded_;
+  std::deque<Key> keys_;
+  std::string out_;
+  TerminalGeometry geometry_;
+  bool tooSmall_ = false;
+  bool messageShown_ = false;
+  bool failed_ = false;
+  Clock::time_point escDeadline_{};
+
+  uint32_t countdown_ = 1;
+  uint32_t stride_ = 1;
+  Clock::time_point lastClock_ = Clock::now();
+  Clock::time_point nextInput_{};
+  Clock::time_point nextFrame_{};
+
+  GraphicsMeans means_ = GraphicsMeans::Braille;
+  bool graphicsShown_ = false;  // the terminal shows lastGraphics_
+  Framebuffer lastGraphics_;
+};
+
+void TerminalFrontend::QueryGraphics(int waitMs) {
+  if (!WriteAll(session_->outFd(), GraphicsQuery())) {
+    failed_ = true;
+    return;
+  }
+  // Everything that comes back in the wait is the terminal's answer, never a key.
+  std::string replies;
+  const auto deadline = Clock::now() + milliseconds(waitMs);
+  while (!GraphicsRepliesComplete(replies)) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd in{session_->inFd(), POLLIN, 0};
+    const int ready = poll(&in, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[1024];
+    const ssize_t count = read(session_->inFd(), buffer, sizeof buffer);
+    if (count > 0) {
+      replies.append(buffer, static_cast<std::size_t>(count));
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      failed_ = true;
+      break;
+    }
+  }
+  means_ = ChooseGraphicsMeans(replies, std::getenv("VAMPIRES_GRAPHICS"));
+}
+
+void TerminalFrontend::ReadSize() {
+  winsize size{};
+  if (ioctl(session_->outFd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    geometry_ = {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+  }
+  const bool small = geometry_.columns < kColumns || geometry_.rows < kRows;
+  if (small != tooSmall_ || small) messageShown_ = false;  // a new size may need a new message
+  tooSmall_ = small;
+}
+
+void TerminalFrontend::ServiceSignals() {
+  if (terminal_signals::TakeResumed()) {
+    session_->Retake();
+    ReadSize();
+    renderer_.Invalidate();
+    graphicsShown_ = false;
+    messageShown_ = false;
+  }
+  if (terminal_signals::TakeResized()) {
+    ReadSize();
+    renderer_.Invalidate();
+    graphicsShown_ = false;
+  }
+}
+
+void TerminalFrontend::Present(const Display& display) {
+  ++TerminalCount().frames;
+  out_.clear();
+  if (tooSmall_) {
+    if (!messageShown_) {
+      out_ = "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+      out_ += TooSmallText(geometry_.columns, geometry_.rows);
+      messageShown_ = true;
+      renderer_.Invalidate();
+      graphicsShown_ = false;
+    }
+  } else if (display.graphicsMode) {
+    if (!graphicsShown_ || display.graphics != lastGraphics_) {
+      out_ = "\x1b[?25l";
+      EncodeGraphicsFrame(display.graphics, means_, geometry_, out_);
+      lastGraphics_ = display.graphics;
+      graphicsShown_ = true;
+    }
+    renderer_.Invalidate();  // back in text mode, every cell is drawn again
+  } else {
+    graphicsShown_ = false;
+    renderer_.Render(display.text, out_);
+  }
+  if (!out_.empty() && !WriteAll(session_->outFd(), out_)) failed_ = true;
+}
+
+void TerminalFrontend::ReadInput() {
+  char buffer[4096];
+  const ssize_t count = read(session_->inFd(), buffer, sizeof buffer);
+  if (count < 0) {
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) failed_ = true;
+    return;
+  }
+  if (count == 0) {
+    failed_ = true;  // end of input: the terminal hung up
+    return;
+  }
+  decoded_.clear();
+  decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), decoded_);
+  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+  if (decoder_.Waiting())
+    escDeadline_ = Clock::now() + milliseconds(KeyDecoder::kSequenceTimeoutMs);
+}
+
+void TerminalFrontend::ExpireIfDue(Clock::time_point now) {
+  if (!decoder_.Waiting() || now < escDeadline_) return;
+  decoded_.clear();
+  decoder_.Expire(decoded_);
+  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+}
+
+int TerminalFrontend::EscTimeoutMs(Clock::time_point now) const {
+  if (!decoder_.Waiting()) return -1;
+  const auto left = std::chrono::ceil<milliseconds>(escDeadline_ - now).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void TerminalFrontend::Wait(int timeoutMs) {
+  pollfd fds[2] = {{session_->inFd(), POLLIN, 0}, {session_->wakeFd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready < 0) {
+    if (errno != EINTR) failed_ = true;
+    return;
+  }
+  if (fds[1].revents != 0) session_->DrainWake();
+  if (fds[0].revents & POLLNVAL) failed_ = true;
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
+  ExpireIfDue(Clock::now());
+}
+
+std::optional<Key> TerminalFrontend::WaitForRoom(const Display& display) {
+  while (tooSmall_) {
+    if (const auto interruption = Interruption()) return interruption;
+    Present(display);
+    Wait(EscTimeoutMs(Clock::now()));
+    keys_.clear();  // keys typed at the message act on nothing the user can see
+    ServiceSignals();
+  }
+  Present(display);
+  return std::nullopt;
+}
+
+std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
+  ++TerminalCount().clockReads;
+  const auto now = Clock::now();
+  const auto sinceLast = now - lastClock_;
+  lastClock_ = now;
+  if (sinceLast < kClockMin && stride_ < kMaxStride)
+    stride_ *= 2;
+  else if (sinceLast > kClockMax && stride_ > 1)
+    stride_ /= 2;
+  countdown_ = stride_;
+
+  if (now >= nextInput_) {
+    nextInput_ = now + kInputInterval;
+    ++TerminalCount().inputChecks;
+    ServiceSignals();
+    pollfd in{session_->inFd(), POLLIN, 0};
+    if (poll(&in, 1, 0) > 0) {
+      if (in.revents & POLLNVAL) failed_ = true;
+      else ReadInput();
+    }
+    ExpireIfDue(now);
+  }
+  if (now >= nextFrame_) {
+    nextFrame_ = now + kFrameInterval;
+    if (tooSmall_) {
+      if (const auto interruption = WaitForRoom(display)) return interruption;
+    } else {
+      Present(display);
+    }
+  }
+  if (const auto interruption = Interruption()) return interruption;
+  if (!keys_.empty()) return TakeKey();
+  return std::nullopt;
+}
+
+Key TerminalFrontend::Read(const Display& display) {
+  for (;;) {
+    if (const auto interruption = Interruption()) return *interruption;
+    ServiceSignals();
+    if (tooSmall_) {
+      if (const auto interruption = WaitForRoom(display)) return *interruption;
+      continue;
+    }
+    Present(display);
+    if (failed_) continue;
+    if (!keys_.empty()) return TakeKey();
+    Wait(EscTimeoutMs(Clock::now()));
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, std::string& error) {
+  return MakeTerminalFrontend(inFd, outFd, TerminalOptions{}, error);
+}
+
+std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, const TerminalOptions& options,
+                                               std::string& error) {
   if (!isatty(inFd) || !isatty(outFd)) {
     error = "standard input and output must be a terminal (or run with --keys SCRIPT)";
     return nullptr;
   }
-  error = "the terminal front-end is not built yet";
-  return nullptr;
+  std::unique_ptr<TerminalSession> session = TerminalSession::Open(inFd, outFd, error);
+  if (!session) return nullptr;
+  const ColourMode colours = options.colours.value_or(ColourModeFor(std::getenv("COLORTERM")));
+  auto frontend = std::make_unique<TerminalFrontend>(std::move(session), colours);
+  frontend->QueryGraphics(options.graphicsReplyWaitMs);
+  return frontend;
 }
 
 }  // namespace vampires

@@ -1,13 +1,27 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontend.hpp"
+#include "screen_renderer.hpp"
 
 namespace vampires {
+
+// Exit status when the terminal goes away under the program (end of input, a failed write).
+inline constexpr uint8_t kStatusTerminalLost = 1;
+
+struct TerminalOptions {
+  // Colours; unset: 24-bit when COLORTERM says truecolor or 24bit, the 16 ANSI colours otherwise.
+  std::optional<ColourMode> colours;
+  // How long start-up waits for the terminal's answers to the graphics query.
+  int graphicsReplyWaitMs = 200;
+};
 
 // The front-end for a real terminal on (inFd, outFd). Returns nothing, with a one-line reason in
 // `error`, when either descriptor is not a terminal or the terminal cannot be set up.
 std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, std::string& error);
+std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, const TerminalOptions& options,
+                                               std::string& error);
 
 }  // namespace vampires

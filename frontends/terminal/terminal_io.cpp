@@ -17,6 +17,7 @@ bool WriteAll(int fd, std::string_view data) {
     ++TerminalCount().writes;
     const ssize_t written = write(fd, data.data(), data.size());
     if (written > 0) {
+      TerminalCount().bytes += static_cast<uint64_t>(written);
       data.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }

@@ -8,6 +8,7 @@ namespace vampires {
 // the one thread that drives the front-end.
 struct TerminalCounters {
   uint64_t writes = 0;       // write() calls to the terminal
+  uint64_t bytes = 0;        // bytes written to the terminal
   uint64_t inputChecks = 0;  // poll()+read() rounds for input while the program runs
   uint64_t clockReads = 0;   // steady_clock reads made by Poll
   uint64_t frames = 0;       // frames presented (each one write, or none when nothing changed)
