@@ -1,0 +1,316 @@
+// The terminal's graphics: choosing the means from the terminal's replies, scaling, and the sixel,
+// kitty and braille encodings decoded back to what a terminal would show.
+#include "graphics_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vampires {
+namespace {
+
+TEST(GraphicsMeansTest, ChosenFromTheRepliesOrForced) {
+  const std::string kittyReply = "\x1b_Gi=31;OK\x1b\\";
+  const struct {
+    std::string replies;
+    const char* forced;
+    GraphicsMeans means;
+  } cases[] = {
+      {"\x1b[?62;4;6;22c", nullptr, GraphicsMeans::Sixel},
+      {"\x1b[?4c", nullptr, GraphicsMeans::Sixel},
+      {"\x1b[?64;1;2;6;9;15;18;21;22c", nullptr, GraphicsMeans::Braille},
+      {"\x1b[?62;14;44c", nullptr, GraphicsMeans::Braille},  // 14 and 44 are not 4
+      {"\x1b[?1;2c", nullptr, GraphicsMeans::Braille},
+      {"", nullptr, GraphicsMeans::Braille},
+      {kittyReply + "\x1b[?62;c", nullptr, GraphicsMeans::Kitty},
+      {kittyReply + "\x1b[?62;4c", nullptr, GraphicsMeans::Kitty},
+      {"\x1b[?62;4c" + kittyReply, nullptr, GraphicsMeans::Sixel},  // too late: not an answer
+      {"\x1b[?62;4c", "braille", GraphicsMeans::Braille},
+      {"\x1b[?1;2c", "sixel", GraphicsMeans::Sixel},
+      {"", "kitty", GraphicsMeans::Kitty},
+      {"\x1b[?62;4c", "vga", GraphicsMeans::Sixel},  // an unknown name asks the terminal
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseGraphicsMeans(c.replies, c.forced), c.means)
+        << testing::PrintToString(c.replies) << " forced " << (c.forced ? c.forced : "-");
+
+  EXPECT_FALSE(GraphicsRepliesComplete(""));
+  EXPECT_FALSE(GraphicsRepliesComplete(kittyReply));
+  EXPECT_FALSE(GraphicsRepliesComplete("\x1b[?62;4"));
+  EXPECT_TRUE(GraphicsRepliesComplete(kittyReply + "\x1b[?62;4c"));
+  EXPECT_EQ(GraphicsQuery(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c");
+}
+
+// A frame like the plot's: axes, a text and lone points of another colour.
+Framebuffer SampleFrame() {
+  Framebuffer fb;
+  for (int y = 3; y <= 460; ++y) fb.At(25, y) = 15;
+  for (int x = 25; x <= 630; ++x) fb.At(x, 460) = 15;
+  fb.At(106, 92) = 14;
+  fb.At(639, 479) = 14;
+  fb.At(0, 0) = 9;
+  fb.texts.push_back({385, 370, 15, "10 Digit Numbers"});
+  return fb;
+}
+
+TEST(GraphicsScaleTest, ImageSizeFitsTheWindowKeeping4To3) {
+  const struct {
+    TerminalGeometry geometry;
+    int width, height;
+  } cases[] = {
+      {{80, 25, 0, 0}, 640, 480},         // pixel size unknown
+      {{80, 25, 800, 500}, 640, 480},     // 480 rows of 500 minus one text row
+      {{80, 25, 640, 480}, 613, 460},     // the last text row stays free
+      {{80, 25, 320, 250}, 320, 240},
+      {{160, 50, 1600, 1100}, 1280, 960},  // whole multiples where it is larger
+      {{80, 25, 2000, 300}, 384, 288},
+  };
+  for (const auto& c : cases) {
+    int width = 0;
+    int height = 0;
+    PixelImageSize(c.geometry, width, height);
+    EXPECT_EQ(width, c.width) << c.geometry.pixelWidth << "x" << c.geometry.pixelHeight;
+    EXPECT_EQ(height, c.height) << c.geometry.pixelWidth << "x" << c.geometry.pixelHeight;
+  }
+}
+
+TEST(GraphicsScaleTest, ReducingKeepsLonePointsAndEnlargingIsExact) {
+  const Framebuffer fb = SampleFrame();
+  const IndexedImage half = ScaleFramebuffer(fb, 320, 240);
+  EXPECT_EQ(half.At(53, 46), 14);
+  EXPECT_EQ(half.At(319, 239), 14);
+  EXPECT_EQ(half.At(12, 100), 15);
+  EXPECT_EQ(half.At(0, 0), 9);
+  const IndexedImage same = ScaleFramebuffer(fb, 640, 480);
+  EXPECT_EQ(same.pixels, fb.pixels);
+  const IndexedImage twice = ScaleFramebuffer(fb, 1280, 960);
+  for (int y = 0; y < 960; y += 7)
+    for (int x = 0; x < 1280; x += 3) ASSERT_EQ(twice.At(x, y), fb.At(x / 2, y / 2)) << x << "," << y;
+}
+
+// A sixel image as a terminal paints it: colours by index, pixels not painted are -1.
+struct SixelPicture {
+  int width = 0;
+  int height = 0;
+  std::map<int, uint32_t> palette;
+  std::vector<int> pixels;
+};
+
+SixelPicture DecodeSixel(std::string_view data) {
+  SixelPicture picture;
+  const std::size_t q = data.find('q');
+  std::size_t i = q + 1;
+  auto number = [&] {
+    int value = 0;
+    while (i < data.size() && data[i] >= '0' && data[i] <= '9') value = value * 10 + (data[i++] - '0');
+    return value;
+  };
+  int x = 0;
+  int band = 0;
+  int colour = 0;
+  while (i < data.size() && data[i] != '\x1b') {
+    const char c = data[i];
+    if (c == '"') {
+      ++i;
+      number(), ++i, number(), ++i;
+      picture.width = number();
+      ++i;
+      picture.height = number();
+      picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, -1);
+    } else if (c == '#') {
+      ++i;
+      colour = number();
+      if (data[i] == ';') {
+        ++i;
+        number();
+        uint32_t rgb = 0;
+        for (int k = 0; k < 3; ++k) {
+          ++i;
+          rgb = rgb << 8 | static_cast<uint32_t>(number());
+        }
+        picture.palette[colour] = rgb;
+      }
+    } else if (c == '$') {
+      x = 0, ++i;
+    } else if (c == '-') {
+      x = 0, band += 6, ++i;
+    } else {
+      int repeat = 1;
+      if (c == '!') {
+        ++i;
+        repeat = number();
+      }
+      const int bits = data[i++] - '?';
+      for (int r = 0; r < repeat; ++r, ++x)
+        for (int row = 0; row < 6; ++row)
+          if (bits & (1 << row)) {
+            EXPECT_LT(x, picture.width);
+            EXPECT_LT(band + row, picture.height);
+            picture.pixels[static_cast<std::size_t>(band + row) * picture.width + x] = colour;
+          }
+    }
+  }
+  return picture;
+}
+
+TEST(SixelTest, DecodesToTheFramebufferAndEndsWithoutAGraphicsNewline) {
+  const Framebuffer fb = SampleFrame();
+  std::string out;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Sixel, TerminalGeometry{}, out);
+  const std::size_t start = out.find("\x1bP");
+  const std::size_t end = out.find("\x1b\\", start);
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_NE(out[end - 1], '-');
+  EXPECT_EQ(out.substr(end + 2), "\x1b[1;1H");  // the cursor is placed after the image
+  const SixelPicture picture = DecodeSixel(std::string_view(out).substr(start, end - start));
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 480);
+  EXPECT_EQ(picture.palette.at(14), (uint32_t{100} << 16 | 100 << 8 | 33));
+  EXPECT_EQ(picture.palette.at(1), uint32_t{66});
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(picture.pixels[y * 640 + x], fb.At(x, y)) << x << "," << y;
+
+  // A height that is not a multiple of six.
+  std::string small;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Sixel, TerminalGeometry{80, 25, 320, 250}, small);
+  const SixelPicture reduced = DecodeSixel(small.substr(small.find("\x1bP")));
+  EXPECT_EQ(reduced.width, 320);
+  EXPECT_EQ(reduced.height, 240);
+  EXPECT_EQ(reduced.pixels[46 * 320 + 53], 14);
+}
+
+std::string Base64Decode(std::string_view text) {
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    int v = -1;
+    if (c >= 'A' && c <= 'Z') v = c - 'A';
+    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') v = c - '0' + 52;
+    else if (c == '+') v = 62;
+    else if (c == '/') v = 63;
+    if (v < 0) continue;
+    bits = bits << 6 | static_cast<uint32_t>(v);
+    if ((count += 6) >= 8) out += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+  }
+  return out;
+}
+
+TEST(KittyTest, ChunkedRgbOfTheFramebufferAndNoRepliesAsked) {
+  const Framebuffer fb = SampleFrame();
+  std::string out;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Kitty, TerminalGeometry{}, out);
+  std::string rgb;
+  std::size_t at = 0;
+  int chunks = 0;
+  bool last = false;
+  while ((at = out.find("\x1b_G", at)) != std::string::npos) {
+    const std::size_t semicolon = out.find(';', at);
+    const std::size_t end = out.find("\x1b\\", at);
+    const std::string keys = out.substr(at + 3, std::min(semicolon, end) - at - 3);
+    at = end + 2;
+    if (keys.find("a=d") != std::string::npos) continue;  // the previous frame removed
+    ASSERT_FALSE(last) << "a chunk after the last";
+    if (chunks++ == 0) {
+      EXPECT_NE(keys.find("a=T"), std::string::npos) << keys;
+      EXPECT_NE(keys.find("f=24"), std::string::npos) << keys;
+      EXPECT_NE(keys.find("s=640,v=480"), std::string::npos) << keys;
+      EXPECT_NE(keys.find("q=2"), std::string::npos) << keys;
+    }
+    last = keys.find("m=0") != std::string::npos;
+    EXPECT_LE(end - semicolon - 1, 4096u);
+    rgb += Base64Decode(out.substr(semicolon + 1, end - semicolon - 1));
+  }
+  EXPECT_TRUE(last);
+  ASSERT_EQ(rgb.size(), 640u * 480 * 3);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const std::size_t p = (static_cast<std::size_t>(y) * 640 + x) * 3;
+      const uint32_t colour = uint32_t(uint8_t(rgb[p])) << 16 | uint32_t(uint8_t(rgb[p + 1])) << 8 |
+                              uint8_t(rgb[p + 2]);
+      ASSERT_EQ(colour, kPcPalette[fb.At(x, y)]) << x << "," << y;
+    }
+  EXPECT_EQ(out.substr(out.size() - 6), "\x1b[1;1H");
+}
+
+// Braille output as it lands on a terminal of `columns` x `rows`: each cell's UTF-8 text and
+// SGR foreground code.
+struct TerminalCells {
+  int columns, rows;
+  std::vector<std::string> text;
+  std::vector<int> colour;
+  bool overflow = false;
+};
+
+TerminalCells Paint(std::string_view out, int columns, int rows) {
+  TerminalCells cells{columns, rows, std::vector<std::string>(columns * rows, " "),
+                      std::vector<int>(columns * rows, 0)};
+  int row = 0, column = 0, colour = 0;
+  for (std::size_t i = 0; i < out.size();) {
+    if (out[i] == '\x1b') {
+      const std::size_t end = out.find_first_of("HJm", i);
+      const std::string body(out.substr(i + 2, end - i - 2));
+      if (out[end] == 'H') {
+        row = std::stoi(body) - 1;
+        column = std::stoi(body.substr(body.find(';') + 1)) - 1;
+      } else if (out[end] == 'm') {
+        colour = std::stoi(body);
+      }
+      i = end + 1;
+      continue;
+    }
+    std::size_t length = 1;
+    if ((out[i] & 0xE0) == 0xE0) length = 3;
+    if (row >= rows || column >= columns) {
+      cells.overflow = true;
+    } else {
+      cells.text[row * columns + column] = std::string(out.substr(i, length));
+      cells.colour[row * columns + column] = colour;
+    }
+    ++column;
+    i += length;
+  }
+  return cells;
+}
+
+TEST(BrailleTest, DotsInColourAndTextsAsCharacters) {
+  Framebuffer fb = SampleFrame();
+  std::string out;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Braille, TerminalGeometry{80, 25, 0, 0}, out);
+  const TerminalCells cells = Paint(out, 80, 25);
+  EXPECT_FALSE(cells.overflow);
+  // 133 x 100 dots: 67 cells across, centred, 25 rows.
+  std::string row;
+  int textRow = -1;
+  for (int r = 0; r < 25 && textRow < 0; ++r) {
+    row.clear();
+    for (int c = 0; c < 80; ++c) row += cells.text[r * 80 + c];
+    if (row.find("10 Digit Numbers") != std::string::npos) textRow = r;
+  }
+  EXPECT_EQ(textRow, 19);
+  EXPECT_EQ(cells.text[19 * 80 + 6 + 40], "1");  // x 385 of 640: cell 40 of 67
+  EXPECT_EQ(cells.text[19 * 80 + 6 + 55], "s");
+  EXPECT_EQ(cells.colour[19 * 80 + 6 + 40], 97);
+  // The point (106,92): dot (22,19), cell (11,4) of the picture, bright yellow.
+  const std::string& point = cells.text[4 * 80 + 6 + 11];
+  ASSERT_EQ(point.size(), 3u) << point;
+  EXPECT_EQ(cells.colour[4 * 80 + 6 + 11], 93);
+  // The y axis (x 25) down the picture's cell 2 in bright white.
+  EXPECT_EQ(cells.colour[10 * 80 + 6 + 2], 97);
+  EXPECT_EQ(cells.text[10 * 80 + 6 + 2].size(), 3u);
+
+  std::string wide;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Braille, TerminalGeometry{200, 60, 2000, 1200}, wide);
+  EXPECT_FALSE(Paint(wide, 200, 60).overflow);
+  std::string tiny;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Braille, TerminalGeometry{20, 5, 0, 0}, tiny);
+  EXPECT_FALSE(Paint(tiny, 20, 5).overflow);
+}
+
+}  // namespace
+}  // namespace vampires
