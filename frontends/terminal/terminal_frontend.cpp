@@ -181,6 +181,7 @@ void TerminalFrontend::Present(const Display& display) {
     }
     renderer_.Invalidate();  // back in text mode, every cell is drawn again
   } else {
+    if (graphicsShown_) out_ += GraphicsLeaveSequence(means_);  // kitty images sit above text
     graphicsShown_ = false;
     renderer_.Render(display.text, out_);
   }
