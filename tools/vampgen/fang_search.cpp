@@ -32,17 +32,19 @@ constexpr std::array<int, 9> kPartnerResidue = [] {
   return partner;
 }();
 
-// Digit multiset of a four-digit group (leading zeros counted) as packed counts, three bits a
-// digit. Sums of these tell multisets apart exactly while no digit occurs 8 times or more; beyond
-// that a match is only a hint, and every match is confirmed by counting digits.
+// Digit multiset of a four-digit group (leading zeros counted) as a sum of per-digit weights,
+// modulo 2^16: sums of these agree for equal multisets, and for unequal ones about once in 65536,
+// so every match is confirmed by counting digits. Two-byte entries keep the table in L1 cache.
+using Signature = std::uint16_t;
 constexpr std::uint32_t kChunk = 10000;
-const std::array<std::uint32_t, kChunk>& ChunkSignatures() {
-  static const std::array<std::uint32_t, kChunk> table = [] {
-    std::array<std::uint32_t, kChunk> t{};
+constexpr Signature kDigitWeight[10] = {0x3a1d, 0x9b47, 0x1c35, 0xe4a9, 0x5f63, 0x2d8b, 0xc6f1, 0x8e27, 0x47d5, 0xb36f};
+const std::array<Signature, kChunk>& ChunkSignatures() {
+  static const std::array<Signature, kChunk> table = [] {
+    std::array<Signature, kChunk> t{};
     for (std::uint32_t x = 0; x < kChunk; ++x) {
       std::uint32_t v = x, sig = 0;
-      for (int i = 0; i < 4; ++i, v /= 10) sig += 1u << (3 * (v % 10));
-      t[x] = sig;
+      for (int i = 0; i < 4; ++i, v /= 10) sig += kDigitWeight[v % 10];
+      t[x] = static_cast<Signature>(sig);
     }
     return t;
   }();
@@ -81,6 +83,66 @@ struct Band {
   std::uint64_t high;
 };
 
+// Adds the groups of d to the biased groups of u, carrying from each group into the next. On
+// x86-64 the carry stays in the carry flag: add, then for each higher group a conditional re-bias
+// (lea and cmov leave the flag alone) and an add-with-carry; compilers turn the portable form into
+// unpredictable branches.
+constexpr std::uint32_t kBias = 0u - kChunk;
+
+template <int C>
+inline void StepGroups(std::uint32_t (&u)[C], const std::uint32_t (&d)[C]) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  std::uint32_t t;
+  if constexpr (C == 1) {
+    u[0] += d[0];
+  } else if constexpr (C == 2) {
+    asm("addl %[d0], %[u0]\n\t"
+        "leal -10000(%q[u0]), %[t]\n\t"
+        "cmovcl %[t], %[u0]\n\t"
+        "adcl %[d1], %[u1]"
+        : [u0] "+r"(u[0]), [u1] "+r"(u[1]), [t] "=&r"(t)
+        : [d0] "r"(d[0]), [d1] "r"(d[1])
+        : "cc");
+  } else if constexpr (C == 3) {
+    asm("addl %[d0], %[u0]\n\t"
+        "leal -10000(%q[u0]), %[t]\n\t"
+        "cmovcl %[t], %[u0]\n\t"
+        "adcl %[d1], %[u1]\n\t"
+        "leal -10000(%q[u1]), %[t]\n\t"
+        "cmovcl %[t], %[u1]\n\t"
+        "adcl %[d2], %[u2]"
+        : [u0] "+r"(u[0]), [u1] "+r"(u[1]), [u2] "+r"(u[2]), [t] "=&r"(t)
+        : [d0] "r"(d[0]), [d1] "r"(d[1]), [d2] "r"(d[2])
+        : "cc");
+  } else {
+    static_assert(C == 4);
+    asm("addl %[d0], %[u0]\n\t"
+        "leal -10000(%q[u0]), %[t]\n\t"
+        "cmovcl %[t], %[u0]\n\t"
+        "adcl %[d1], %[u1]\n\t"
+        "leal -10000(%q[u1]), %[t]\n\t"
+        "cmovcl %[t], %[u1]\n\t"
+        "adcl %[d2], %[u2]\n\t"
+        "leal -10000(%q[u2]), %[t]\n\t"
+        "cmovcl %[t], %[u2]\n\t"
+        "adcl %[d3], %[u3]"
+        : [u0] "+r"(u[0]), [u1] "+r"(u[1]), [u2] "+r"(u[2]), [u3] "+r"(u[3]), [t] "=&r"(t)
+        : [d0] "r"(d[0]), [d1] "r"(d[1]), [d2] "r"(d[2]), [d3] "r"(d[3])
+        : "cc");
+  }
+#else
+  std::uint32_t carry = 0;
+  for (int k = 0; k < C; ++k) {
+    const std::uint32_t before = u[k];
+    u[k] += d[k] + carry;
+    if (k + 1 < C) {
+      carry = u[k] < before || (carry && u[k] == before);
+      if (carry) u[k] += kBias;
+    }
+  }
+#endif
+}
+
 class Scanner {
  public:
   Scanner(int digits, bool withTrailingZeros)
@@ -101,42 +163,39 @@ class Scanner {
   // has no multiplication or division. Both sides' digit multisets are sums of group signatures;
   // the fixed count of padding zeros (groups of four against N- and 2N-digit numbers) folds into
   // one constant: sum(P groups) = sig(a) + sig(b) + 4C - 16 in units of the zero digit's count.
+  // Each group is held biased by 2^32 - 10000, so that stepping it past 9999 overflows the 32-bit
+  // register: the overflow is the decimal carry into the next group (an add-with-carry), and
+  // adding the bias once more brings the group back into range.
   template <int C>
   void ScanChunks(std::uint64_t a, BRange range, std::vector<FangPair>& hits) const {
-    const auto& sig = sig_;
-    std::uint32_t p[C];
+    const Signature* sig = sig_.data();
+    std::uint32_t u[C];
     std::uint32_t d[C];
     std::uint64_t product = a * range.start;
     std::uint64_t step = 9 * a;
     for (int k = 0; k < C; ++k) {
-      p[k] = static_cast<std::uint32_t>(product % kChunk);
+      u[k] = static_cast<std::uint32_t>(product % kChunk) + kBias;
       d[k] = static_cast<std::uint32_t>(step % kChunk);
       product /= kChunk;
       step /= kChunk;
     }
-    const std::uint32_t base = sig[a % kChunk] + sig[a / kChunk] + static_cast<std::uint32_t>(4 * C - 16);
-    std::uint32_t bl = static_cast<std::uint32_t>(range.start % kChunk);
-    std::uint32_t bh = static_cast<std::uint32_t>(range.start / kChunk);
+    const Signature base =
+        static_cast<Signature>(sig[a % kChunk] + sig[a / kChunk] + (4 * C - 16) * int{kDigitWeight[0]});
+    std::uint64_t bl = range.start % kChunk;
+    std::uint64_t bh = range.start / kChunk;
     std::uint64_t remaining = range.count;
     while (remaining > 0) {
       // Steps before the low group of b wraps: bl + 9 (run - 1) < 10000.
       const std::uint64_t run = std::min<std::uint64_t>(remaining, (kChunk - bl + 8) / 9);
-      const std::uint32_t target = base + sig[bh];
-      for (std::uint64_t i = 0; i < run; ++i) {
+      const std::uint64_t stop = bl + 9 * run;
+      const Signature target = static_cast<Signature>(base + sig[bh]);
+      for (; bl != stop; bl += 9) {
         std::uint32_t sum = 0;
-        for (int k = 0; k < C; ++k) sum += sig[p[k]];
-        if (sum == target + sig[bl]) [[unlikely]] {
-          Confirm(a, std::uint64_t{bh} * kChunk + bl, hits);
+        for (int k = 0; k < C; ++k) sum += sig[static_cast<std::uint32_t>(u[k] + kChunk)];
+        if (static_cast<Signature>(sum - sig[bl]) == target) [[unlikely]] {
+          Confirm(a, bh * kChunk + bl, hits);
         }
-        std::uint32_t carry = 0;
-        for (int k = 0; k < C; ++k) {
-          p[k] += d[k] + carry;
-          if (k + 1 < C) {
-            carry = p[k] >= kChunk;
-            p[k] -= carry ? kChunk : 0;
-          }
-        }
-        bl += 9;
+        StepGroups<C>(u, d);
       }
       remaining -= run;
       bl -= kChunk;
@@ -153,7 +212,7 @@ class Scanner {
 
   int chunks_;
   bool withTrailingZeros_;
-  const std::array<std::uint32_t, kChunk>& sig_;
+  const std::array<Signature, kChunk>& sig_;
 };
 
 // Product bands keep the pairs in memory few and let them go out in order; one band up to ten

@@ -1,0 +1,69 @@
+// The fast fang-pair search beside the plain method, and the 10- and 12-digit counts on one thread
+// and on every core. `--with-14-digits` adds the 14-digit count (minutes of work).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <thread>
+
+#include "fang_search.hpp"
+
+namespace vampires::vampgen {
+namespace {
+
+int AllCores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+void CountOnce(benchmark::State& state, int digits, int threads, std::uint64_t expectedNumbers) {
+  SearchOptions options;
+  options.digits = digits;
+  options.threads = threads;
+  for (auto _ : state) {
+    const SearchCounts counts = CountFangPairs(options);
+    if (counts.numbers != expectedNumbers) state.SkipWithError("wrong count");
+    benchmark::DoNotOptimize(counts);
+  }
+  state.counters["threads"] = threads;
+}
+
+void PlainEightDigits(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto pairs = FindFangPairsPlainly(8);
+    if (pairs.size() != 3243) state.SkipWithError("wrong pair count");
+    benchmark::DoNotOptimize(pairs.data());
+  }
+}
+void FastEightDigits(benchmark::State& state) { CountOnce(state, 8, 1, 3228); }
+void TenDigitsOneThread(benchmark::State& state) { CountOnce(state, 10, 1, 108454); }
+void TenDigitsAllCores(benchmark::State& state) { CountOnce(state, 10, AllCores(), 108454); }
+void TwelveDigitsOneThread(benchmark::State& state) { CountOnce(state, 12, 1, 4390670); }
+void TwelveDigitsAllCores(benchmark::State& state) { CountOnce(state, 12, AllCores(), 4390670); }
+void FourteenDigitsAllCores(benchmark::State& state) { CountOnce(state, 14, AllCores(), 208423682); }
+
+}  // namespace
+}  // namespace vampires::vampgen
+
+int main(int argc, char** argv) {
+  using namespace vampires::vampgen;
+  bool with14 = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--with-14-digits") == 0) {
+      with14 = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  benchmark::RegisterBenchmark("PlainEightDigits", PlainEightDigits)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark("FastEightDigits", FastEightDigits)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("TenDigitsOneThread", TenDigitsOneThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("TenDigitsAllCores", TenDigitsAllCores)->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("TwelveDigitsOneThread", TwelveDigitsOneThread)->Unit(benchmark::kSecond)->Iterations(1);
+  benchmark::RegisterBenchmark("TwelveDigitsAllCores", TwelveDigitsAllCores)->Unit(benchmark::kSecond)->Iterations(1);
+  if (with14) {
+    benchmark::RegisterBenchmark("FourteenDigitsAllCores", FourteenDigitsAllCores)->Unit(benchmark::kSecond)->Iterations(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
