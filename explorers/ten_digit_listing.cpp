@@ -31,14 +31,6 @@ void WriteEscPrompt(Console& con) {
   con.SetTextColor(7);
 }
 
-// One key press: a key without a character comes as code 0 and its scan code, which is taken
-// with it and never mistaken for a letter (PgDn's scan code is the code of 'Q').
-char ReadOneKey(Console& con) {
-  const char key = con.ReadKey();
-  if (key == 0) (void)con.ReadKey();
-  return key;
-}
-
 }  // namespace
 
 TenDigitListing::TenDigitListing(Console& con) : con_(con), listFile_(con, kListFileName) {}
@@ -52,7 +44,7 @@ void TenDigitListing::ListTenDigitNumbers() {
     con.WriteText(kMissingFileText);
     con.WriteLineEnd();
     con.SetTextColor(7);
-    (void)ReadOneKey(con);
+    (void)con.ReadKey();
     return;
   }
 
@@ -69,7 +61,7 @@ void TenDigitListing::ListTenDigitNumbers() {
 
   listFile_.OpenForReading();
   while (!listFile_.AtEndOfData()) {
-    if (con.KeyWaiting()) lastKey = ReadOneKey(con);
+    if (con.KeyWaiting()) lastKey = con.ReadKey();
     if (lastKey == kEsc) {
       listFile_.Close();
       return;
@@ -90,7 +82,7 @@ void TenDigitListing::ListTenDigitNumbers() {
         WriteEscPrompt(con);
         con.MoveCursor(65, 25);
         con.WriteText(kPagePrompt);
-        lastKey = ReadOneKey(con);
+        lastKey = con.ReadKey();
         con.ClearScreen();
         WriteHeader(con);
       }
@@ -106,7 +98,7 @@ void TenDigitListing::ListTenDigitNumbers() {
   con.WriteText(" Q/q : to quit...");
   con.WriteLineEnd();
   for (;;) {
-    const char key = ReadOneKey(con);
+    const char key = con.ReadKey();
     if (key == 'q' || key == 'Q') return;
   }
 }
