@@ -169,6 +169,9 @@ class Scanner {
   template <int C>
   void ScanChunks(std::uint64_t a, BRange range, std::vector<FangPair>& hits) const {
     const Signature* sig = sig_.data();
+    // The table seen through the bias: groupSig[u] is sig[u - kBias], with no subtraction per look-up.
+    const Signature* groupSig = reinterpret_cast<const Signature*>(reinterpret_cast<std::uintptr_t>(sig) -
+                                                                   std::uintptr_t{kBias} * sizeof(Signature));
     std::uint32_t u[C];
     std::uint32_t d[C];
     std::uint64_t product = a * range.start;
@@ -191,7 +194,7 @@ class Scanner {
       const Signature target = static_cast<Signature>(base + sig[bh]);
       for (; bl != stop; bl += 9) {
         std::uint32_t sum = 0;
-        for (int k = 0; k < C; ++k) sum += sig[static_cast<std::uint32_t>(u[k] + kChunk)];
+        for (int k = 0; k < C; ++k) sum += groupSig[u[k]];
         if (static_cast<Signature>(sum - sig[bl]) == target) [[unlikely]] {
           Confirm(a, bh * kChunk + bl, hits);
         }
