@@ -29,6 +29,18 @@ class Console {
 
   void WriteText(std::string_view text) {
     NoteOutput();
+    TextScreen& s = display_.text;
+    if (s.cursorColumn + static_cast<int>(text.size()) <= kColumns) {
+      // Ends before column 80, so nothing wraps: one pass with the cursor kept out of memory (the
+      // search rewrites its progress line this way tens of millions of times).
+      Cell* cell = &s.cells[(s.cursorRow - 1) * kColumns + (s.cursorColumn - 1)];
+      const char* source = text.data();
+      const std::size_t size = text.size();
+      const uint8_t attr = attr_;
+      for (std::size_t i = 0; i < size; ++i) cell[i] = Cell{source[i], attr};
+      s.cursorColumn += static_cast<int>(size);
+      return;
+    }
     for (char c : text) PutChar(c);
   }
   void WriteChar(char c) {

@@ -1,10 +1,261 @@
 #include "candidate_search.hpp"
 
+#include <array>
+#include <cstring>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "mark_digits.hpp"
+#include "text_file.hpp"
+
 namespace vampires {
 
-const SearchSettings kSearch6 = {3};
-const SearchSettings kSearch8 = {4};
+const SearchSettings kSearch6 = {
+    .fangDigits = 3,
+    .firstFang = 100,
+    .lastFang = 999,
+    .threshold = 99999,
+    .header = " The Search for Vampire Number Candidates",
+    .firstPartColumn = 50,
+    .secondPartColumn = 56,
+    .listColumnStep = 25,  // entries of 25 cells at columns 1, 26 and 51: 66 a page
+    .listColumnLimit = 75,
+    .ending = SearchEnding::ClosingMessage,
+};
 
-void SearchCandidates(Console&, const SearchSettings&) {}
+const SearchSettings kSearch8 = {
+    .fangDigits = 4,
+    .firstFang = 1000,
+    .lastFang = 9999,
+    .threshold = 9999999,
+    .header = " The Search for 8 Digit Vampires",
+    .firstPartColumn = 49,
+    .secondPartColumn = 56,
+    .listColumnStep = 40,  // entries of 29 cells at columns 1 and 41, each whole: 44 a page
+    .listColumnLimit = 75,
+    .ending = SearchEnding::MarkerFile,
+};
+
+namespace {
+
+constexpr int kEsc = 27;
+constexpr int kNoKey = -1;
+constexpr int kFirstListRow = 3;
+constexpr int kLastListRow = 24;
+
+void WriteHeader(Console& con, const SearchSettings& settings) {
+  con.WriteText(settings.header);
+  con.WriteLineEnd();
+}
+
+void WriteEscPrompt(Console& con) {
+  con.SetTextColor(9);
+  con.MoveCursor(5, 25);
+  con.WriteText("<Esc> to quit");
+  con.SetTextColor(7);
+}
+
+// "00" to "99" as two characters packed in a word, the first in the low byte (the byte order of
+// a text in memory on this machine).
+constexpr std::array<uint16_t, 100> kDigitPairs = [] {
+  std::array<uint16_t, 100> pairs{};
+  for (int i = 0; i < 100; ++i)
+    pairs[i] = static_cast<uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
+  return pairs;
+}();
+
+// `value` (below 10^Digits, Digits at most 8) as Digits characters with leading zeros, packed
+// with the first in the low byte. A few multiplications by constants and table look-ups; nothing
+// here depends on the previous pair, so the work of successive pairs overlaps.
+template <int Digits>
+inline uint64_t DigitText(uint32_t value) {
+  uint64_t text = 0;
+  for (int i = 0; i < Digits / 2; ++i) {
+    text |= uint64_t{kDigitPairs[value % 100]} << (8 * (Digits - 2 - 2 * i));
+    value /= 100;
+  }
+  if constexpr (Digits % 2 == 1) text |= '0' + value;
+  return text;
+}
+
+// How often each digit occurs in the `count` characters of a packed text (see DigitCounts).
+inline uint64_t PackedDigitCounts(uint64_t text, int count) {
+  uint64_t counts = 0;
+  for (int i = 0; i < count; ++i) counts += uint64_t{1} << (6 * (((text >> (8 * i)) & 0xFF) - '0'));
+  return counts;
+}
+
+// The second part of the progress line for fangs of N digits: "b = p", p right-aligned in 2N
+// cells, kept as text: put together in registers from table look-ups and stored at once, it reads
+// exactly as writing b, " = " and p in turn would.
+template <int N>
+class ProgressText {
+ public:
+  static constexpr int kLength = N + 3 + 2 * N;
+  static_assert(kLength <= 16);
+
+  // The first pair of first fang a: b = a, p = a x a.
+  void Start(int32_t a) {
+    a_ = a;
+    b_ = a;
+    const int32_t p = a * a;
+    p_ = p;
+    aCounts_ = PackedDigitCounts(DigitText<N>(a), N);
+    aResidue_ = a % 9;
+    bResidue_ = aResidue_;
+    pResidue_ = p % 9;
+    Format();
+  }
+
+  // The next pair: b + 1 and p + a. The caller keeps b within the fang range.
+  void Next() {
+    ++b_;
+    p_ += a_;
+    bResidue_ = bResidue_ == 8 ? 0 : bResidue_ + 1;
+    pResidue_ += aResidue_;
+    if (pResidue_ >= 9) pResidue_ -= 9;
+    Format();
+  }
+
+  std::string_view text() const { return {text_.data(), kLength}; }
+
+  // The digit-marking test of a pair whose product has 2N digits. A rearrangement keeps the digit
+  // sum, so p = a + b (mod 9) is necessary; only pairs that pass it are counted digit by digit.
+  bool IsCandidate() const {
+    if ((aResidue_ + bResidue_) % 9 != pResidue_) return false;
+    return aCounts_ + PackedDigitCounts(bText_, N) == PackedDigitCounts(pText_, 2 * N);
+  }
+
+ private:
+  static constexpr uint64_t kEquals = ' ' | '=' << 8 | ' ' << 16;
+
+  void Format() {
+    bText_ = DigitText<N>(b_);
+    pText_ = DigitText<2 * N>(p_);
+    // a x b >= 10^(2N-2): at most the first character of the field is a leading zero
+    const uint64_t leadingZero = (pText_ & 0xFF) == '0' ? 1 : 0;
+    const uint64_t shown = pText_ ^ (leadingZero * ('0' ^ ' '));
+    const unsigned __int128 line = bText_ | static_cast<unsigned __int128>(kEquals) << (8 * N) |
+                                   static_cast<unsigned __int128>(shown) << (8 * (N + 3));
+    std::memcpy(text_.data(), &line, sizeof line);
+  }
+
+  uint32_t a_ = 0;
+  uint32_t b_ = 0;
+  uint32_t p_ = 0;
+  uint64_t bText_ = 0;
+  uint64_t pText_ = 0;  // with its leading zero, for the digit counts
+  uint64_t aCounts_ = 0;
+  int aResidue_ = 0;
+  int bResidue_ = 0;
+  int pResidue_ = 0;
+  std::array<char, 16> text_{};
+};
+
+// The list of candidates with its page walk, from row 3 of column 1 of the first page.
+class CandidateList {
+ public:
+  CandidateList(Console& con, const SearchSettings& settings) : con_(con), settings_(settings) {}
+
+  void Add(int32_t a, int32_t b, int32_t p) {
+    ++count_;
+    con_.MoveCursor(column_, row_);
+    con_.WriteInt(count_, 5);
+    con_.WriteText(". ");
+    con_.WriteInt(a);
+    con_.WriteText(" x ");
+    con_.WriteInt(b);
+    con_.WriteText(" = ");
+    con_.WriteInt(p);
+    if (++row_ <= kLastListRow) return;
+    row_ = kFirstListRow;
+    column_ += settings_.listColumnStep;
+    if (column_ <= settings_.listColumnLimit) return;
+    // A new page; its progress line comes back with the next pair and the next first fang.
+    column_ = 1;
+    con_.ClearScreen();
+    con_.MoveCursor(1, 1);
+    WriteHeader(con_, settings_);
+    WriteEscPrompt(con_);
+  }
+
+ private:
+  Console& con_;
+  const SearchSettings& settings_;
+  int16_t count_ = 0;
+  int row_ = kFirstListRow;
+  int column_ = 1;
+};
+
+void ShowClosingMessage(Console& con) {
+  con.MoveCursor(40, 8);
+  con.WriteText("Of the 156 candidates found,");
+  con.WriteLineEnd();
+  con.MoveCursor(40, 9);
+  con.WriteText("8 are disqualified.  See the web site");
+  con.WriteLineEnd();
+  con.MoveCursor(40, 10);
+  con.WriteText("oeis.org/A014575");
+  con.WriteLineEnd();
+  con.MoveCursor(40, 11);
+  con.WriteText("for details.");
+  con.WriteLineEnd();
+  con.MoveCursor(70, 24);
+  con.WriteText("<Enter>");
+  con.DiscardLine();
+}
+
+void WriteMarkerFile(Console& con) {
+  TextFile marker(con, "end.txt");
+  marker.CreateForWriting();
+  marker.WriteLine("program ended");
+  marker.Close();
+}
+
+template <int N>
+void RunSearch(Console& con, const SearchSettings& settings) {
+  con.SetTextColor(7);
+  con.SetBackground(1);
+  con.ClearScreen();
+  WriteHeader(con, settings);
+  CandidateList list(con, settings);
+  int lastKey = kNoKey;
+  WriteEscPrompt(con);
+
+  ProgressText<N> progress;
+  for (int32_t a = settings.firstFang; a <= settings.lastFang; ++a) {
+    con.MoveCursor(settings.firstPartColumn, 1);
+    con.WriteInt(a);
+    con.WriteText(" x");
+    progress.Start(a);
+    for (int32_t b = a; b <= settings.lastFang; ++b) {
+      // One key at most per pair, before its product: Esc stops within one pair.
+      if (con.KeyWaiting()) lastKey = static_cast<unsigned char>(con.ReadKey());
+      if (lastKey == kEsc) return;
+      const int32_t p = a * b;
+      if (b != a) progress.Next();
+      // b, " = " and p in one write from the start of the second part: the same cells and cursor
+      // as writing the three in turn, and a Ctrl-Break noticed here shows where it would there.
+      con.MoveCursor(settings.secondPartColumn, 1);
+      con.WriteText(progress.text());
+      if (p > settings.threshold && progress.IsCandidate()) list.Add(a, b, p);
+    }
+  }
+
+  if (settings.ending == SearchEnding::ClosingMessage)
+    ShowClosingMessage(con);
+  else
+    WriteMarkerFile(con);
+}
+
+}  // namespace
+
+void SearchCandidates(Console& con, const SearchSettings& settings) {
+  if (settings.fangDigits == 3)
+    RunSearch<3>(con, settings);
+  else
+    RunSearch<4>(con, settings);
+}
 
 }  // namespace vampires
