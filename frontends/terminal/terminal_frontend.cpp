@@ -105,7 +105,8 @@ class TerminalFrontend final : public Frontend {
   Clock::time_point nextFrame_{};
 
   GraphicsMeans means_ = GraphicsMeans::Braille;
-  bool graphicsShown_ = false;  // the terminal shows lastGraphics_
+  bool graphicsShown_ = false;    // the terminal shows lastGraphics_, as it was last sent
+  bool graphicsOnScreen_ = false;  // a graphics frame may still be on the terminal
   Framebuffer lastGraphics_;
 };
 
@@ -166,7 +167,9 @@ void TerminalFrontend::Present(const Display& display) {
   out_.clear();
   if (tooSmall_) {
     if (!messageShown_) {
-      out_ = "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+      if (graphicsOnScreen_) out_ += GraphicsLeaveSequence(means_);
+      graphicsOnScreen_ = false;
+      out_ += "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
       out_ += TooSmallText(geometry_.columns, geometry_.rows);
       messageShown_ = true;
       renderer_.Invalidate();
@@ -178,10 +181,13 @@ void TerminalFrontend::Present(const Display& display) {
       EncodeGraphicsFrame(display.graphics, means_, geometry_, out_);
       lastGraphics_ = display.graphics;
       graphicsShown_ = true;
+      graphicsOnScreen_ = true;
     }
     renderer_.Invalidate();  // back in text mode, every cell is drawn again
   } else {
-    if (graphicsShown_) out_ += GraphicsLeaveSequence(means_);  // kitty images sit above text
+    // Kitty images sit above the text, even after a resize or a message cleared the screen.
+    if (graphicsOnScreen_) out_ += GraphicsLeaveSequence(means_);
+    graphicsOnScreen_ = false;
     graphicsShown_ = false;
     renderer_.Render(display.text, out_);
   }

@@ -77,7 +77,7 @@ class TmuxPane {
   bool Start(const std::string& program, int columns = 80, int rows = 25) {
     const std::string d = Quote(dir_.string());
     const std::string script =
-        "cd " + Quote(VAMPIRES_RUN_DIR) + " || exit; stty -g > " + d + "/before; set -m; " +
+        "ulimit -c 0; cd " + Quote(VAMPIRES_RUN_DIR) + " || exit; stty -g > " + d + "/before; set -m; " +
         "sh -c 'echo $$ > " + dir_.string() + "/pid; exec env -u COLORTERM ./" + program + "'; " +
         "st=$?; while [ $st = 148 ]; do stty -g > " + d + "/stopped; " +
         "while [ ! -e " + d + "/go ]; do sleep 0.05; done; rm -f " + d + "/go " + d +
@@ -181,14 +181,21 @@ TEST_F(TerminalPty, MenuInColoursArrowsTakenEscQuitsAndTheTerminalIsGivenBack) {
       << "main screen, cursor shown";
 }
 
-TEST_F(TerminalPty, SigtermGivesTheTerminalBack) {
-  TmuxPane pane;
-  ASSERT_TRUE(pane.Start("explore6"));
-  ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
-  Shell("kill -TERM " + pane.Pid());
-  EXPECT_EQ(pane.Status(), 128 + 15);
-  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
-  EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "0 1\n");
+TEST_F(TerminalPty, EndingSignalsGiveTheTerminalBack) {
+  // Each signal ends the program with its default action, after the terminal is restored.
+  struct Case { const char* name; int number; } cases[] = {
+      {"TERM", 15}, {"HUP", 1}, {"QUIT", 3}, {"SEGV", 11}, {"ABRT", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxPane pane;
+    ASSERT_TRUE(pane.Start("explore6"));
+    ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
+    Shell(std::string("kill -") + c.name + " " + pane.Pid());
+    EXPECT_EQ(pane.Status(), 128 + c.number);
+    EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+    EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "0 1\n");
+  }
 }
 
 TEST_F(TerminalPty, CtrlCIsCtrlBreak) {
