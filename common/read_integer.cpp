@@ -4,18 +4,29 @@ namespace vampires {
 namespace {
 
 bool EndsNumber(int c) { return c < 0 || c == TextFile::kEndOfData || IsSeparator(c); }
+bool IsDigit(int c) { return static_cast<unsigned>(c - '0') <= 9; }
+
+// The next character after skipping separators, not consumed.
+int SkipSeparators(TextFile& file) {
+  int c = file.PeekByte();
+  while (IsSeparator(c)) {
+    file.NextByte();
+    c = file.PeekByte();
+  }
+  return c;
+}
 
 }  // namespace
 
 bool NoNumberLeft(TextFile& file) {
-  while (IsSeparator(file.PeekByte())) file.NextByte();
-  return file.AtEndOfData();
+  const int c = SkipSeparators(file);
+  return c < 0 || c == TextFile::kEndOfData;
 }
 
 int32_t ReadInteger(TextFile& file) {
-  if (NoNumberLeft(file)) return 0;
+  int c = SkipSeparators(file);
+  if (c < 0 || c == TextFile::kEndOfData) return 0;
   bool negative = false;
-  int c = file.PeekByte();
   if (c == '+' || c == '-') {
     negative = c == '-';
     file.NextByte();
@@ -25,18 +36,19 @@ int32_t ReadInteger(TextFile& file) {
   constexpr int64_t kLimit = int64_t{1} << 31;
   int64_t magnitude = 0;
   bool digits = false;
-  bool malformed = false;
-  while (!EndsNumber(c)) {
-    if (c >= '0' && c <= '9') {
-      digits = true;
-      if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
-    } else {
-      malformed = true;
-    }
+  while (IsDigit(c)) {
+    digits = true;
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
     file.NextByte();
     c = file.PeekByte();
   }
-  if (malformed || !digits || magnitude > (negative ? kLimit : kLimit - 1))
+  bool malformed = !digits;
+  while (!EndsNumber(c)) {  // the rest of a text that is not a number
+    malformed = true;
+    file.NextByte();
+    c = file.PeekByte();
+  }
+  if (malformed || magnitude > (negative ? kLimit : kLimit - 1))
     file.Fail(kErrorMalformedNumber, "reading a number");
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }

@@ -101,23 +101,6 @@ bool TextFile::Fill() {
   return got > 0;
 }
 
-int TextFile::PeekByte() {
-  if (pos_ == end_ && !Fill()) return -1;
-  return static_cast<unsigned char>(buffer_[pos_]);
-}
-
-int TextFile::NextByte() {
-  if (pos_ == end_ && !Fill()) return -1;
-  const char c = buffer_[pos_++];
-  if (c == '\n') ++line_;
-  return static_cast<unsigned char>(c);
-}
-
-bool TextFile::AtEndOfData() {
-  const int c = PeekByte();
-  return c < 0 || c == kEndOfData;
-}
-
 std::string TextFile::ReadLine(std::size_t maxChars) {
   std::string text;
   for (;;) {

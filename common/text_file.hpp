@@ -46,11 +46,23 @@ class TextFile {
   void Close();
 
   // True when the next character is code 26 or there is none; skips nothing.
-  bool AtEndOfData();
+  // (Inline: the number reader calls these once or twice a character.)
+  bool AtEndOfData() {
+    const int c = PeekByte();
+    return c < 0 || c == kEndOfData;
+  }
   // The next byte without consuming it, or -1 at the physical end of the file.
-  int PeekByte();
+  int PeekByte() {
+    if (pos_ == end_ && !Fill()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_]);
+  }
   // The next byte, consumed, or -1 at the physical end of the file.
-  int NextByte();
+  int NextByte() {
+    if (pos_ == end_ && !Fill()) return -1;
+    const char c = buffer_[pos_++];
+    if (c == '\n') ++line_;
+    return static_cast<unsigned char>(c);
+  }
   // At most `maxChars` characters of the current line; the rest of the line and its line end (CR
   // LF or LF) are skipped. Neither the line end nor a code 26 is ever part of the text.
   std::string ReadLine(std::size_t maxChars);

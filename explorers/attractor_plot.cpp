@@ -1,5 +1,6 @@
 #include "attractor_plot.hpp"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -51,14 +52,19 @@ void DrawFrame(Graphics& graphics, const PlotLayout& layout) {
   graphics.WriteTextAt(layout.lastLabelX, 470, layout.lastLabel);
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void PointOutOfRange(Console& con, int32_t a, int32_t b,
+                                                           long pairNumber) {
+  con.RuntimeError(kErrorRange, "plotting fang pair " + std::to_string(pairNumber) + " (" +
+                                    std::to_string(a) + ", " + std::to_string(b) + ")");
+}
+
 // One yellow pixel for the pair (a, b); a position beyond 16 bits is the range error.
 void DrawPoint(Console& con, Graphics& graphics, const PlotLayout& layout, int32_t a, int32_t b,
                long pairNumber) {
   const int64_t x = kOriginX + ScaledFang(a, layout.divisor, kWidthScale);
   const int64_t y = kOriginY - ScaledFang(b, layout.divisor, kHeightScale);
-  if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX)
-    con.RuntimeError(kErrorRange, "plotting fang pair " + std::to_string(pairNumber) + " (" +
-                                      std::to_string(a) + ", " + std::to_string(b) + ")");
+  if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) [[unlikely]]
+    PointOutOfRange(con, a, b, pairNumber);
   graphics.SetPixel(static_cast<int>(x), static_cast<int>(y), kPointColour);
 }
 
@@ -74,16 +80,20 @@ void FinishPlot(Console& con, Graphics& graphics, const PlotLayout& layout) {
 }  // namespace
 
 double RoundTo40Bits(double v) {
-  if (v == 0 || !std::isfinite(v)) return v;
-  int exponent = 0;
-  (void)std::frexp(v, &exponent);
-  // Scaled so that the 40 kept bits are the integer part; std::round takes halves away from zero.
-  return std::ldexp(std::round(std::ldexp(v, 40 - exponent)), exponent - 40);
+  // A double carries 53 significant bits: adding half of the 13 bits to drop, then clearing them,
+  // rounds the magnitude with ties away from zero; a carry into the exponent is the right result.
+  constexpr uint64_t kDropped = (uint64_t{1} << 13) - 1;
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  const uint64_t sign = bits & (uint64_t{1} << 63);
+  const uint64_t magnitude = ((bits & ~sign) + (uint64_t{1} << 12)) & ~kDropped;
+  return std::bit_cast<double>(sign | magnitude);
 }
 
 int64_t ScaledFang(int32_t fang, double divisor, double scale) {
   const double quotient = RoundTo40Bits(static_cast<double>(fang) / divisor);
-  return static_cast<int64_t>(std::round(RoundTo40Bits(quotient * scale)));
+  const double product = RoundTo40Bits(quotient * scale);
+  // Exact for a value of 40 significant bits: adding the half cannot round across an integer.
+  return static_cast<int64_t>(product + std::copysign(0.5, product));
 }
 
 void Explore6Plot::Run(Console& con) {

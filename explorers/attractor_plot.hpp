@@ -8,7 +8,7 @@
 
 namespace vampires {
 
-// The point arithmetic of the plot: v rounded to 40 significant bits, ties away from zero.
+// The point arithmetic of the plot: v (finite) rounded to 40 significant bits, ties away from zero.
 double RoundTo40Bits(double v);
 // Nearest integer of fang / divisor x scale, each step in the 40-bit format; halves away from zero.
 int64_t ScaledFang(int32_t fang, double divisor, double scale);
