@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "candidate_search.hpp"
@@ -19,6 +22,7 @@
 #include "key_script.hpp"
 #include "mark_digits.hpp"
 #include "program_runner.hpp"
+#include "pty_terminal.hpp"
 #include "scripted_frontend.hpp"
 
 namespace {
@@ -84,6 +88,33 @@ bool ScriptedRun() {
   return outcome.status == 0 && dir.MarkerWritten();
 }
 
+// The same on the terminal front-end over a pseudo-terminal: S typed at the menu, Q and Enter
+// once the search has left its marker file (typed earlier, the search would read them itself).
+bool TerminalRun(std::string& error) {
+  TempWorkDir dir;
+  PtyTerminal::Options options;
+  options.keepOutput = false;
+  PtyTerminal pty(options);
+  if (!pty.ok()) {
+    error = pty.error();
+    return false;
+  }
+  std::unique_ptr<Frontend> frontend = pty.MakeFrontend(error, TerminalOptions{ColourMode::Ansi16});
+  if (!frontend) return false;
+  pty.Type("S");
+  std::atomic<bool> done{false};
+  std::thread typist([&] {
+    while (!done.load() && !dir.MarkerWritten())
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pty.Type("Q\r");
+  });
+  const RunOutcome outcome = RunOnFrontend(*frontend, RunExplore8);
+  done.store(true);
+  typist.join();
+  if (outcome.status != 0) error = "status " + std::to_string(outcome.status);
+  return outcome.status == 0 && dir.MarkerWritten();
+}
+
 double Seconds(const std::function<void()>& work) {
   const auto start = Clock::now();
   work();
@@ -110,8 +141,14 @@ int main() {
   std::printf("explore8 S, scripted front-end    %8.3f s   ratio %.3f%s\n", scripted,
               scripted / reference, scriptedOk ? "" : "   (run FAILED)");
 
-  const double worst = scripted / reference;
+  bool terminalOk = true;
+  std::string terminalError;
+  const double terminal = Best([&] { terminalOk = TerminalRun(terminalError) && terminalOk; });
+  std::printf("explore8 S, terminal on a pty     %8.3f s   ratio %.3f%s\n", terminal,
+              terminal / reference, terminalOk ? "" : ("   (run FAILED: " + terminalError + ")").c_str());
+
+  const double worst = std::max(scripted, terminal) / reference;
   std::printf("target: each ratio at most %.2f: %s\n", kTarget,
               worst <= kTarget ? "met" : "NOT met");
-  return scriptedOk ? 0 : 1;
+  return scriptedOk && terminalOk ? 0 : 1;
 }
