@@ -259,8 +259,13 @@ bool IsDigitRearrangement(std::uint64_t a, std::uint64_t b, std::uint64_t produc
   return std::all_of(std::begin(counts), std::end(counts), [](int c) { return c == 0; });
 }
 
+// The search runs as one queue of slices (a run of first fangs within one product band), taken in
+// order by every worker, so no worker idles at the end of a band. The calling thread hands out
+// each band as soon as its last slice is done; workers stay at most kBandsAhead bands ahead of it,
+// which bounds the pairs held in memory.
 std::uint64_t SearchFangPairs(const SearchOptions& options,
                               const std::function<void(std::span<const FangPair>)>& sink) {
+  constexpr std::size_t kBandsAhead = 4;
   const int digits = options.digits;
   const int half = digits / 2;
   const std::uint64_t minFang = Pow10(half - 1), maxFang = Pow10(half) - 1;
@@ -268,62 +273,90 @@ std::uint64_t SearchFangPairs(const SearchOptions& options,
   const Scanner scanner(digits, options.withTrailingZeros);
   const std::uint64_t total = options.progress ? TotalCandidates(digits) : 0;
 
-  std::atomic<std::uint64_t> done{0};
-  std::vector<std::vector<FangPair>> hitsOf(threads);
-  std::vector<FangPair> merged;
-
-  for (const Band band : Bands(digits)) {
-    const std::uint64_t firstA = std::max(minFang, CeilDiv(band.low, maxFang));
-    const std::uint64_t lastA = std::min(maxFang, ISqrt(band.high - 1));
-    if (firstA > lastA) continue;
-    const std::uint64_t span = lastA - firstA + 1;
-    const std::uint64_t slice = std::max<std::uint64_t>(16, span / (std::uint64_t(threads) * 64));
-    std::atomic<std::uint64_t> nextA{firstA};
-
-    auto work = [&](std::vector<FangPair>& hits) {
-      for (;;) {
-        const std::uint64_t from = nextA.fetch_add(slice);
-        if (from > lastA) return;
-        const std::uint64_t to = std::min(lastA, from + slice - 1);
-        std::uint64_t tested = 0;
-        for (std::uint64_t a = from; a <= to; ++a) {
-          const BRange range = RangeOfSecondFang(a, band.low, band.high, maxFang);
-          if (range.count == 0) continue;
-          scanner.Scan(a, range, hits);
-          tested += range.count;
-        }
-        done.fetch_add(tested, std::memory_order_relaxed);
-      }
-    };
-
-    if (threads == 1 && !options.progress) {
-      work(hitsOf[0]);
-    } else {
-      std::mutex mutex;
-      std::condition_variable finished;
-      int running = threads;
-      std::vector<std::jthread> workers;
-      for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-          work(hitsOf[t]);
-          std::lock_guard lock(mutex);
-          if (--running == 0) finished.notify_all();
-        });
-      }
-      std::unique_lock lock(mutex);
-      while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return running == 0; })) {
-        if (options.progress) options.progress(done.load(std::memory_order_relaxed), total);
-      }
+  struct BandWork {
+    Band band;
+    std::uint64_t firstA = 0, lastA = 0, slice = 1;
+    std::uint64_t firstItem = 0, items = 0;  // the band's slices in the queue
+    std::uint64_t slicesLeft = 0;            // guarded by the mutex, like hits
+    std::vector<FangPair> hits;
+  };
+  const std::vector<Band> bandList = Bands(digits);
+  std::vector<BandWork> bands(bandList.size());
+  std::uint64_t items = 0;
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    BandWork& w = bands[k];
+    w.band = bandList[k];
+    w.firstA = std::max(minFang, CeilDiv(w.band.low, maxFang));
+    w.lastA = std::min(maxFang, ISqrt(w.band.high - 1));
+    if (w.firstA <= w.lastA) {
+      const std::uint64_t span = w.lastA - w.firstA + 1;
+      w.slice = std::max<std::uint64_t>(16, span / (std::uint64_t(threads) * 64));
+      w.items = CeilDiv(span, w.slice);
     }
-
-    merged.clear();
-    for (auto& hits : hitsOf) {
-      merged.insert(merged.end(), hits.begin(), hits.end());
-      hits.clear();
-    }
-    std::sort(merged.begin(), merged.end(), ByProductThenFirst);
-    if (!merged.empty()) sink(merged);
+    w.firstItem = items;
+    w.slicesLeft = w.items;
+    items += w.items;
   }
+
+  std::atomic<std::uint64_t> nextItem{0};
+  std::atomic<std::uint64_t> done{0};
+  std::mutex mutex;
+  std::condition_variable bandFinished, bandHandedOut;
+  std::size_t handedOut = 0;  // bands given to the sink so far; guarded by the mutex
+
+  auto work = [&] {
+    std::vector<FangPair> hits;
+    std::size_t k = 0;
+    for (;;) {
+      const std::uint64_t item = nextItem.fetch_add(1);
+      if (item >= items) return;
+      while (item >= bands[k].firstItem + bands[k].items) ++k;
+      {
+        std::unique_lock lock(mutex);
+        bandHandedOut.wait(lock, [&] { return k < handedOut + kBandsAhead; });
+      }
+      BandWork& w = bands[k];
+      const std::uint64_t from = w.firstA + (item - w.firstItem) * w.slice;
+      const std::uint64_t to = std::min(w.lastA, from + w.slice - 1);
+      std::uint64_t tested = 0;
+      hits.clear();
+      for (std::uint64_t a = from; a <= to; ++a) {
+        const BRange range = RangeOfSecondFang(a, w.band.low, w.band.high, maxFang);
+        if (range.count == 0) continue;
+        scanner.Scan(a, range, hits);
+        tested += range.count;
+      }
+      done.fetch_add(tested, std::memory_order_relaxed);
+      std::lock_guard lock(mutex);
+      w.hits.insert(w.hits.end(), hits.begin(), hits.end());
+      if (--w.slicesLeft == 0) bandFinished.notify_all();
+    }
+  };
+
+  std::vector<std::jthread> workers;
+  for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    std::vector<FangPair> run;
+    {
+      std::unique_lock lock(mutex);
+      while (!bandFinished.wait_for(lock, std::chrono::milliseconds(100), [&] { return bands[k].slicesLeft == 0; })) {
+        if (options.progress) {
+          lock.unlock();
+          options.progress(done.load(std::memory_order_relaxed), total);
+          lock.lock();
+        }
+      }
+      run.swap(bands[k].hits);
+    }
+    std::sort(run.begin(), run.end(), ByProductThenFirst);
+    if (!run.empty()) sink(run);
+    {
+      std::lock_guard lock(mutex);
+      handedOut = k + 1;
+    }
+    bandHandedOut.notify_all();
+  }
+  workers.clear();
   if (options.progress) options.progress(done.load(), total);
   return done.load();
 }
