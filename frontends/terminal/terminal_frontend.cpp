@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -28,11 +29,12 @@ using std::chrono::milliseconds;
 // Input is looked at this often while the program runs, frames shown at most this often.
 constexpr auto kInputInterval = milliseconds(2);
 constexpr auto kFrameInterval = microseconds(16'667);
-// Poll reads the clock once every `stride` calls, the stride kept so that the reads come about
-// every 0.25 to 1 ms whatever a call costs.
-constexpr auto kClockMin = microseconds(250);
-constexpr auto kClockMax = microseconds(1000);
-constexpr uint32_t kMaxStride = 1u << 16;
+// Poll reads the clock once every `stride` calls, the stride set from the calls' measured pace so
+// that the reads come about every half millisecond. The cap bounds how long a sudden change from
+// cheap to costly steps goes unnoticed (256 steps), and costs a cheap loop next to nothing: one
+// clock read per 256 calls.
+constexpr auto kClockTarget = microseconds(500);
+constexpr uint64_t kMaxStride = 256;
 
 std::string TooSmallText(int columns, int rows) {
   return "This program needs a terminal of at least " + std::to_string(kColumns) + " x " +
@@ -253,12 +255,11 @@ std::optional<Key> TerminalFrontend::WaitForRoom(const Display& display) {
 std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
   ++TerminalCount().clockReads;
   const auto now = Clock::now();
-  const auto sinceLast = now - lastClock_;
+  const auto sinceLast = std::chrono::duration_cast<microseconds>(now - lastClock_).count();
   lastClock_ = now;
-  if (sinceLast < kClockMin && stride_ < kMaxStride)
-    stride_ *= 2;
-  else if (sinceLast > kClockMax && stride_ > 1)
-    stride_ /= 2;
+  const uint64_t paced = stride_ * static_cast<uint64_t>(kClockTarget.count()) /
+                         static_cast<uint64_t>(std::max<int64_t>(sinceLast, 1));
+  stride_ = static_cast<uint32_t>(std::clamp<uint64_t>(paced, 1, kMaxStride));
   countdown_ = stride_;
 
   if (now >= nextInput_) {
@@ -286,6 +287,9 @@ std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
 }
 
 Key TerminalFrontend::Read(const Display& display) {
+  // After a wait for a key the program's steps may cost anything: polls are paced afresh.
+  stride_ = 1;
+  countdown_ = 1;
   for (;;) {
     if (const auto interruption = Interruption()) return *interruption;
     ServiceSignals();

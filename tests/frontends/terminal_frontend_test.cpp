@@ -7,6 +7,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "display.hpp"
 #include "program_end.hpp"
@@ -132,6 +133,34 @@ TEST_F(TerminalFrontendTest, PollingMakesNoSystemCallPerPollAndStillFindsKeys) {
   while (!key && std::chrono::steady_clock::now() < deadline) key = frontend_->Poll(display_);
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(*key, Key::Char('k'));
+}
+
+TEST_F(TerminalFrontendTest, PollsKeepUpWhenStepsTurnSlow) {
+  Open();
+  for (long i = 0; i < 2'000'000; ++i) ASSERT_FALSE(frontend_->Poll(display_).has_value());
+  // Now each step takes 200 us, with no key read in between: a key typed must be found within a
+  // few hundred steps (the pacing's cap), not after the many thousand polls a pace measured in
+  // the fast phase would wait.
+  const auto slowStep = [] {
+    const auto until = std::chrono::steady_clock::now() + 200us;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  };
+  for (int i = 0; i < 50; ++i) {
+    slowStep();
+    ASSERT_FALSE(frontend_->Poll(display_).has_value());
+  }
+  pty_->Type("s");
+  std::this_thread::sleep_for(5ms);  // the key has surely reached the terminal
+  int steps = 0;
+  std::optional<Key> key;
+  while (!key && steps < 5000) {
+    slowStep();
+    key = frontend_->Poll(display_);
+    ++steps;
+  }
+  EXPECT_EQ(key, std::optional<Key>(Key::Char('s')));
+  EXPECT_LT(steps, 400);
 }
 
 TEST_F(TerminalFrontendTest, CtrlCIsCtrlBreak) {
