@@ -91,7 +91,7 @@ constexpr std::uint32_t kBias = 0u - kChunk;
 
 template <int C>
 inline void StepGroups(std::uint32_t (&u)[C], const std::uint32_t (&d)[C]) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
   std::uint32_t t;
   if constexpr (C == 1) {
     u[0] += d[0];
