@@ -165,7 +165,7 @@ void TerminalFrontend::ServiceSignals() {
 }
 
 void TerminalFrontend::Present(const Display& display) {
-  ++TerminalCount().frames;
+  CountTerminal(TerminalCounter::Frames);
   out_.clear();
   if (tooSmall_) {
     if (!messageShown_) {
@@ -253,7 +253,7 @@ std::optional<Key> TerminalFrontend::WaitForRoom(const Display& display) {
 }
 
 std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
-  ++TerminalCount().clockReads;
+  CountTerminal(TerminalCounter::ClockReads);
   const auto now = Clock::now();
   const auto sinceLast = std::chrono::duration_cast<microseconds>(now - lastClock_).count();
   lastClock_ = now;
@@ -264,7 +264,7 @@ std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
 
   if (now >= nextInput_) {
     nextInput_ = now + kInputInterval;
-    ++TerminalCount().inputChecks;
+    CountTerminal(TerminalCounter::InputChecks);
     ServiceSignals();
     pollfd in{session_->inFd(), POLLIN, 0};
     if (poll(&in, 1, 0) > 0) {

@@ -3,21 +3,35 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 
 namespace vampires {
 
-TerminalCounters& TerminalCount() {
-  static TerminalCounters counters;
-  return counters;
+namespace {
+std::array<std::atomic<uint64_t>, 5> g_counts{};
+}  // namespace
+
+TerminalCounters TerminalCount() {
+  const auto count = [](TerminalCounter c) {
+    return g_counts[static_cast<int>(c)].load(std::memory_order_relaxed);
+  };
+  return {count(TerminalCounter::Writes), count(TerminalCounter::Bytes),
+          count(TerminalCounter::InputChecks), count(TerminalCounter::ClockReads),
+          count(TerminalCounter::Frames)};
+}
+
+void CountTerminal(TerminalCounter counter, uint64_t amount) {
+  g_counts[static_cast<int>(counter)].fetch_add(amount, std::memory_order_relaxed);
 }
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
-    ++TerminalCount().writes;
+    CountTerminal(TerminalCounter::Writes);
     const ssize_t written = write(fd, data.data(), data.size());
     if (written > 0) {
-      TerminalCount().bytes += static_cast<uint64_t>(written);
+      CountTerminal(TerminalCounter::Bytes, static_cast<uint64_t>(written));
       data.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }

@@ -4,8 +4,7 @@
 
 namespace vampires {
 
-// What the terminal front-end asked of the operating system, for benchmarks and tests. Counted by
-// the one thread that drives the front-end.
+// What the terminal front-end asked of the operating system, for benchmarks and tests.
 struct TerminalCounters {
   uint64_t writes = 0;       // write() calls to the terminal
   uint64_t bytes = 0;        // bytes written to the terminal
@@ -13,7 +12,10 @@ struct TerminalCounters {
   uint64_t clockReads = 0;   // steady_clock reads made by Poll
   uint64_t frames = 0;       // frames presented (each one write, or none when nothing changed)
 };
-TerminalCounters& TerminalCount();
+// The counts so far (any thread may look while the front-end runs).
+TerminalCounters TerminalCount();
+enum class TerminalCounter { Writes, Bytes, InputChecks, ClockReads, Frames };
+void CountTerminal(TerminalCounter counter, uint64_t amount = 1);
 
 // Writes all of `data` to `fd` (one write() unless the kernel takes less, or a signal interrupts).
 // False, with errno set, when the terminal refuses it.
