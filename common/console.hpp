@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,7 +39,23 @@ class Console {
       const char* source = text.data();
       const std::size_t size = text.size();
       const uint8_t attr = attr_;
-      for (std::size_t i = 0; i < size; ++i) cell[i] = Cell{source[i], attr};
+      std::size_t done = 0;
+      if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
+        // Four cells at a time: the characters spread to the low bytes, the attribute above.
+        const uint64_t attrs = uint64_t{attr} * 0x0100010001000100;
+        const std::size_t blocks = size / 4;
+        for (std::size_t k = 0; k < blocks; ++k) {
+          uint32_t chars;
+          std::memcpy(&chars, source + 4 * k, sizeof chars);
+          uint64_t spread = chars;
+          spread = (spread | spread << 16) & 0x0000FFFF0000FFFF;
+          spread = (spread | spread << 8) & 0x00FF00FF00FF00FF;
+          spread |= attrs;
+          std::memcpy(static_cast<void*>(cell + 4 * k), &spread, sizeof spread);
+        }
+        done = 4 * blocks;
+      }
+      for (std::size_t i = done; i < size; ++i) cell[i] = Cell{source[i], attr};
       s.cursorColumn += static_cast<int>(size);
       return;
     }

@@ -56,28 +56,26 @@ void WriteEscPrompt(Console& con) {
   con.SetTextColor(7);
 }
 
-// "00" to "99" as two characters packed in a word, the first in the low byte (the byte order of
-// a text in memory on this machine).
-constexpr std::array<uint16_t, 100> kDigitPairs = [] {
-  std::array<uint16_t, 100> pairs{};
-  for (int i = 0; i < 100; ++i)
-    pairs[i] = static_cast<uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
-  return pairs;
-}();
-
-// `value` (below 10^Digits, Digits at most 8) as Digits characters with leading zeros, packed
-// with the first in the low byte. A few multiplications by constants and table look-ups; nothing
-// here depends on the previous pair, so the work of successive pairs overlaps.
-template <int Digits>
-inline uint64_t DigitText(uint32_t value) {
-  uint64_t text = 0;
-  for (int i = 0; i < Digits / 2; ++i) {
-    text |= uint64_t{kDigitPairs[value % 100]} << (8 * (Digits - 2 - 2 * i));
-    value /= 100;
-  }
-  if constexpr (Digits % 2 == 1) text |= '0' + value;
-  return text;
+constexpr uint32_t PowerOfTen(int exponent) {
+  uint32_t power = 1;
+  for (int i = 0; i < exponent; ++i) power *= 10;
+  return power;
 }
+
+// Every number below 10^N as its N characters with leading zeros, packed with the first character
+// in the low byte (the byte order of a text in memory on this machine): a text is one look-up.
+template <int N>
+constexpr std::array<uint32_t, PowerOfTen(N)> kDigitTexts = [] {
+  std::array<uint32_t, PowerOfTen(N)> texts{};
+  for (uint32_t value = 0; value < texts.size(); ++value) {
+    uint32_t rest = value;
+    for (int i = N - 1; i >= 0; --i) {
+      texts[value] |= ('0' + rest % 10) << (8 * i);
+      rest /= 10;
+    }
+  }
+  return texts;
+}();
 
 // How often each digit occurs in the `count` characters of a packed text (see DigitCounts).
 inline uint64_t PackedDigitCounts(uint64_t text, int count) {
@@ -87,8 +85,9 @@ inline uint64_t PackedDigitCounts(uint64_t text, int count) {
 }
 
 // The second part of the progress line for fangs of N digits: "b = p", p right-aligned in 2N
-// cells, kept as text: put together in registers from table look-ups and stored at once, it reads
-// exactly as writing b, " = " and p in turn would.
+// cells, kept as text. p is held as its last N digits and the rest, so stepping b by one and p by
+// a is an addition with a carry; the text is three table look-ups put together in registers and
+// stored at once, and reads exactly as writing b, " = " and p in turn would.
 template <int N>
 class ProgressText {
  public:
@@ -100,8 +99,9 @@ class ProgressText {
     a_ = a;
     b_ = a;
     const int32_t p = a * a;
-    p_ = p;
-    aCounts_ = PackedDigitCounts(DigitText<N>(a), N);
+    low_ = p % kModulus;
+    high_ = p / kModulus;
+    aCounts_ = PackedDigitCounts(kDigitTexts<N>[a], N);
     aResidue_ = a % 9;
     bResidue_ = aResidue_;
     pResidue_ = p % 9;
@@ -111,7 +111,10 @@ class ProgressText {
   // The next pair: b + 1 and p + a. The caller keeps b within the fang range.
   void Next() {
     ++b_;
-    p_ += a_;
+    low_ += a_;
+    const uint32_t carry = low_ >= kModulus ? 1 : 0;  // branch-free: the carry is data
+    low_ -= carry * kModulus;
+    high_ += carry;
     bResidue_ = bResidue_ == 8 ? 0 : bResidue_ + 1;
     pResidue_ += aResidue_;
     if (pResidue_ >= 9) pResidue_ -= 9;
@@ -131,8 +134,8 @@ class ProgressText {
   static constexpr uint64_t kEquals = ' ' | '=' << 8 | ' ' << 16;
 
   void Format() {
-    bText_ = DigitText<N>(b_);
-    pText_ = DigitText<2 * N>(p_);
+    bText_ = kDigitTexts<N>[b_];
+    pText_ = kDigitTexts<N>[high_] | uint64_t{kDigitTexts<N>[low_]} << (8 * N);
     // a x b >= 10^(2N-2): at most the first character of the field is a leading zero
     const uint64_t leadingZero = (pText_ & 0xFF) == '0' ? 1 : 0;
     const uint64_t shown = pText_ ^ (leadingZero * ('0' ^ ' '));
@@ -141,9 +144,12 @@ class ProgressText {
     std::memcpy(text_.data(), &line, sizeof line);
   }
 
+  static constexpr uint32_t kModulus = PowerOfTen(N);
+
   uint32_t a_ = 0;
   uint32_t b_ = 0;
-  uint32_t p_ = 0;
+  uint32_t low_ = 0;   // p mod 10^N
+  uint32_t high_ = 0;  // p / 10^N
   uint64_t bText_ = 0;
   uint64_t pText_ = 0;  // with its leading zero, for the digit counts
   uint64_t aCounts_ = 0;
