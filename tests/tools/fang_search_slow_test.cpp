@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace vampires::vampgen {
 namespace {
@@ -13,6 +14,15 @@ TEST(FangSearchSlow, AgreesWithThePlainMethodOnEightDigits) {
   options.withTrailingZeros = true;
   options.threads = 2;
   EXPECT_EQ(FindFangPairs(options), FindFangPairsPlainly(8, true));
+}
+
+TEST(FangSearchSlow, TwelveDigitCounts) {
+  SearchOptions options;
+  options.digits = 12;
+  options.threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  const SearchCounts counts = CountFangPairs(options);
+  EXPECT_EQ(counts.numbers, 4390670u);
+  EXPECT_GE(counts.pairs, counts.numbers);
 }
 
 TEST(FangSearchSlow, EighteenDigitNumber) {
