@@ -17,12 +17,6 @@ void Console::ClearScreen() {
   display_.text.cursorRow = 1;
 }
 
-void Console::MoveCursor(int column, int row) {
-  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
-  display_.text.cursorColumn = column;
-  display_.text.cursorRow = row;
-}
-
 void Console::SetTextColor(int colour) {
   const uint8_t blink = colour > 15 ? 0x80 : 0x00;
   attr_ = static_cast<uint8_t>(blink | (attr_ & 0x70) | (colour & 0x0F));

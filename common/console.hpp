@@ -23,7 +23,11 @@ class Console {
   // Every cell blank in the current colours; cursor to (1,1).
   void ClearScreen();
   // A position off the screen leaves the cursor where it is.
-  void MoveCursor(int column, int row);
+  void MoveCursor(int column, int row) {
+    if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+    display_.text.cursorColumn = column;
+    display_.text.cursorRow = row;
+  }
   // Foreground := colour mod 16, blinking when colour is above 15.
   void SetTextColor(int colour);
   // Background := colour mod 8; foreground and blink kept.

@@ -2,11 +2,6 @@
 
 namespace vampires {
 
-std::atomic<bool>& BreakRequested() {
-  static std::atomic<bool> requested{false};
-  return requested;
-}
-
 std::string RuntimeErrorText(int code, const std::string& place) {
   return "Runtime error " + std::to_string(code) + " at " + place + ".";
 }

@@ -18,8 +18,11 @@ inline constexpr int kErrorMalformedNumber = 106;
 inline constexpr int kErrorRange = 201;
 
 // Set from a signal handler (SIGINT, Ctrl-C in a terminal) and noticed by the console at its next
-// key read or screen write.
-std::atomic<bool>& BreakRequested();
+// key read or screen write. Inline: the console looks at it on every write and poll.
+inline std::atomic<bool>& BreakRequested() {
+  static constinit std::atomic<bool> requested{false};
+  return requested;
+}
 
 // "Runtime error CODE at PLACE."
 std::string RuntimeErrorText(int code, const std::string& place);
