@@ -1,6 +1,7 @@
 #include "candidate_search.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <cstdint>
 #include <span>
@@ -61,6 +62,9 @@ constexpr uint32_t PowerOfTen(int exponent) {
   for (int i = 0; i < exponent; ++i) power *= 10;
   return power;
 }
+
+static_assert(std::endian::native == std::endian::little,
+              "the progress texts are packed with the first character in the low byte");
 
 // Every number below 10^N as its N characters with leading zeros, packed with the first character
 // in the low byte (the byte order of a text in memory on this machine): a text is one look-up.
