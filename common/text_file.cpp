@@ -125,7 +125,7 @@ void TextFile::WriteLine(std::string_view text) {
   if (!writing_) Fail(kErrorNotOpenForOutput, "writing");
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
-      std::fwrite("\r\n", 1, 2, file_) != 2)
+      std::fputc('\n', file_) == EOF)
     Fail(IoErrorCode(errno != 0 ? errno : EIO, true), "writing");
   ++line_;
 }

@@ -63,11 +63,21 @@ class TextFile {
     if (c == '\n') ++line_;
     return static_cast<unsigned char>(c);
   }
+  // The bytes read ahead and not yet consumed, for a reader that scans them in place; empty when
+  // the buffer is spent (PeekByte then reads on). Valid until the next call that reads or closes.
+  std::string_view Buffered() const {
+    return std::string_view(buffer_.data() + pos_, end_ - pos_);
+  }
+  // Consumes the first `count` bytes of Buffered(), among which are `lineFeeds` line feeds.
+  void Consume(std::size_t count, long lineFeeds) {
+    pos_ += count;
+    line_ += lineFeeds;
+  }
   // At most `maxChars` characters of the current line; the rest of the line and its line end (CR
   // LF or LF) are skipped. Neither the line end nor a code 26 is ever part of the text.
   std::string ReadLine(std::size_t maxChars);
 
-  // `text` and the line end CR LF of the suite's files.
+  // `text` and a line end (LF, the line end of this system).
   void WriteLine(std::string_view text);
 
   // Ends the program with run-time error `code` at a place that names this file and line.

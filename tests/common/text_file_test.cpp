@@ -141,7 +141,7 @@ TEST(TextFile, WritesLinesReplacingAnOldFile) {
   file.WriteLine("program ended");
   file.WriteLine("");
   file.Close();
-  EXPECT_EQ(FileContent(dir.path() / "out.txt"), "program ended\r\n\r\n");
+  EXPECT_EQ(FileContent(dir.path() / "out.txt"), "program ended\n\n");
   file.OpenForReading();
   EXPECT_EQ(ReadAllLines(file, 26), (std::vector<std::string>{"program ended", ""}));
   file.Close();

@@ -39,7 +39,7 @@ TEST(Explore8CompleteSearch, Lists3399CandidatesAndLeavesTheMarkerFile) {
   EXPECT_EQ(screen.Text(1, 14, 29), std::string(29, ' '));
   EXPECT_EQ(screen.Text(41, 3, 29), std::string(29, ' '));
   EXPECT_TRUE(CellsAre(screen, 49, 1, "9999 x 9999 = 99980001"));
-  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\r\n");
+  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\n");
 }
 
 TEST(Explore8CompleteSearch, TheWholeProgramReturnsToTheMenuAtOnce) {
@@ -49,7 +49,7 @@ TEST(Explore8CompleteSearch, TheWholeProgramReturnsToTheMenuAtOnce) {
   EXPECT_EQ(result.keysLeft, 0u);
   ASSERT_EQ(result.screens.size(), 4u);  // menu, menu again, credits, the end
   EXPECT_EQ(result.screens[0].text, result.screens[1].text);
-  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\r\n");
+  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\n");
 }
 
 }  // namespace

@@ -390,7 +390,7 @@ TEST(Explore8Search, EndsByReplacingEndTxtAndReturningAtOnce) {
   const auto result = RunScripted([](Console& con) { SearchCandidates(con, ShortExplore8()); }, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.screens.size(), 1u);  // nothing waited for a key
-  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\r\n");
+  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\n");
 }
 
 TEST(Explore8Search, EscWritesNoMarkerFile) {
