@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_timing.hpp"
 #include "console.hpp"
 #include "digit_arithmetic.hpp"
 #include "entry_screen.hpp"
@@ -28,7 +29,6 @@
 namespace {
 
 using namespace vampires;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kTarget = 2.0;
 constexpr int kRounds = 5;
@@ -47,25 +47,12 @@ void SetNumbers(LongmulState& st) {
   st.arith.One[18] = 1;
 }
 
-double Seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The best of kRounds runs, against the noise of a shared machine.
-double Best(const std::function<void()>& work) {
-  double best = 1e9;
-  for (int i = 0; i < kRounds; ++i) best = std::min(best, Seconds(work));
-  return best;
-}
-
 long passes = 0;  // keeps the work observable
 
 double ArithmeticAlone() {
   LongmulState st;
   SetNumbers(st);
-  return Best([&] {
+  return bench::Best(kRounds, [&] {
     for (long i = 0; i < kCycles; ++i) passes += MultiplyAndTest(st) ? 1 : 0;
   });
 }
@@ -76,7 +63,7 @@ double FullCycles(Frontend& frontend) {
   LongmulState st;
   DrawEntryScreen(con, st);
   SetNumbers(st);
-  return Best([&] {
+  return bench::Best(kRounds, [&] {
     for (long i = 0; i < kCycles; ++i) {
       RunCycle(con, st);
       passes += st.VampireCount;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_timing.hpp"
 #include "candidate_search.hpp"
 #include "explorer_programs.hpp"
 #include "key_script.hpp"
@@ -28,7 +29,6 @@
 namespace {
 
 using namespace vampires;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kTarget = 0.35;
 constexpr int kRounds = 3;
@@ -115,35 +115,22 @@ bool TerminalRun(std::string& error) {
   return outcome.status == 0 && dir.MarkerWritten();
 }
 
-double Seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The best of kRounds runs, against the noise of a shared machine.
-double Best(const std::function<void()>& work) {
-  double best = 1e9;
-  for (int i = 0; i < kRounds; ++i) best = std::min(best, Seconds(work));
-  return best;
-}
-
 }  // namespace
 
 int main() {
   int candidates = 0;
-  const double reference = Best([&] { candidates = ReferenceSearch(); });
+  const double reference = bench::Best(kRounds, [&] { candidates = ReferenceSearch(); });
   std::printf("reference search (no screen)      %8.3f s   %d candidates\n", reference,
               candidates);
 
   bool scriptedOk = true;
-  const double scripted = Best([&] { scriptedOk = ScriptedRun() && scriptedOk; });
+  const double scripted = bench::Best(kRounds, [&] { scriptedOk = ScriptedRun() && scriptedOk; });
   std::printf("explore8 S, scripted front-end    %8.3f s   ratio %.3f%s\n", scripted,
               scripted / reference, scriptedOk ? "" : "   (run FAILED)");
 
   bool terminalOk = true;
   std::string terminalError;
-  const double terminal = Best([&] { terminalOk = TerminalRun(terminalError) && terminalOk; });
+  const double terminal = bench::Best(kRounds, [&] { terminalOk = TerminalRun(terminalError) && terminalOk; });
   std::printf("explore8 S, terminal on a pty     %8.3f s   ratio %.3f%s\n", terminal,
               terminal / reference, terminalOk ? "" : ("   (run FAILED: " + terminalError + ")").c_str());
 

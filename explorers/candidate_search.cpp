@@ -198,23 +198,6 @@ class CandidateList {
   int column_ = 1;
 };
 
-void ShowClosingMessage(Console& con) {
-  con.MoveCursor(40, 8);
-  con.WriteText("Of the 156 candidates found,");
-  con.WriteLineEnd();
-  con.MoveCursor(40, 9);
-  con.WriteText("8 are disqualified.  See the web site");
-  con.WriteLineEnd();
-  con.MoveCursor(40, 10);
-  con.WriteText("oeis.org/A014575");
-  con.WriteLineEnd();
-  con.MoveCursor(40, 11);
-  con.WriteText("for details.");
-  con.WriteLineEnd();
-  con.MoveCursor(70, 24);
-  con.WriteText("<Enter>");
-  con.DiscardLine();
-}
 
 void WriteMarkerFile(Console& con) {
   TextFile marker(con, "end.txt");
@@ -260,6 +243,24 @@ void RunSearch(Console& con, const SearchSettings& settings) {
 }
 
 }  // namespace
+
+void ShowClosingMessage(Console& con) {
+  con.MoveCursor(40, 8);
+  con.WriteText("Of the 156 candidates found,");
+  con.WriteLineEnd();
+  con.MoveCursor(40, 9);
+  con.WriteText("8 are disqualified.  See the web site");
+  con.WriteLineEnd();
+  con.MoveCursor(40, 10);
+  con.WriteText("oeis.org/A014575");
+  con.WriteLineEnd();
+  con.MoveCursor(40, 11);
+  con.WriteText("for details.");
+  con.WriteLineEnd();
+  con.MoveCursor(70, 24);
+  con.WriteText("<Enter>");
+  con.DiscardLine();
+}
 
 void SearchCandidates(Console& con, const SearchSettings& settings) {
   if (settings.fangDigits == 3)

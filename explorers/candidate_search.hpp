@@ -32,4 +32,7 @@ extern const SearchSettings kSearch8;
 // The S entry: every pair of n-digit fangs a <= b, live, with the paged candidate list.
 void SearchCandidates(Console& con, const SearchSettings& settings);
 
+// explore6's message after a complete run, on the last page; waits for Enter.
+void ShowClosingMessage(Console& con);
+
 }  // namespace vampires

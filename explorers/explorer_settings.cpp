@@ -1,19 +1,8 @@
 #include "explorer_settings.hpp"
 
-namespace vampires {
+#include "maker_credits.hpp"
 
-namespace {
-// Honest lines about this software; each fits the credits box from column 37 (38 cells, 39 in
-// explore10).
-constexpr std::array<std::string_view, 6> kMakerCredits = {
-    "The vampire number explorers",    // who made it
-    "Free teaching software",          // what it is
-    "Source and README: the project",  // where it lives
-    "Runs in an 80 x 25 terminal",     // where it runs
-    "Questions: see the README file",  // how to ask
-    "oeis.org/A014575",                // the public table of vampire numbers
-};
-}  // namespace
+namespace vampires {
 
 const ExplorerSettings kExplore6Shell = {
     "Quorvane",

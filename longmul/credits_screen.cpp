@@ -3,22 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "maker_credits.hpp"
 #include "screen_toolkit.hpp"
 
 namespace vampires {
 
 namespace {
-// Honest lines about this software; the first follows "Program by: " (44 cells from column 37),
-// the others stand from column 37 (44 cells).
-constexpr std::array<std::string_view, 6> kMakerCredits = {
-    "The vampire number explorers",    // who made it
-    "Free teaching software",          // what it is
-    "Source and README: the project",  // where it lives
-    "Runs in an 80 x 25 terminal",     // where it runs
-    "Questions: see the README file",  // how to ask
-    "oeis.org/A014575",                // the public table of vampire numbers
-};
-
 // Every text but "<Enter>" hangs from this cell.
 constexpr int kAnchorColumn = 25, kAnchorRow = 15;
 

@@ -20,13 +20,6 @@ using testing::ConsoleFixture;
 using testing::RunScripted;
 using testing::ScopedWorkDir;
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(Explore8CompleteSearch, Lists3399CandidatesAndLeavesTheMarkerFile) {
   ScopedWorkDir dir;
   ConsoleFixture fixture;
@@ -39,7 +32,7 @@ TEST(Explore8CompleteSearch, Lists3399CandidatesAndLeavesTheMarkerFile) {
   EXPECT_EQ(screen.Text(1, 14, 29), std::string(29, ' '));
   EXPECT_EQ(screen.Text(41, 3, 29), std::string(29, ' '));
   EXPECT_TRUE(CellsAre(screen, 49, 1, "9999 x 9999 = 99980001"));
-  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\n");
+  EXPECT_EQ(testing::ReadFileText(dir.path() / "end.txt"), "program ended\n");
 }
 
 TEST(Explore8CompleteSearch, TheWholeProgramReturnsToTheMenuAtOnce) {
@@ -49,7 +42,7 @@ TEST(Explore8CompleteSearch, TheWholeProgramReturnsToTheMenuAtOnce) {
   EXPECT_EQ(result.keysLeft, 0u);
   ASSERT_EQ(result.screens.size(), 4u);  // menu, menu again, credits, the end
   EXPECT_EQ(result.screens[0].text, result.screens[1].text);
-  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\n");
+  EXPECT_EQ(testing::ReadFileText(dir.path() / "end.txt"), "program ended\n");
 }
 
 }  // namespace

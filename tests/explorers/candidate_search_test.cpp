@@ -310,23 +310,7 @@ void StraightforwardSearch(Console& con, const SearchSettings& s) {
       prompt();
     }
   }
-  if (s.ending == SearchEnding::ClosingMessage) {
-    con.MoveCursor(40, 8);
-    con.WriteText("Of the 156 candidates found,");
-    con.WriteLineEnd();
-    con.MoveCursor(40, 9);
-    con.WriteText("8 are disqualified.  See the web site");
-    con.WriteLineEnd();
-    con.MoveCursor(40, 10);
-    con.WriteText("oeis.org/A014575");
-    con.WriteLineEnd();
-    con.MoveCursor(40, 11);
-    con.WriteText("for details.");
-    con.WriteLineEnd();
-    con.MoveCursor(70, 24);
-    con.WriteText("<Enter>");
-    con.DiscardLine();
-  }
+  if (s.ending == SearchEnding::ClosingMessage) ShowClosingMessage(con);
 }
 
 void ExpectSameScreensAsStraightforward(const SearchSettings& s, long stopAfter) {
@@ -377,20 +361,13 @@ SearchSettings ShortExplore8() {
   return s;
 }
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(Explore8Search, EndsByReplacingEndTxtAndReturningAtOnce) {
   ScopedWorkDir dir;
   dir.Write("end.txt", "an older marker, longer than the new one\r\n");
   const auto result = RunScripted([](Console& con) { SearchCandidates(con, ShortExplore8()); }, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.screens.size(), 1u);  // nothing waited for a key
-  EXPECT_EQ(Contents(dir.path() / "end.txt"), "program ended\n");
+  EXPECT_EQ(testing::ReadFileText(dir.path() / "end.txt"), "program ended\n");
 }
 
 TEST(Explore8Search, EscWritesNoMarkerFile) {

@@ -20,13 +20,6 @@ struct ProcessRun {
   std::string err;
 };
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Runs a program of the run directory with `args` (already quoted for the shell) and standard
 // input from /dev/null.
 ProcessRun Start(const std::string& program, const std::string& args) {
@@ -36,8 +29,8 @@ ProcessRun Start(const std::string& program, const std::string& args) {
   const int raw = std::system(command.c_str());
   ProcessRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = Slurp("out.txt");
-  run.err = Slurp("err.txt");
+  run.out = testing::ReadFileText("out.txt");
+  run.err = testing::ReadFileText("err.txt");
   return run;
 }
 
@@ -85,7 +78,7 @@ TEST(ProgramRunner, ScreensAreWrittenAtEachWaitAndAtTheEnd) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / name)) << name;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "shots" / "0004.txt"));
 
-  std::istringstream menu(Slurp(dir.path() / "shots" / "0001.txt"));
+  std::istringstream menu(testing::ReadFileText(dir.path() / "shots" / "0001.txt"));
   std::string line;
   std::getline(menu, line);
   EXPECT_EQ(line, "cursor 29 20 off");

@@ -2,6 +2,8 @@
 // the pane back (text and colours), types keys, sends signals, and compares the terminal's settings
 // before and after the program.
 #include <gtest/gtest.h>
+
+#include "work_dir.hpp"
 #include <unistd.h>
 
 #include <chrono>
@@ -34,13 +36,6 @@ std::string Shell(const std::string& command, int* status = nullptr) {
   const int result = pclose(pipe);
   if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
   return output;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
@@ -99,7 +94,7 @@ class TmuxPane {
   std::string SettingsWhileStopped() const {
     if (!WaitFor([&] { return fs::exists(dir_ / "stopped"); })) return "";
     std::string settings;
-    WaitFor([&] { return !(settings = ReadFile(dir_ / "stopped")).empty(); });
+    WaitFor([&] { return !(settings = vampires::testing::ReadFileText(dir_ / "stopped")).empty(); });
     return settings;
   }
   void Resume() const { std::ofstream(dir_ / "go").put('\n'); }
@@ -119,15 +114,15 @@ class TmuxPane {
   // The program's exit status, once it has ended (-1 if it does not within the limit).
   int Status() const {
     if (!WaitFor([&] { return fs::exists(dir_ / "status"); })) return -1;
-    return std::stoi(ReadFile(dir_ / "status"));
+    return std::stoi(vampires::testing::ReadFileText(dir_ / "status"));
   }
   std::string Pid() const {
-    std::string pid = ReadFile(dir_ / "pid");
+    std::string pid = vampires::testing::ReadFileText(dir_ / "pid");
     while (!pid.empty() && pid.back() == '\n') pid.pop_back();
     return pid;
   }
-  std::string SettingsBefore() const { return ReadFile(dir_ / "before"); }
-  std::string SettingsAfter() const { return ReadFile(dir_ / "after"); }
+  std::string SettingsBefore() const { return vampires::testing::ReadFileText(dir_ / "before"); }
+  std::string SettingsAfter() const { return vampires::testing::ReadFileText(dir_ / "after"); }
 
  private:
   std::string socket_;

@@ -1,8 +1,12 @@
 #pragma once
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace vampires::testing {
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFileText(const std::filesystem::path& path);
 
 // A fresh temporary folder made the working directory for the life of the object (the programs
 // read their data files from the working directory). Removed again afterwards.

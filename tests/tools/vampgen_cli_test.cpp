@@ -123,13 +123,6 @@ TEST(VampgenCli, NoProgressLineForAShortRun) {
   EXPECT_EQ(run.err, "");
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 TEST(VampgenCli, DataWritesTheFourFilesAndReportsFailure) {
   testing::ScopedWorkDir dir;
   const ToolRun run = Vampgen({"--data", dir.path().string(), "--threads", "2"});
@@ -137,7 +130,7 @@ TEST(VampgenCli, DataWritesTheFourFilesAndReportsFailure) {
   for (const char* name : {"vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"}) {
     SCOPED_TRACE(name);
     // The same files as the build writes into the run directory.
-    EXPECT_EQ(ReadAll(dir.path() / name), ReadAll(std::filesystem::path(VAMPIRES_RUN_DIR) / name));
+    EXPECT_EQ(testing::ReadFileText(dir.path() / name), testing::ReadFileText(std::filesystem::path(VAMPIRES_RUN_DIR) / name));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
 
