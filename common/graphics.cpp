@@ -24,14 +24,11 @@ void Graphics::Open(int16_t driver, int16_t mode, std::string_view) {
 
 void Graphics::Close() { con_.display().graphicsMode = false; }
 
-Framebuffer& Graphics::Canvas() {
-  if (!isOpen()) {
-    // Drawing with graphics closed: say so on the text screen and end, as a failed open would.
-    con_.WriteText("Graphics error: graphics not opened");
-    con_.WriteLineEnd();
-    con_.EndProgram(kExitGraphicsNotOpen);
-  }
-  return con_.display().graphics;
+void Graphics::NotOpen() {
+  // Drawing with graphics closed: say so on the text screen and end, as a failed open would.
+  con_.WriteText("Graphics error: graphics not opened");
+  con_.WriteLineEnd();
+  con_.EndProgram(kExitGraphicsNotOpen);
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
@@ -72,11 +69,6 @@ void Graphics::WriteTextAt(int x, int y, std::string_view text) {
         if (glyph[row] & (0x80 >> column)) Plot(fb, left + column, y + row);
   }
   fb.texts.push_back(PlacedText{x, y, static_cast<uint8_t>(colour_), std::string(text)});
-}
-
-void Graphics::SetPixel(int x, int y, int colour) {
-  Framebuffer& fb = Canvas();
-  if (Framebuffer::OnScreen(x, y)) fb.At(x, y) = static_cast<uint8_t>(colour & 15);
 }
 
 }  // namespace vampires

@@ -30,8 +30,12 @@ class Graphics {
   // The built-in 8 x 8 font, the first character cell's top-left corner at (x, y); only the set
   // pixels of each glyph are drawn, in the drawing colour.
   void WriteTextAt(int x, int y, std::string_view text);
-  // The pixel takes `colour`; off the screen nothing changes.
-  void SetPixel(int x, int y, int colour);
+  // The pixel takes `colour`; off the screen nothing changes. (Inline: a plot sets a hundred
+  // thousand of them.)
+  void SetPixel(int x, int y, int colour) {
+    Framebuffer& fb = Canvas();
+    if (Framebuffer::OnScreen(x, y)) fb.At(x, y) = static_cast<uint8_t>(colour & 15);
+  }
   int drawingColour() const { return colour_; }
 
   // Back to the text screen as it was before graphics were opened.
@@ -40,7 +44,12 @@ class Graphics {
   static constexpr int kExitGraphicsNotOpen = 1;
 
  private:
-  Framebuffer& Canvas();
+  Framebuffer& Canvas() {
+    if (!isOpen()) [[unlikely]]
+      NotOpen();
+    return con_.display().graphics;
+  }
+  [[noreturn, gnu::cold]] void NotOpen();
   void Plot(Framebuffer& fb, int x, int y) {
     if (Framebuffer::OnScreen(x, y)) fb.At(x, y) = static_cast<uint8_t>(colour_);
   }

@@ -18,12 +18,14 @@ int SkipSeparators(TextFile& file) {
 
 }  // namespace
 
-bool NoNumberLeft(TextFile& file) {
+namespace read_integer_detail {
+
+bool NoNumberLeftByBytes(TextFile& file) {
   const int c = SkipSeparators(file);
   return c < 0 || c == TextFile::kEndOfData;
 }
 
-int32_t ReadInteger(TextFile& file) {
+int32_t ReadIntegerByBytes(TextFile& file) {
   int c = SkipSeparators(file);
   if (c < 0 || c == TextFile::kEndOfData) return 0;
   bool negative = false;
@@ -53,4 +55,5 @@ int32_t ReadInteger(TextFile& file) {
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
+}  // namespace read_integer_detail
 }  // namespace vampires

@@ -15,6 +15,16 @@ constexpr double kWidthScale = 600;
 constexpr double kHeightScale = 460;
 constexpr int kPointColour = 14;
 
+// A double carries 53 significant bits: adding half of the 13 bits to drop, then clearing them,
+// rounds the magnitude with ties away from zero; a carry into the exponent is the right result.
+inline double RoundedTo40Bits(double v) {
+  constexpr uint64_t kDropped = (uint64_t{1} << 13) - 1;
+  constexpr uint64_t kSign = uint64_t{1} << 63;
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  const uint64_t magnitude = ((bits & ~kSign) + (uint64_t{1} << 12)) & ~kDropped;
+  return std::bit_cast<double>((bits & kSign) | magnitude);
+}
+
 // What differs between the three plots.
 struct PlotLayout {
   double divisor;
@@ -68,6 +78,53 @@ void DrawPoint(Console& con, Graphics& graphics, const PlotLayout& layout, int32
   graphics.SetPixel(static_cast<int>(x), static_cast<int>(y), kPointColour);
 }
 
+// Pairs read but not yet drawn, so that their positions are computed many at a time. They are
+// drawn, in the order of the file, before anything that could end the program, so an error finds
+// the same points drawn and gives the same pair number as drawing each pair at once would.
+class PendingPoints {
+ public:
+  PendingPoints(Console& con, Graphics& graphics, const PlotLayout& layout)
+      : con_(con), graphics_(graphics), layout_(layout) {}
+
+  void Add(int32_t a, int32_t b) {
+    first_[count_] = a;
+    second_[count_] = b;
+    if (++count_ == kCapacity) Draw();
+  }
+
+  void Draw() {
+    ScaleFangs(first_, count_, layout_.divisor, kWidthScale, x_);
+    ScaleFangs(second_, count_, layout_.divisor, kHeightScale, y_);
+    for (int i = 0; i < count_; ++i) {
+      const int32_t x = kOriginX + x_[i];
+      const int32_t y = kOriginY - y_[i];
+      ++pairsDrawn_;
+      if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) [[unlikely]]
+        PointOutOfRange(con_, first_[i], second_[i], pairsDrawn_);
+      graphics_.SetPixel(x, y, kPointColour);
+    }
+    count_ = 0;
+  }
+
+  // One pair drawn at once, after those waiting.
+  void DrawNow(int32_t a, int32_t b) {
+    Draw();
+    DrawPoint(con_, graphics_, layout_, a, b, ++pairsDrawn_);
+  }
+
+ private:
+  static constexpr int kCapacity = 512;
+  Console& con_;
+  Graphics& graphics_;
+  const PlotLayout& layout_;
+  int count_ = 0;
+  long pairsDrawn_ = 0;
+  int32_t first_[kCapacity];
+  int32_t second_[kCapacity];
+  int32_t x_[kCapacity];
+  int32_t y_[kCapacity];
+};
+
 // Writes the captions over the points, waits for a key and goes back to text mode.
 void FinishPlot(Console& con, Graphics& graphics, const PlotLayout& layout) {
   graphics.WriteTextAt(layout.captionX, 350, "\"The Tallomere\"");
@@ -79,21 +136,23 @@ void FinishPlot(Console& con, Graphics& graphics, const PlotLayout& layout) {
 
 }  // namespace
 
-double RoundTo40Bits(double v) {
-  // A double carries 53 significant bits: adding half of the 13 bits to drop, then clearing them,
-  // rounds the magnitude with ties away from zero; a carry into the exponent is the right result.
-  constexpr uint64_t kDropped = (uint64_t{1} << 13) - 1;
-  const uint64_t bits = std::bit_cast<uint64_t>(v);
-  const uint64_t sign = bits & (uint64_t{1} << 63);
-  const uint64_t magnitude = ((bits & ~sign) + (uint64_t{1} << 12)) & ~kDropped;
-  return std::bit_cast<double>(sign | magnitude);
-}
+double RoundTo40Bits(double v) { return RoundedTo40Bits(v); }
 
 int64_t ScaledFang(int32_t fang, double divisor, double scale) {
-  const double quotient = RoundTo40Bits(static_cast<double>(fang) / divisor);
-  const double product = RoundTo40Bits(quotient * scale);
+  const double product = RoundedTo40Bits(RoundedTo40Bits(fang / divisor) * scale);
   // Exact for a value of 40 significant bits: adding the half cannot round across an integer.
   return static_cast<int64_t>(product + std::copysign(0.5, product));
+}
+
+void ScaleFangs(const int32_t* fangs, int count, double divisor, double scale, int32_t* scaled) {
+  constexpr double kBound = kScaledFangBound;
+  for (int i = 0; i < count; ++i) {
+    const double product = RoundedTo40Bits(RoundedTo40Bits(fangs[i] / divisor) * scale);
+    const double nearest = product + std::copysign(0.5, product);
+    // Bounded first, so the conversion is to 32 bits, which every vector unit has.
+    const double bounded = nearest < -kBound ? -kBound : (nearest > kBound ? kBound : nearest);
+    scaled[i] = static_cast<int32_t>(bounded);
+  }
 }
 
 void Explore6Plot::Run(Console& con) {
@@ -126,11 +185,26 @@ void Explore10Plot::Run(Console& con) {
   DrawFrame(graphics_, kLayout10);
   file_.OpenForReading();
   // A pair is drawn only where a number is left: a line end after the last pair adds no point.
-  long pairNumber = 0;
-  while (!NoNumberLeft(file_)) {
-    const int32_t a = ReadInteger(file_);
-    const int32_t b = ReadInteger(file_);
-    DrawPoint(con, graphics_, kLayout10, a, b, ++pairNumber);
+  // Well-formed numbers within the read-ahead bytes take the quick way; whatever else (a refill,
+  // the end of the data, a number to be judged) first draws the pairs waiting, then the same
+  // reads as one pair at a time.
+  PendingPoints points(con, graphics_, kLayout10);
+  for (;;) {
+    int32_t a = 0;
+    int32_t b = 0;
+    if (TryReadInteger(file_, a)) {
+      if (!TryReadInteger(file_, b)) {
+        points.Draw();
+        b = ReadInteger(file_);
+      }
+      points.Add(a, b);
+      continue;
+    }
+    points.Draw();
+    if (NoNumberLeft(file_)) break;
+    a = ReadInteger(file_);
+    b = ReadInteger(file_);
+    points.DrawNow(a, b);
   }
   file_.Close();
   FinishPlot(con, graphics_, kLayout10);

@@ -12,6 +12,10 @@ namespace vampires {
 double RoundTo40Bits(double v);
 // Nearest integer of fang / divisor x scale, each step in the 40-bit format; halves away from zero.
 int64_t ScaledFang(int32_t fang, double divisor, double scale);
+// ScaledFang of `count` fangs at once, in a loop the compiler computes several lanes at a time;
+// a result beyond +-2^30 (far off any screen) is given as that bound.
+void ScaleFangs(const int32_t* fangs, int count, double divisor, double scale, int32_t* scaled);
+inline constexpr int32_t kScaledFangBound = int32_t{1} << 30;
 
 // The P entry of each explorer. Each object is made at program start (which makes the graphics
 // layer ready) and holds what its plot keeps between two picks.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,71 @@ TEST(ReadIntegerTest, MalformedOrOversizedNumberIsRuntimeError106) {
     EXPECT_FALSE(secondReturned) << text;
     EXPECT_EQ(result.lastText().RowText(1).rfind("Runtime error 106 at ", 0), 0u)
         << text << ": " << result.lastText().RowText(1);
+  }
+}
+
+// Large files cross the reader's buffer boundaries at every offset: numbers, signs and separators
+// split there must read as they do anywhere else.
+TEST(ReadIntegerTest, NumbersSplitAcrossTheReadAheadBufferReadWhole) {
+  const char* separators[] = {" ", "\r\n", "\n", "\t", "  \n\n"};
+  const int32_t values[] = {0, 7, -42, 12345, 99999, 2147483647, -2147483647 - 1, -1, +1000000};
+  for (int shift = 0; shift < 12; ++shift) {
+    std::string content(shift, ' ');
+    std::vector<int32_t> expected;
+    for (int i = 0; content.size() < 300000; ++i) {
+      const int32_t base = values[i % std::size(values)];
+      const int32_t v = base > -1000000 && base < 1000000 ? base + i % 7 : base;
+      const bool plus = i % 11 == 0 && v >= 0;
+      if (plus) content += '+';
+      content += std::to_string(v);
+      content += separators[i % std::size(separators)];
+      expected.push_back(v);
+    }
+    int afterEnd = -1;
+    int nextByte = 0;
+    EXPECT_EQ(ReadAll(content, afterEnd, nextByte), expected) << "shift " << shift;
+    EXPECT_EQ(afterEnd, 0);
+    EXPECT_EQ(nextByte, -1);
+  }
+}
+
+// A fault far into a file, whether it lies within the buffer or across its boundary, is still
+// error 106, and its place names the file and the line it is on.
+TEST(ReadIntegerTest, MalformedNumberDeepInTheFileNamesItsLine) {
+  for (const char* bad : {"12a", "2147483648", "-", "99999999999999999999"}) {
+    for (int shift = 0; shift < 24; ++shift) {
+      std::string content(shift, ' ');
+      int line = 1;
+      while (content.size() < 65536 - 8) {
+        content += "10000 20000\n";
+        ++line;
+      }
+      content += std::string(bad) + " 5\n";
+      ScopedWorkDir dir;
+      dir.Write("numbers.txt", content);
+      // Tested for the end before each number, as explore8 and explore10 read, and not, as
+      // explore6 reads.
+      for (const bool endTestFirst : {true, false}) {
+        long numbersRead = 0;
+        const auto result = RunScripted(
+            [&](Console& con) {
+              TextFile file(con, "numbers.txt");
+              file.OpenForReading();
+              while (!endTestFirst || !NoNumberLeft(file)) {
+                (void)ReadInteger(file);
+                ++numbersRead;
+              }
+            },
+            "");
+        const std::string what = std::string(bad) + " shift " + std::to_string(shift) +
+                                 (endTestFirst ? " end tested" : " end not tested");
+        EXPECT_EQ(result.status, 106) << what;
+        EXPECT_EQ(numbersRead, 2 * (line - 1)) << what;
+        EXPECT_NE(result.message.find("numbers.txt line " + std::to_string(line)),
+                  std::string::npos)
+            << what << ": " << result.message;
+      }
+    }
   }
 }
 

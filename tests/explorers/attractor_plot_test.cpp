@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -70,6 +71,25 @@ TEST(PointArithmeticTest, KnownPositions) {
   EXPECT_EQ(RoundTo40Bits(1.0 + 0x1p-40), 1.0 + 0x1p-39);  // a tie goes away from zero
   EXPECT_EQ(RoundTo40Bits(-(1.0 + 0x1p-40)), -(1.0 + 0x1p-39));
   EXPECT_EQ(RoundTo40Bits(1.0 + 0x1p-41), 1.0);
+}
+
+TEST(PointArithmeticTest, ManyAtOnceMatchesOneAtATime) {
+  std::vector<int32_t> fangs = {INT32_MIN, INT32_MIN + 1, INT32_MAX, -1, 0, 1};
+  for (int32_t fang = -100000; fang <= 100000; ++fang) fangs.push_back(fang);
+  for (int32_t step = 1; step < (1 << 30) / 8; step = step * 3 + 1)
+    for (int32_t sign : {-1, 1}) fangs.push_back(sign * step);
+  // Around the bound of the many-at-once results, for the widest scale of the smallest divisor.
+  for (int32_t fang = 1789560; fang <= 1789580; ++fang) fangs.push_back(fang);
+  std::vector<int32_t> scaled(fangs.size());
+  for (int divisor : {1000, 10000, 100000})
+    for (int scale : {600, 460}) {
+      ScaleFangs(fangs.data(), static_cast<int>(fangs.size()), divisor, scale, scaled.data());
+      for (std::size_t i = 0; i < fangs.size(); ++i) {
+        const int64_t one = ScaledFang(fangs[i], divisor, scale);
+        const int64_t bounded = std::clamp<int64_t>(one, -kScaledFangBound, kScaledFangBound);
+        ASSERT_EQ(scaled[i], bounded) << fangs[i] << " / " << divisor << " x " << scale;
+      }
+    }
 }
 
 std::set<Pixel> PixelsOf(const Framebuffer& fb, int colour) {
@@ -216,6 +236,53 @@ TEST(Explore10PlotTest, BadDataStopsThePlotPartlyDrawn) {
     EXPECT_NE(result.message.find("Runtime error " + std::to_string(c.status) + " at "),
               std::string::npos)
         << result.message;
+  }
+}
+
+// A file far longer than the reader's buffer: every pair drawn where one at a time puts it, and a
+// bad pair deep in the file finds exactly the pairs before it drawn, and is named.
+TEST(Explore10PlotTest, LongFileBadPairDeepInsideFindsEveryEarlierPointDrawn) {
+  constexpr int kGoodPairs = 20000;
+  std::string good;
+  std::set<Pixel> expected;
+  uint32_t seed = 12345;
+  const char* separators[] = {" ", "\n", "\r\n", "\t\t"};
+  for (int i = 0; i < kGoodPairs; ++i) {
+    seed = seed * 1103515245 + 12345;
+    const int32_t a = 10000 + static_cast<int32_t>(seed % 90000);
+    seed = seed * 1103515245 + 12345;
+    const int32_t b = 10000 + static_cast<int32_t>(seed % 90000);
+    good += std::to_string(a) + separators[i % 4] + std::to_string(b) + "\n";
+    expected.emplace(25 + ScaledFang(a, 100000, 600), 460 - ScaledFang(b, 100000, 460));
+  }
+  const struct {
+    const char* badPair;
+    int status;
+    const char* place;
+  } cases[] = {
+      {"99999999 5\n", 201, "fang pair 20001 (99999999, 5)"},
+      {"5 -99999999\n", 201, "fang pair 20001 (5, -99999999)"},
+      // Half the pairs above are split over two lines.
+      {"12x 5\n", 106, "vamp10gh.txt line 30001"},
+      {"5 12x\n", 106, "vamp10gh.txt line 30001"},
+  };
+  for (const auto& c : cases) {
+    ScopedWorkDir dir;
+    dir.Write("vamp10gh.txt", good + c.badPair + "50000 50000\n");
+    Framebuffer partial;
+    const auto result = RunScripted(
+        [&](Console& con) {
+          try {
+            RunExplore10(con);
+          } catch (const ProgramEnd&) {
+            partial = con.display().graphics;
+            throw;
+          }
+        },
+        "P");
+    EXPECT_EQ(result.status, c.status) << c.badPair;
+    EXPECT_EQ(PixelsOf(partial, 14), expected) << c.badPair;
+    EXPECT_NE(result.message.find(c.place), std::string::npos) << result.message;
   }
 }
 
