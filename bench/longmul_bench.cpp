@@ -2,19 +2,13 @@
 // the digit-marking test, no screen), the full cycle through the scripted front-end, and the full
 // cycle through the terminal front-end on a pseudo-terminal. A full cycle must take at most twice
 // the arithmetic alone.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "bench_timing.hpp"
 #include "console.hpp"
@@ -23,7 +17,7 @@
 #include "longmul_state.hpp"
 #include "run_loop.hpp"
 #include "scripted_frontend.hpp"
-#include "terminal_frontend.hpp"
+#include "pty_terminal.hpp"
 #include "vampire_test.hpp"
 
 namespace {
@@ -76,56 +70,19 @@ double ScriptedCycles() {
   return FullCycles(frontend);
 }
 
-// Reads the pseudo-terminal's far side as a terminal would, so that output never blocks.
-class PtyDrain {
- public:
-  explicit PtyDrain(int fd) : fd_(fd), thread_([this] { Run(); }) {}
-  ~PtyDrain() {
-    stop_ = true;
-    thread_.join();
-  }
-  long bytes() const { return bytes_; }
-
- private:
-  void Run() {
-    char buffer[65536];
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      bytes_ += n;
-    }
-  }
-  int fd_;
-  std::atomic<bool> stop_{false};
-  std::atomic<long> bytes_{0};
-  std::thread thread_;
-};
-
 // Returns a negative time when no terminal front-end could be set up.
-double TerminalCycles(long& bytesWritten) {
-  int master = -1, slave = -1;
-  winsize size{25, 80, 0, 0};
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-    std::perror("openpty");
+double TerminalCycles(uint64_t& bytesWritten) {
+  PtyTerminal pty(PtyTerminal::Options{80, 25, false, true});
+  std::string error;
+  std::unique_ptr<Frontend> frontend = pty.MakeFrontend(error);
+  if (!frontend) {
+    std::fprintf(stderr, "terminal front-end: %s\n", error.c_str());
     return -1;
   }
-  double seconds = -1;
-  {
-    PtyDrain drain(master);
-    std::string error;
-    std::unique_ptr<Frontend> frontend = MakeTerminalFrontend(slave, slave, error);
-    if (frontend) {
-      seconds = FullCycles(*frontend);
-    } else {
-      std::fprintf(stderr, "terminal front-end: %s\n", error.c_str());
-    }
-    frontend.reset();
-    bytesWritten = drain.bytes();
-  }
-  ::close(slave);
-  ::close(master);
+  const double seconds = FullCycles(*frontend);
+  frontend.reset();
+  pty.WaitUntilDrained(2000);
+  bytesWritten = pty.bytesSeen();
   return seconds;
 }
 
@@ -143,11 +100,11 @@ int main() {
   Report("arithmetic and test alone (no screen)", arithmetic, 0);
   const double scripted = ScriptedCycles();
   Report("full cycle, scripted front-end", scripted, arithmetic);
-  long bytes = 0;
+  uint64_t bytes = 0;
   const double terminal = TerminalCycles(bytes);
   if (terminal > 0) {
     Report("full cycle, terminal front-end on a pty", terminal, arithmetic);
-    std::printf("  (%ld bytes reached the terminal)\n", bytes);
+    std::printf("  (%llu bytes reached the terminal)\n", static_cast<unsigned long long>(bytes));
   }
   if (passes != 0) std::printf("unexpected vampires: %ld\n", passes);
 
