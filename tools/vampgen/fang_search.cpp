@@ -83,25 +83,53 @@ struct Band {
   std::uint64_t high;
 };
 
+constexpr std::uint32_t kBias = 0u - kChunk;
+
+// Up to four four-digit groups of a number, least significant first. Named members rather than an
+// array, so that the compiler keeps them in registers inside the loops.
+struct Groups {
+  std::uint32_t g0 = 0, g1 = 0, g2 = 0, g3 = 0;
+};
+
+// Splits value into n groups, each plus bias.
+Groups SplitGroups(std::uint64_t value, int n, std::uint32_t bias) {
+  std::uint32_t g[4] = {};
+  for (int k = 0; k < n; ++k, value /= kChunk) g[k] = static_cast<std::uint32_t>(value % kChunk) + bias;
+  return {g[0], g[1], g[2], g[3]};
+}
+
+// The portable carry: adds d to the biased groups u (the lowest one plus carryIn), for C groups.
+inline void StepGroupsPortably(Groups& u, const Groups& d, int groups, std::uint32_t carry) {
+  std::uint32_t x[4] = {u.g0, u.g1, u.g2, u.g3};
+  const std::uint32_t y[4] = {d.g0, d.g1, d.g2, d.g3};
+  for (int k = 0; k < groups; ++k) {
+    const std::uint32_t before = x[k];
+    x[k] += y[k] + carry;
+    if (k + 1 < groups) {
+      carry = x[k] < before || (carry && x[k] == before);
+      if (carry) x[k] += kBias;
+    }
+  }
+  u = {x[0], x[1], x[2], x[3]};
+}
+
 // Adds the groups of d to the biased groups of u, carrying from each group into the next. On
 // x86-64 the carry stays in the carry flag: add, then for each higher group a conditional re-bias
 // (lea and cmov leave the flag alone) and an add-with-carry; compilers turn the portable form into
 // unpredictable branches.
-constexpr std::uint32_t kBias = 0u - kChunk;
-
 template <int C>
-inline void StepGroups(std::uint32_t (&u)[C], const std::uint32_t (&d)[C]) {
+inline void StepGroups(Groups& u, const Groups& d) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
   std::uint32_t t;
   if constexpr (C == 1) {
-    u[0] += d[0];
+    u.g0 += d.g0;
   } else if constexpr (C == 2) {
     asm("addl %[d0], %[u0]\n\t"
         "leal -10000(%q[u0]), %[t]\n\t"
         "cmovcl %[t], %[u0]\n\t"
         "adcl %[d1], %[u1]"
-        : [u0] "+r"(u[0]), [u1] "+r"(u[1]), [t] "=&r"(t)
-        : [d0] "r"(d[0]), [d1] "r"(d[1])
+        : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [t] "=&r"(t)
+        : [d0] "r"(d.g0), [d1] "r"(d.g1)
         : "cc");
   } else if constexpr (C == 3) {
     asm("addl %[d0], %[u0]\n\t"
@@ -111,8 +139,8 @@ inline void StepGroups(std::uint32_t (&u)[C], const std::uint32_t (&d)[C]) {
         "leal -10000(%q[u1]), %[t]\n\t"
         "cmovcl %[t], %[u1]\n\t"
         "adcl %[d2], %[u2]"
-        : [u0] "+r"(u[0]), [u1] "+r"(u[1]), [u2] "+r"(u[2]), [t] "=&r"(t)
-        : [d0] "r"(d[0]), [d1] "r"(d[1]), [d2] "r"(d[2])
+        : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [u2] "+r"(u.g2), [t] "=&r"(t)
+        : [d0] "r"(d.g0), [d1] "r"(d.g1), [d2] "r"(d.g2)
         : "cc");
   } else {
     static_assert(C == 4);
@@ -126,27 +154,75 @@ inline void StepGroups(std::uint32_t (&u)[C], const std::uint32_t (&d)[C]) {
         "leal -10000(%q[u2]), %[t]\n\t"
         "cmovcl %[t], %[u2]\n\t"
         "adcl %[d3], %[u3]"
-        : [u0] "+r"(u[0]), [u1] "+r"(u[1]), [u2] "+r"(u[2]), [u3] "+r"(u[3]), [t] "=&r"(t)
-        : [d0] "r"(d[0]), [d1] "r"(d[1]), [d2] "r"(d[2]), [d3] "r"(d[3])
+        : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [u2] "+r"(u.g2), [u3] "+r"(u.g3), [t] "=&r"(t)
+        : [d0] "r"(d.g0), [d1] "r"(d.g1), [d2] "r"(d.g2), [d3] "r"(d.g3)
         : "cc");
   }
 #else
-  std::uint32_t carry = 0;
-  for (int k = 0; k < C; ++k) {
-    const std::uint32_t before = u[k];
-    u[k] += d[k] + carry;
-    if (k + 1 < C) {
-      carry = u[k] < before || (carry && u[k] == before);
-      if (carry) u[k] += kBias;
-    }
+  StepGroupsPortably(u, d, C, 0);
+#endif
+}
+
+// One entry per low group bl of b, for first fangs a = r (mod 10000): the low four digits of a x b
+// are (r x bl) mod 10000 whatever the rest of a and b, so their signature, less that of bl, comes
+// from the table (low 16 bits), with the carry of the next step of 9a (bit 16 clear when it
+// carries). The loop then only steps the product's higher groups. Entries are stored by bl mod 9,
+// then bl / 9, so that b's steps of 9 read the table in sequence.
+using LowTable = std::vector<std::uint32_t>;
+constexpr std::uint32_t kLowRow = (kChunk + 8) / 9;  // entries of one residue of bl mod 9
+constexpr std::uint32_t LowTableIndex(std::uint64_t bl) {
+  return static_cast<std::uint32_t>(bl % 9 * kLowRow + bl / 9);
+}
+
+void BuildLowTable(std::uint32_t r, const std::array<Signature, kChunk>& sig, LowTable& table) {
+  table.resize(9 * kLowRow);
+  const std::uint32_t step = 9 * r % kChunk;
+  std::uint32_t low = 0;  // r x bl mod 10000
+  for (std::uint32_t bl = 0; bl < kChunk; ++bl) {
+    const std::uint32_t carries = low + step >= kChunk;
+    table[LowTableIndex(bl)] = static_cast<Signature>(sig[low] - sig[bl]) | ((1 - carries) << 16);
+    low += r;
+    if (low >= kChunk) low -= kChunk;
   }
+}
+
+// Steps the biased higher groups q by dq, the carry into the first coming from the table entry.
+template <int G>
+inline void StepHighGroups(std::uint32_t entry, Groups& q, const Groups& dq) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
+  std::uint32_t t;
+  if constexpr (G == 2) {
+    asm("cmpl $0x10000, %[e]\n\t"
+        "adcl %[d0], %[q0]\n\t"
+        "leal -10000(%q[q0]), %[t]\n\t"
+        "cmovcl %[t], %[q0]\n\t"
+        "adcl %[d1], %[q1]"
+        : [q0] "+r"(q.g0), [q1] "+r"(q.g1), [t] "=&r"(t)
+        : [e] "r"(entry), [d0] "r"(dq.g0), [d1] "r"(dq.g1)
+        : "cc");
+  } else {
+    static_assert(G == 3);
+    asm("cmpl $0x10000, %[e]\n\t"
+        "adcl %[d0], %[q0]\n\t"
+        "leal -10000(%q[q0]), %[t]\n\t"
+        "cmovcl %[t], %[q0]\n\t"
+        "adcl %[d1], %[q1]\n\t"
+        "leal -10000(%q[q1]), %[t]\n\t"
+        "cmovcl %[t], %[q1]\n\t"
+        "adcl %[d2], %[q2]"
+        : [q0] "+r"(q.g0), [q1] "+r"(q.g1), [q2] "+r"(q.g2), [t] "=&r"(t)
+        : [e] "r"(entry), [d0] "r"(dq.g0), [d1] "r"(dq.g1), [d2] "r"(dq.g2)
+        : "cc");
+  }
+#else
+  StepGroupsPortably(q, dq, G, entry < 0x10000);
 #endif
 }
 
 class Scanner {
  public:
   Scanner(int digits, bool withTrailingZeros)
-      : chunks_((digits + 3) / 4), withTrailingZeros_(withTrailingZeros), sig_(ChunkSignatures()) {}
+      : digits_(digits), chunks_((digits + 3) / 4), withTrailingZeros_(withTrailingZeros), sig_(ChunkSignatures()) {}
 
   // Tests every b of `range` against the first fang a, appending confirmed pairs to `hits`.
   void Scan(std::uint64_t a, BRange range, std::vector<FangPair>& hits) const {
@@ -155,6 +231,19 @@ class Scanner {
       case 2: ScanChunks<2>(a, range, hits); break;
       case 3: ScanChunks<3>(a, range, hits); break;
       default: ScanChunks<4>(a, range, hits); break;
+    }
+  }
+
+  // Whether the search goes by first fangs that share their low four digits (ScanWithLowTable):
+  // from 12 digits on, where each such class holds enough first fangs to pay for its table.
+  bool UsesLowTables() const { return chunks_ >= 3 && digits_ >= 12; }
+
+  // Scan for a first fang a with the table of a mod 10000.
+  void ScanWithLowTable(std::uint64_t a, BRange range, const LowTable& table, std::vector<FangPair>& hits) const {
+    if (chunks_ == 3) {
+      ScanHighGroups<2>(a, range, table, hits);
+    } else {
+      ScanHighGroups<3>(a, range, table, hits);
     }
   }
 
@@ -167,21 +256,13 @@ class Scanner {
   // register: the overflow is the decimal carry into the next group (an add-with-carry), and
   // adding the bias once more brings the group back into range.
   template <int C>
-  void ScanChunks(std::uint64_t a, BRange range, std::vector<FangPair>& hits) const {
+  [[gnu::noinline]] void ScanChunks(std::uint64_t a, BRange range, std::vector<FangPair>& hits) const {
     const Signature* sig = sig_.data();
     // The table seen through the bias: groupSig[u] is sig[u - kBias], with no subtraction per look-up.
     const Signature* groupSig = reinterpret_cast<const Signature*>(reinterpret_cast<std::uintptr_t>(sig) -
                                                                    std::uintptr_t{kBias} * sizeof(Signature));
-    std::uint32_t u[C];
-    std::uint32_t d[C];
-    std::uint64_t product = a * range.start;
-    std::uint64_t step = 9 * a;
-    for (int k = 0; k < C; ++k) {
-      u[k] = static_cast<std::uint32_t>(product % kChunk) + kBias;
-      d[k] = static_cast<std::uint32_t>(step % kChunk);
-      product /= kChunk;
-      step /= kChunk;
-    }
+    Groups u = SplitGroups(a * range.start, C, kBias);
+    const Groups d = SplitGroups(9 * a, C, 0);
     const Signature base =
         static_cast<Signature>(sig[a % kChunk] + sig[a / kChunk] + (4 * C - 16) * int{kDigitWeight[0]});
     std::uint64_t bl = range.start % kChunk;
@@ -194,11 +275,49 @@ class Scanner {
       const Signature target = static_cast<Signature>(base + sig[bh]);
       for (; bl != stop; bl += 9) {
         std::uint32_t sum = 0;
-        for (int k = 0; k < C; ++k) sum += groupSig[u[k]];
+        sum += groupSig[u.g0];
+        if constexpr (C > 1) sum += groupSig[u.g1];
+        if constexpr (C > 2) sum += groupSig[u.g2];
+        if constexpr (C > 3) sum += groupSig[u.g3];
         if (static_cast<Signature>(sum - sig[bl]) == target) [[unlikely]] {
           Confirm(a, bh * kChunk + bl, hits);
         }
         StepGroups<C>(u, d);
+      }
+      remaining -= run;
+      bl -= kChunk;
+      ++bh;
+    }
+  }
+
+  // As ScanChunks, with the product's low group and b's low group both in the table: G higher
+  // groups of the product (floor(a x b / 10000)) remain to step and look up.
+  template <int G>
+  [[gnu::noinline]] void ScanHighGroups(std::uint64_t a, BRange range, const LowTable& table, std::vector<FangPair>& hits) const {
+    const Signature* sig = sig_.data();
+    const Signature* groupSig = reinterpret_cast<const Signature*>(reinterpret_cast<std::uintptr_t>(sig) -
+                                                                   std::uintptr_t{kBias} * sizeof(Signature));
+    Groups q = SplitGroups(a * range.start / kChunk, G, kBias);
+    const Groups dq = SplitGroups(9 * a / kChunk, G, 0);
+    const Signature base =
+        static_cast<Signature>(sig[a % kChunk] + sig[a / kChunk] + (4 * G - 12) * int{kDigitWeight[0]});
+    std::uint64_t bl = range.start % kChunk;
+    std::uint64_t bh = range.start / kChunk;
+    std::uint64_t remaining = range.count;
+    while (remaining > 0) {
+      const std::uint64_t run = std::min<std::uint64_t>(remaining, (kChunk - bl + 8) / 9);
+      const std::uint64_t stop = bl + 9 * run;
+      const Signature target = static_cast<Signature>(base + sig[bh]);
+      const std::uint32_t* low = table.data() + LowTableIndex(bl);
+      for (; bl != stop; bl += 9, ++low) {
+        const std::uint32_t entry = *low;
+        std::uint32_t sum = entry;
+        sum += groupSig[q.g0] + groupSig[q.g1];
+        if constexpr (G > 2) sum += groupSig[q.g2];
+        if (static_cast<Signature>(sum) == target) [[unlikely]] {
+          Confirm(a, bh * kChunk + bl, hits);
+        }
+        StepHighGroups<G>(entry, q, dq);
       }
       remaining -= run;
       bl -= kChunk;
@@ -213,6 +332,7 @@ class Scanner {
     hits.push_back({product, a, b});
   }
 
+  int digits_;
   int chunks_;
   bool withTrailingZeros_;
   const std::array<Signature, kChunk>& sig_;
@@ -277,6 +397,7 @@ std::uint64_t SearchFangPairs(const SearchOptions& options,
     Band band;
     std::uint64_t firstA = 0, lastA = 0, slice = 1;
     std::uint64_t firstItem = 0, items = 0;  // the band's slices in the queue
+    bool byLowDigits = false;                // slices of residues a mod 10000, not of a
     std::uint64_t slicesLeft = 0;            // guarded by the mutex, like hits
     std::vector<FangPair> hits;
   };
@@ -290,8 +411,14 @@ std::uint64_t SearchFangPairs(const SearchOptions& options,
     w.lastA = std::min(maxFang, ISqrt(w.band.high - 1));
     if (w.firstA <= w.lastA) {
       const std::uint64_t span = w.lastA - w.firstA + 1;
-      w.slice = std::max<std::uint64_t>(16, span / (std::uint64_t(threads) * 64));
-      w.items = CeilDiv(span, w.slice);
+      w.byLowDigits = scanner.UsesLowTables() && span >= 8 * kChunk;
+      if (w.byLowDigits) {
+        w.slice = std::max<std::uint64_t>(1, kChunk / (std::uint64_t(threads) * 64));
+        w.items = CeilDiv(kChunk, w.slice);
+      } else {
+        w.slice = std::max<std::uint64_t>(16, span / (std::uint64_t(threads) * 64));
+        w.items = CeilDiv(span, w.slice);
+      }
     }
     w.firstItem = items;
     w.slicesLeft = w.items;
@@ -306,6 +433,7 @@ std::uint64_t SearchFangPairs(const SearchOptions& options,
 
   auto work = [&] {
     std::vector<FangPair> hits;
+    LowTable lowTable;
     std::size_t k = 0;
     for (;;) {
       const std::uint64_t item = nextItem.fetch_add(1);
@@ -316,15 +444,30 @@ std::uint64_t SearchFangPairs(const SearchOptions& options,
         bandHandedOut.wait(lock, [&] { return k < handedOut + kBandsAhead; });
       }
       BandWork& w = bands[k];
-      const std::uint64_t from = w.firstA + (item - w.firstItem) * w.slice;
-      const std::uint64_t to = std::min(w.lastA, from + w.slice - 1);
       std::uint64_t tested = 0;
       hits.clear();
-      for (std::uint64_t a = from; a <= to; ++a) {
-        const BRange range = RangeOfSecondFang(a, w.band.low, w.band.high, maxFang);
-        if (range.count == 0) continue;
-        scanner.Scan(a, range, hits);
-        tested += range.count;
+      if (w.byLowDigits) {
+        const std::uint64_t fromR = (item - w.firstItem) * w.slice;
+        const std::uint64_t toR = std::min<std::uint64_t>(kChunk, fromR + w.slice);
+        for (std::uint64_t r = fromR; r < toR; ++r) {
+          bool built = false;
+          for (std::uint64_t a = w.firstA + (r + kChunk - w.firstA % kChunk) % kChunk; a <= w.lastA; a += kChunk) {
+            const BRange range = RangeOfSecondFang(a, w.band.low, w.band.high, maxFang);
+            if (range.count == 0) continue;
+            if (!built) BuildLowTable(static_cast<std::uint32_t>(r), ChunkSignatures(), lowTable), built = true;
+            scanner.ScanWithLowTable(a, range, lowTable, hits);
+            tested += range.count;
+          }
+        }
+      } else {
+        const std::uint64_t from = w.firstA + (item - w.firstItem) * w.slice;
+        const std::uint64_t to = std::min(w.lastA, from + w.slice - 1);
+        for (std::uint64_t a = from; a <= to; ++a) {
+          const BRange range = RangeOfSecondFang(a, w.band.low, w.band.high, maxFang);
+          if (range.count == 0) continue;
+          scanner.Scan(a, range, hits);
+          tested += range.count;
+        }
       }
       done.fetch_add(tested, std::memory_order_relaxed);
       std::lock_guard lock(mutex);
