@@ -1,5 +1,6 @@
 // The fast fang-pair search beside the plain method, and the 10- and 12-digit counts on one thread
-// and on every core. `--with-14-digits` adds the 14-digit count (minutes of work).
+// and on every core, in wall-clock time (the search runs on worker threads). `--with-14-digits`
+// adds the 14-digit count on every core (minutes of work).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -53,14 +54,14 @@ int main(int argc, char** argv) {
     }
   }
   argc = kept;
-  benchmark::RegisterBenchmark("PlainEightDigits", PlainEightDigits)->Unit(benchmark::kMillisecond)->Iterations(1);
-  benchmark::RegisterBenchmark("FastEightDigits", FastEightDigits)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("TenDigitsOneThread", TenDigitsOneThread)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("TenDigitsAllCores", TenDigitsAllCores)->Unit(benchmark::kMillisecond)->Iterations(5);
-  benchmark::RegisterBenchmark("TwelveDigitsOneThread", TwelveDigitsOneThread)->Unit(benchmark::kSecond)->Iterations(1);
-  benchmark::RegisterBenchmark("TwelveDigitsAllCores", TwelveDigitsAllCores)->Unit(benchmark::kSecond)->Iterations(1);
+  benchmark::RegisterBenchmark("PlainEightDigits", PlainEightDigits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  benchmark::RegisterBenchmark("FastEightDigits", FastEightDigits)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("TenDigitsOneThread", TenDigitsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  benchmark::RegisterBenchmark("TenDigitsAllCores", TenDigitsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+  benchmark::RegisterBenchmark("TwelveDigitsOneThread", TwelveDigitsOneThread)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+  benchmark::RegisterBenchmark("TwelveDigitsAllCores", TwelveDigitsAllCores)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
   if (with14) {
-    benchmark::RegisterBenchmark("FourteenDigitsAllCores", FourteenDigitsAllCores)->Unit(benchmark::kSecond)->Iterations(1);
+    benchmark::RegisterBenchmark("FourteenDigitsAllCores", FourteenDigitsAllCores)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
