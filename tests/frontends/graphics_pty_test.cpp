@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -332,14 +333,25 @@ bool DecodeKitty(std::string_view text, DecodedImage& image, std::string& error)
   return error = "no final chunk", false;
 }
 
-// Braille cells (U+2800 to U+28FF) in `text`; `colour` counts only those right after it.
+// Braille cells (U+2800 to U+28FF) in `text`; with `colour` (an SGR parameter such as "93"),
+// only those drawn while that was the last colour set.
 int BrailleCells(std::string_view text, std::string_view colour = "") {
   int cells = 0;
-  for (std::size_t i = colour.size(); i + 2 < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) == 0xE2 &&
-        (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xA0 &&
-        text.substr(i - colour.size(), colour.size()) == colour)
-      ++cells;
+  std::string_view current;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] == '\x1b' && text[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
+                                   text[end] == ';'))
+        ++end;
+      if (end < text.size() && text[end] == 'm') current = text.substr(i + 2, end - i - 2);
+      i = end;
+    } else if (static_cast<unsigned char>(text[i]) == 0xE2 &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xA0) {
+      if (colour.empty() || current == colour) ++cells;
+      i += 2;
+    }
+  }
   return cells;
 }
 
@@ -356,21 +368,35 @@ struct Case {
   const char* graphicsEnv;
   std::string reply;
   Means means;
+  bool realData = false;  // the whole vamp10gh.txt of the build, not the two-pair fixture
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class GraphicsPtyTest : public ::testing::TestWithParam<Case> {};
 
-// The fixture's two pairs fall at (625, 0) and (325, 230) of the 640 x 480 plot.
-void ExpectPlotPixels(const DecodedImage& image) {
+// The fixture's two pairs fall at (625, 0) and (325, 230) of the 640 x 480 plot. The real
+// file's points all lie within the frame, above its diagonal (five-digit fangs, the first at
+// most the second).
+void ExpectPlotPixels(const DecodedImage& image, bool realData) {
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
   constexpr uint32_t kYellow = kPcPalette[14];
   constexpr uint32_t kWhite = kPcPalette[15];
+  EXPECT_EQ(image.At(25, 460), kWhite) << "the corner of the axes";
+  if (realData) {
+    int yellow = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (image.At(x, y) == kYellow) {
+          ++yellow;
+          ASSERT_TRUE(x >= 85 && x <= 625 && y <= 414) << x << ", " << y;
+        }
+    EXPECT_GT(yellow, 20000);
+    return;
+  }
   EXPECT_EQ(image.At(625, 0), kYellow);
   EXPECT_EQ(image.At(325, 230), kYellow);
-  EXPECT_EQ(image.At(25, 460), kWhite) << "the corner of the axes";
   EXPECT_EQ(image.At(25, 100), kWhite) << "the y axis";
   EXPECT_EQ(image.At(400, 460), kWhite) << "the x axis";
   EXPECT_EQ(image.At(300, 300), 0u);
@@ -385,7 +411,13 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
   const fs::path program = fs::path(VAMPIRES_RUN_DIR) / "explore10";
   if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
   testing::ScopedWorkDir dir;
-  dir.Write("vamp10gh.txt", "99999 99999\n50000 50000\n");
+  if (c.realData) {
+    const fs::path data = fs::path(VAMPIRES_RUN_DIR) / "vamp10gh.txt";
+    if (!fs::exists(data)) GTEST_SKIP() << data << " is not built";
+    fs::copy_file(data, dir.path() / "vamp10gh.txt");
+  } else {
+    dir.Write("vamp10gh.txt", "99999 99999\n50000 50000\n");
+  }
 
   ProgramOnPty pty({program, dir.path(), c.graphicsEnv, c.reply});
   ASSERT_EQ(pty.Start(), "");
@@ -409,7 +441,7 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
       DecodedImage image;
       std::string error;
       ASSERT_TRUE(DecodeSixel(out.substr(q + 1, st - q - 1), image, error)) << error;
-      ExpectPlotPixels(image);
+      ExpectPlotPixels(image, c.realData);
       break;
     }
     case Means::Kitty: {
@@ -422,7 +454,7 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
       DecodedImage image;
       std::string error;
       ASSERT_TRUE(DecodeKitty(out, image, error)) << error;
-      ExpectPlotPixels(image);
+      ExpectPlotPixels(image, c.realData);
       break;
     }
     case Means::Braille:
@@ -434,7 +466,11 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
           << pty.output().substr(plotStart);
       // The axes in white cells, the two points in two yellow ones (bright yellow of the 16).
       EXPECT_GT(BrailleCells(pty.output().substr(plotStart)), 60);
-      EXPECT_EQ(BrailleCells(pty.output().substr(plotStart), "\x1b[93m"), 2);
+      if (c.realData) {
+        EXPECT_GT(BrailleCells(pty.output().substr(plotStart), "93"), 50);
+      } else {
+        EXPECT_EQ(BrailleCells(pty.output().substr(plotStart), "93"), 2);
+      }
       for (const char* text : {"100000", "75000", "25000", "\"The Tallomere\"", "10 Digit Numbers"})
         EXPECT_NE(pty.output().find(text, plotStart), std::string::npos) << text;
       EXPECT_EQ(pty.output().find("\x1b_G", plotStart), std::string::npos);
@@ -463,7 +499,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PlainTerminal", nullptr, kPlainReply, Means::Braille},
                       Case{"SixelChosen", "sixel", kPlainReply, Means::Sixel},
                       Case{"KittyChosen", "kitty", kSixelReply, Means::Kitty},
-                      Case{"BrailleChosen", "braille", kKittyReply, Means::Braille}),
+                      Case{"BrailleChosen", "braille", kKittyReply, Means::Braille},
+                      Case{"SixelRealData", nullptr, kSixelReply, Means::Sixel, true},
+                      Case{"KittyRealData", nullptr, kKittyReply, Means::Kitty, true},
+                      Case{"BrailleRealData", nullptr, kPlainReply, Means::Braille, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
