@@ -1,0 +1,283 @@
+// explore10's plot in a real sixel terminal: xterm as a VT340 on a virtual X display. The program
+// finds sixel from xterm's own replies; keys are typed through the X server, and screenshots of
+// the display are read back for the plot's pixels. Skipped where xterm, Xvfb, xwd or xdotool is
+// missing (Debian packages xterm, xvfb, x11-apps, xdotool).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "work_dir.hpp"
+
+namespace vampires {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+bool OnPath(const char* tool) {
+  const std::string command = std::string("command -v ") + tool + " > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The standard output of a shell command.
+std::string Capture(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[65536];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  pclose(pipe);
+  return output;
+}
+
+bool Poll(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
+  const auto deadline = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// A child process of the test, ended with SIGTERM (then SIGKILL) when the object goes.
+class Child {
+ public:
+  Child() = default;
+  ~Child() { Stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Starts `args`; `displayFd`, when given, becomes the child's descriptor 3.
+  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+             int displayFd = -1) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    // The given variables replace those of the same name.
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string_view entry = *e;
+      bool replaced = false;
+      for (const auto& extra : extraEnv)
+        replaced |= entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+      if (!replaced) env.emplace_back(entry);
+    }
+    for (const auto& e : extraEnv) env.push_back(e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      const int devNull = open("/dev/null", O_RDWR);
+      dup2(devNull, 0);
+      dup2(devNull, 1);
+      dup2(devNull, 2);
+      if (displayFd >= 0) dup2(displayFd, 3);
+      execvpe(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    return true;
+  }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!Poll([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 5s)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A screenshot of the root window, from xwd's file format (24-bit TrueColor, 32 bits a pixel).
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+uint32_t BigEndian32(const std::string& data, std::size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(data[at + i]);
+  return v;
+}
+
+std::optional<Screenshot> ReadXwd(const std::string& data) {
+  if (data.size() < 100) return std::nullopt;
+  const uint32_t headerSize = BigEndian32(data, 0);
+  const uint32_t width = BigEndian32(data, 16);
+  const uint32_t height = BigEndian32(data, 20);
+  const uint32_t byteOrder = BigEndian32(data, 28);
+  const uint32_t bitsPerPixel = BigEndian32(data, 44);
+  const uint32_t bytesPerLine = BigEndian32(data, 48);
+  const uint32_t colours = BigEndian32(data, 76);
+  const std::size_t start = headerSize + std::size_t{colours} * 12;
+  if (bitsPerPixel != 32 || data.size() < start + std::size_t{bytesPerLine} * height)
+    return std::nullopt;
+  Screenshot shot{static_cast<int>(width), static_cast<int>(height), {}};
+  shot.rgb.resize(std::size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const std::size_t at = start + std::size_t{y} * bytesPerLine + 4 * x;
+      uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) {
+        const uint32_t byte = static_cast<unsigned char>(data[at + (byteOrder == 0 ? 3 - i : i)]);
+        v = v << 8 | byte;
+      }
+      shot.rgb[std::size_t{y} * width + x] = v & 0xFFFFFF;
+    }
+  return shot;
+}
+
+// Sixel colours travel as percentages: a channel may come back a step or two off.
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift : {16, 8, 0}) {
+    const int d = static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255);
+    if (d < -4 || d > 4) return false;
+  }
+  return true;
+}
+
+constexpr uint32_t kYellow = 0xFFFF55;
+constexpr uint32_t kWhite = 0xFFFFFF;
+// The menu's grey background: xterm's own colour 7 (gray90) or the PC's, where it is set so.
+bool IsMenuGrey(uint32_t colour) { return Near(colour, 0xE5E5E5) || Near(colour, 0xAAAAAA); }
+
+std::vector<std::pair<int, int>> PixelsNear(const Screenshot& shot, uint32_t colour) {
+  std::vector<std::pair<int, int>> found;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (Near(shot.At(x, y), colour)) found.emplace_back(x, y);
+  return found;
+}
+
+long MenuGreyPixels(const Screenshot& shot) {
+  long count = 0;
+  for (uint32_t p : shot.rgb) count += IsMenuGrey(p);
+  return count;
+}
+
+TEST(GraphicsXtermTest, SixelPlotIsPixelExactInAVt340) {
+  for (const char* tool : {"xterm", "Xvfb", "xwd", "xdotool"})
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  const fs::path program = fs::path(VAMPIRES_RUN_DIR) / "explore10";
+  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+  testing::ScopedWorkDir dir;
+  dir.Write("vamp10gh.txt", "99999 99999\n50000 50000\n");  // at (625, 0) and (325, 230)
+
+  // The X server picks a free display and says which on descriptor 3.
+  int displayPipe[2];
+  ASSERT_EQ(pipe(displayPipe), 0);
+  Child xvfb;
+  ASSERT_TRUE(xvfb.Start({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                          "1024x768x24"},
+                         {}, displayPipe[1]));
+  close(displayPipe[1]);
+  std::string display;
+  pollfd in{displayPipe[0], POLLIN, 0};
+  while (display.find('\n') == std::string::npos && poll(&in, 1, 30000) > 0) {
+    char buffer[64];
+    const ssize_t n = read(displayPipe[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    display.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(displayPipe[0]);
+  if (display.find('\n') == std::string::npos) GTEST_SKIP() << "Xvfb did not start";
+  display.resize(display.find('\n'));
+  display.insert(0, 1, ':');
+  std::string xenv = "DISPLAY=";
+  xenv += Quote(display);
+  xenv += ' ';
+
+  // 110 x 40 cells of the 6 x 13 font leave room for the plot at its own size.
+  const fs::path status = dir.path() / "status";
+  const std::string inner = "cd " + Quote(dir.path().string()) + " && " +
+                            Quote(program.string()) + "; echo $? > " + Quote(status.string());
+  Child xterm;
+  ASSERT_TRUE(xterm.Start({"xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm",
+                           "XTerm*numColorRegisters: 256", "-geometry", "110x40+0+0", "-e", "sh",
+                           "-c", inner},
+                          {"DISPLAY=" + display, "VAMPIRES_GRAPHICS="}));
+
+  std::optional<Screenshot> shot;
+  const auto screenshotHolds = [&](const std::function<bool(const Screenshot&)>& condition) {
+    return Poll([&] {
+      shot = ReadXwd(Capture(xenv + "xwd -root -silent 2>/dev/null"));
+      return shot && condition(*shot);
+    });
+  };
+  ASSERT_TRUE(screenshotHolds(
+      [](const Screenshot& s) { return MenuGreyPixels(s) > 1000; }))
+      << "no menu on the display";
+
+  std::system((xenv + "xdotool type P").c_str());
+  std::vector<std::pair<int, int>> points;
+  ASSERT_TRUE(screenshotHolds([&](const Screenshot& s) {
+    points = PixelsNear(s, kYellow);
+    return points.size() == 2 && MenuGreyPixels(s) == 0;
+  })) << "the plot's two points never showed";
+  // Where the image's corner is, from the point at (625, 0); the rest must be where it belongs.
+  auto [first, second] = std::pair(points[0], points[1]);
+  if (first.second > second.second) std::swap(first, second);
+  const int left = first.first - 625;
+  const int top = first.second;
+  EXPECT_EQ(second, std::pair(left + 325, top + 230)) << "the image is scaled or shifted";
+  for (auto [x, y] : {std::pair(25, 460), std::pair(25, 3), std::pair(25, 200),
+                      std::pair(630, 460), std::pair(300, 460)}) {
+    ASSERT_TRUE(shot->Contains(left + x, top + y));
+    EXPECT_TRUE(Near(shot->At(left + x, top + y), kWhite)) << "axis pixel " << x << ", " << y;
+  }
+  for (auto [x, y] :
+       {std::pair(300, 300), std::pair(24, 300), std::pair(300, 461), std::pair(639, 479)})
+    EXPECT_EQ(shot->At(left + x, top + y), 0u) << "background pixel " << x << ", " << y;
+
+  std::system((xenv + "xdotool type x").c_str());
+  EXPECT_TRUE(screenshotHolds([](const Screenshot& s) {
+    return MenuGreyPixels(s) > 1000 && PixelsNear(s, kYellow).empty();
+  })) << "the menu did not come back over the image";
+  std::system((xenv + "xdotool type Q").c_str());  // then the credits screen takes any key
+  std::system((xenv + "xdotool key Return").c_str());
+  ASSERT_TRUE(Poll([&] { return fs::exists(status) && fs::file_size(status) > 0; }))
+      << "explore10 did not end";
+  std::ifstream statusFile(status);
+  int exitStatus = -1;
+  statusFile >> exitStatus;
+  EXPECT_EQ(exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace vampires
