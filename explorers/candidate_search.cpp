@@ -245,18 +245,17 @@ void RunSearch(Console& con, const SearchSettings& settings) {
 }  // namespace
 
 void ShowClosingMessage(Console& con) {
-  con.MoveCursor(40, 8);
-  con.WriteText("Of the 156 candidates found,");
-  con.WriteLineEnd();
-  con.MoveCursor(40, 9);
-  con.WriteText("8 are disqualified.  See the web site");
-  con.WriteLineEnd();
-  con.MoveCursor(40, 10);
-  con.WriteText("oeis.org/A014575");
-  con.WriteLineEnd();
-  con.MoveCursor(40, 11);
-  con.WriteText("for details.");
-  con.WriteLineEnd();
+  static constexpr std::string_view kLines[] = {
+      "Of the 156 candidates found,",
+      "8 are disqualified.  See the web site",
+      "oeis.org/A014575",
+      "for details.",
+  };
+  for (int i = 0; i < 4; ++i) {
+    con.MoveCursor(40, 8 + i);
+    con.WriteText(kLines[i]);
+    con.WriteLineEnd();
+  }
   con.MoveCursor(70, 24);
   con.WriteText("<Enter>");
   con.DiscardLine();

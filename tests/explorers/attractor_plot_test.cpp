@@ -207,6 +207,19 @@ TEST(Explore10PlotTest, MissingFileSaysSoOverTheMenuWithoutGraphics) {
                        " The data file \"vamp10gh.txt\" is not found  <Enter>", 0x7E));
 }
 
+// explore10's plot picked at once, keeping the framebuffer as it stands when the program ends.
+testing::ScriptedResult RunExplore10PlotKeepingFramebuffer(Framebuffer& partial) {
+  return RunScripted(
+      [&](Console& con) {
+        try {
+          RunExplore10(con);
+        } catch (const ProgramEnd&) {
+          partial = con.display().graphics;
+          throw;
+        }
+      },
+      "P");
+}
 TEST(Explore10PlotTest, BadDataStopsThePlotPartlyDrawn) {
   const struct {
     const char* content;
@@ -220,16 +233,7 @@ TEST(Explore10PlotTest, BadDataStopsThePlotPartlyDrawn) {
     ScopedWorkDir dir;
     dir.Write("vamp10gh.txt", c.content);
     Framebuffer partial;
-    const auto result = RunScripted(
-        [&](Console& con) {
-          try {
-            RunExplore10(con);
-          } catch (const ProgramEnd&) {
-            partial = con.display().graphics;
-            throw;
-          }
-        },
-        "P");
+    const auto result = RunExplore10PlotKeepingFramebuffer(partial);
     EXPECT_EQ(result.status, c.status) << c.content;
     EXPECT_EQ(PixelsOf(partial, 14), (std::set<Pixel>{{325, 230}})) << c.content;
     EXPECT_EQ(partial.texts.size(), 10u) << "the frame stands, the captions are not written yet";
@@ -270,16 +274,7 @@ TEST(Explore10PlotTest, LongFileBadPairDeepInsideFindsEveryEarlierPointDrawn) {
     ScopedWorkDir dir;
     dir.Write("vamp10gh.txt", good + c.badPair + "50000 50000\n");
     Framebuffer partial;
-    const auto result = RunScripted(
-        [&](Console& con) {
-          try {
-            RunExplore10(con);
-          } catch (const ProgramEnd&) {
-            partial = con.display().graphics;
-            throw;
-          }
-        },
-        "P");
+    const auto result = RunExplore10PlotKeepingFramebuffer(partial);
     EXPECT_EQ(result.status, c.status) << c.badPair;
     EXPECT_EQ(PixelsOf(partial, 14), expected) << c.badPair;
     EXPECT_NE(result.message.find(c.place), std::string::npos) << result.message;
