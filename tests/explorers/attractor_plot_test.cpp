@@ -220,6 +220,7 @@ testing::ScriptedResult RunExplore10PlotKeepingFramebuffer(Framebuffer& partial)
       },
       "P");
 }
+
 TEST(Explore10PlotTest, BadDataStopsThePlotPartlyDrawn) {
   const struct {
     const char* content;
