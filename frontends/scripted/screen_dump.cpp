@@ -25,25 +25,22 @@ std::string FormatTextScreen(const TextScreen& screen) {
   return out;
 }
 
-bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) {
-    error = path.string() + ": " + std::strerror(errno);
-    return false;
-  }
+namespace {
+
+// The libpng part, apart from every C++ object: libpng reports a failure by longjmp, which must
+// not cross a destructor. Only plain values live in this frame.
+bool EncodePng(FILE* file, const Framebuffer& framebuffer) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    error = path.string() + ": out of memory";
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = path.string() + ": PNG encoding failed";
     return false;
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_set_IHDR(png, info, kGraphicsWidth, kGraphicsHeight, 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -54,14 +51,30 @@ bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path,
   }
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  std::vector<png_byte> row(kGraphicsWidth / 2);
+  png_byte row[kGraphicsWidth / 2];
   for (int y = 0; y < kGraphicsHeight; ++y) {
     for (int x = 0; x < kGraphicsWidth; x += 2)
-      row[x / 2] = static_cast<png_byte>((framebuffer.At(x, y) & 15) << 4 | (framebuffer.At(x + 1, y) & 15));
-    png_write_row(png, row.data());
+      row[x / 2] =
+          static_cast<png_byte>((framebuffer.At(x, y) & 15) << 4 | (framebuffer.At(x + 1, y) & 15));
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path, std::string& error) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) {
+    error = path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!EncodePng(file.get(), framebuffer)) {
+    error = path.string() + ": PNG encoding failed";
+    return false;
+  }
   if (std::fflush(file.get()) != 0) {
     error = path.string() + ": " + std::strerror(errno);
     return false;
