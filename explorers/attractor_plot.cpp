@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "missing_file_message.hpp"
 #include "read_integer.hpp"
 
 namespace vampires {
@@ -174,12 +175,7 @@ void Explore8Plot::Run(Console& con) {
 
 void Explore10Plot::Run(Console& con) {
   if (!FileExists(file_)) {
-    con.SetTextColor(14);
-    con.MoveCursor(16, 18);
-    con.WriteText(" The data file \"vamp10gh.txt\" is not found  <Enter>");
-    con.WriteLineEnd();
-    con.SetTextColor(7);
-    (void)con.ReadKey();
+    ShowMissingFileMessage(con, 16, 18, file_.name());
     return;
   }
   DrawFrame(graphics_, kLayout10);

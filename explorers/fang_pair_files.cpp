@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "missing_file_message.hpp"
 #include "read_integer.hpp"
 
 namespace vampires {
@@ -70,12 +71,7 @@ void ReadAndListSixDigitPairs(Console& con, SixDigitTable& table) {
 
 void ReadEightDigitPairs(Console& con, TextFile& file, EightDigitPairs& pairs) {
   if (!FileExists(file)) {
-    con.SetTextColor(14);
-    con.MoveCursor(24, 18);
-    con.WriteText(" The data file \"vamp8gph.dat\" is not found  <Enter>");
-    con.WriteLineEnd();
-    con.SetTextColor(7);
-    (void)con.ReadKey();
+    ShowMissingFileMessage(con, 24, 18, file.name());
     return;
   }
   con.ClearScreen();

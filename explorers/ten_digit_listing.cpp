@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "missing_file_message.hpp"
+
 namespace vampires {
 namespace {
 
 constexpr char kListFileName[] = "vab10000.txt";
-constexpr char kMissingFileText[] = " The data file \"vab10000.txt\" is not found  <Enter>";
 constexpr char kHeader[] = " Display some 10 Digit vampire numbers : (1771 of 108,625 numbers)";
 constexpr char kEscPrompt[] = "<Esc> to quit";
 constexpr char kPagePrompt[] = "<Enter>";
@@ -39,12 +40,7 @@ void TenDigitListing::ListTenDigitNumbers() {
   Console& con = con_;
   if (!FileExists(listFile_)) {
     // Over the menu, on the light grey background it left.
-    con.SetTextColor(14);
-    con.MoveCursor(16, 15);
-    con.WriteText(kMissingFileText);
-    con.WriteLineEnd();
-    con.SetTextColor(7);
-    (void)con.ReadKey();
+    ShowMissingFileMessage(con, 16, 15, kListFileName);
     return;
   }
 

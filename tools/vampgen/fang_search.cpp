@@ -258,9 +258,7 @@ class Scanner {
   template <int C>
   [[gnu::noinline]] void ScanChunks(std::uint64_t a, BRange range, std::vector<FangPair>& hits) const {
     const Signature* sig = sig_.data();
-    // The table seen through the bias: groupSig[u] is sig[u - kBias], with no subtraction per look-up.
-    const Signature* groupSig = reinterpret_cast<const Signature*>(reinterpret_cast<std::uintptr_t>(sig) -
-                                                                   std::uintptr_t{kBias} * sizeof(Signature));
+    const Signature* groupSig = BiasedSignatures();
     Groups u = SplitGroups(a * range.start, C, kBias);
     const Groups d = SplitGroups(9 * a, C, 0);
     const Signature base =
@@ -295,8 +293,7 @@ class Scanner {
   template <int G>
   [[gnu::noinline]] void ScanHighGroups(std::uint64_t a, BRange range, const LowTable& table, std::vector<FangPair>& hits) const {
     const Signature* sig = sig_.data();
-    const Signature* groupSig = reinterpret_cast<const Signature*>(reinterpret_cast<std::uintptr_t>(sig) -
-                                                                   std::uintptr_t{kBias} * sizeof(Signature));
+    const Signature* groupSig = BiasedSignatures();
     Groups q = SplitGroups(a * range.start / kChunk, G, kBias);
     const Groups dq = SplitGroups(9 * a / kChunk, G, 0);
     const Signature base =
@@ -335,6 +332,13 @@ class Scanner {
   int digits_;
   int chunks_;
   bool withTrailingZeros_;
+  // The table seen through the bias: BiasedSignatures()[u] is sig_[u - kBias], with no
+  // subtraction per look-up. Only ever indexed with biased groups, which land inside sig_.
+  const Signature* BiasedSignatures() const {
+    return reinterpret_cast<const Signature*>(reinterpret_cast<std::uintptr_t>(sig_.data()) -
+                                              std::uintptr_t{kBias} * sizeof(Signature));
+  }
+
   const std::array<Signature, kChunk>& sig_;
 };
 

@@ -1,0 +1,16 @@
+#include "missing_file_message.hpp"
+
+namespace vampires {
+
+void ShowMissingFileMessage(Console& con, int column, int row, std::string_view fileName) {
+  con.SetTextColor(14);
+  con.MoveCursor(column, row);
+  con.WriteText(" The data file \"");
+  con.WriteText(fileName);
+  con.WriteText("\" is not found  <Enter>");
+  con.WriteLineEnd();
+  con.SetTextColor(7);
+  (void)con.ReadKey();
+}
+
+}  // namespace vampires
