@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "console.hpp"
-#include "pty_terminal.hpp"
-#include "terminal_io.hpp"
+#include "common/console.hpp"
+#include "frontends/terminal/pty_terminal.hpp"
+#include "frontends/terminal/terminal_io.hpp"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "bench_timing.hpp"
-#include "console.hpp"
-#include "digit_arithmetic.hpp"
-#include "entry_screen.hpp"
-#include "longmul_state.hpp"
-#include "run_loop.hpp"
-#include "scripted_frontend.hpp"
-#include "pty_terminal.hpp"
-#include "vampire_test.hpp"
+#include "bench/bench_timing.hpp"
+#include "common/console.hpp"
+#include "longmul/digit_arithmetic.hpp"
+#include "longmul/entry_screen.hpp"
+#include "longmul/longmul_state.hpp"
+#include "longmul/run_loop.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
+#include "frontends/terminal/pty_terminal.hpp"
+#include "longmul/vampire_test.hpp"
 
 namespace {
 

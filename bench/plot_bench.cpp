@@ -9,11 +9,11 @@
 #include <iterator>
 #include <string>
 
-#include "attractor_plot.hpp"
-#include "graphics_output.hpp"
-#include "program_runner.hpp"
-#include "read_integer.hpp"
-#include "scripted_frontend.hpp"
+#include "explorers/attractor_plot.hpp"
+#include "frontends/terminal/graphics_output.hpp"
+#include "frontends/program_runner.hpp"
+#include "common/read_integer.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
 
 namespace vampires {
 namespace {

@@ -17,14 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "bench_timing.hpp"
-#include "candidate_search.hpp"
-#include "explorer_programs.hpp"
-#include "key_script.hpp"
-#include "mark_digits.hpp"
-#include "program_runner.hpp"
-#include "pty_terminal.hpp"
-#include "scripted_frontend.hpp"
+#include "bench/bench_timing.hpp"
+#include "explorers/candidate_search.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "frontends/scripted/key_script.hpp"
+#include "common/mark_digits.hpp"
+#include "frontends/program_runner.hpp"
+#include "frontends/terminal/pty_terminal.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "scripted_frontend.hpp"
-#include "text_file.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
+#include "common/text_file.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "fang_search.hpp"
+#include "tools/vampgen/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -6,3 +6,16 @@ function(vampires_add_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VAMPIRES_RUN_DIR})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
+
+# vampires_layer_includes(TARGET SCOPE FOLDER): lets TARGET (and, with PUBLIC, its users) include the
+# headers of the top-level FOLDER as "FOLDER/name.hpp", and nothing else of the tree. Each folder gets
+# an include root of its own holding one link to it, so a header of a layer that a target does not
+# link is not found at all: the build, not a convention, keeps the layers apart.
+function(vampires_layer_includes target scope folder)
+  set(root ${CMAKE_BINARY_DIR}/layer-includes/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "display.hpp"
-#include "frontend.hpp"
-#include "program_end.hpp"
+#include "common/display.hpp"
+#include "common/frontend.hpp"
+#include "common/program_end.hpp"
 
 namespace vampires {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "framebuffer.hpp"
-#include "text_screen.hpp"
+#include "common/framebuffer.hpp"
+#include "common/text_screen.hpp"
 
 namespace vampires {
 

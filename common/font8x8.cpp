@@ -1,4 +1,4 @@
-#include "font8x8.hpp"
+#include "common/font8x8.hpp"
 
 #include <cstddef>
 

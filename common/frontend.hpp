@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "display.hpp"
-#include "key.hpp"
+#include "common/display.hpp"
+#include "common/key.hpp"
 
 namespace vampires {
 

@@ -1,10 +1,10 @@
-#include "graphics.hpp"
+#include "common/graphics.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-#include "font8x8.hpp"
+#include "common/font8x8.hpp"
 
 namespace vampires {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console.hpp"
+#include "common/console.hpp"
 
 namespace vampires {
 

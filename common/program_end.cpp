@@ -1,4 +1,4 @@
-#include "program_end.hpp"
+#include "common/program_end.hpp"
 
 namespace vampires {
 

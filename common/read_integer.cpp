@@ -1,4 +1,4 @@
-#include "read_integer.hpp"
+#include "common/read_integer.hpp"
 
 namespace vampires {
 namespace {

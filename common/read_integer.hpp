@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text_file.hpp"
+#include "common/text_file.hpp"
 
 namespace vampires {
 

@@ -1,4 +1,4 @@
-#include "screen_toolkit.hpp"
+#include "common/screen_toolkit.hpp"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console.hpp"
+#include "common/console.hpp"
 
 namespace vampires {
 

@@ -1,4 +1,4 @@
-#include "text_screen.hpp"
+#include "common/text_screen.hpp"
 
 namespace vampires {
 

@@ -1,11 +1,11 @@
-#include "attractor_plot.hpp"
+#include "explorers/attractor_plot.hpp"
 
 #include <bit>
 #include <cmath>
 #include <string>
 
-#include "missing_file_message.hpp"
-#include "read_integer.hpp"
+#include "explorers/missing_file_message.hpp"
+#include "common/read_integer.hpp"
 
 namespace vampires {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "console.hpp"
-#include "fang_pair_files.hpp"
-#include "graphics.hpp"
-#include "text_file.hpp"
+#include "common/console.hpp"
+#include "explorers/fang_pair_files.hpp"
+#include "common/graphics.hpp"
+#include "common/text_file.hpp"
 
 namespace vampires {
 

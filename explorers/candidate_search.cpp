@@ -1,4 +1,4 @@
-#include "candidate_search.hpp"
+#include "explorers/candidate_search.hpp"
 
 #include <array>
 #include <bit>
@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "mark_digits.hpp"
-#include "text_file.hpp"
+#include "common/mark_digits.hpp"
+#include "common/text_file.hpp"
 
 namespace vampires {
 

@@ -1,9 +1,9 @@
-#include "explorer_programs.hpp"
+#include "explorers/explorer_programs.hpp"
 
-#include "attractor_plot.hpp"
-#include "candidate_search.hpp"
-#include "shell.hpp"
-#include "ten_digit_listing.hpp"
+#include "explorers/attractor_plot.hpp"
+#include "explorers/candidate_search.hpp"
+#include "explorers/shell.hpp"
+#include "explorers/ten_digit_listing.hpp"
 
 namespace vampires {
 

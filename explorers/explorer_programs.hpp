@@ -1,6 +1,6 @@
 #pragma once
-#include "console.hpp"
-#include "program_runner.hpp"
+#include "common/console.hpp"
+#include "common/program_info.hpp"
 
 namespace vampires {
 

@@ -1,6 +1,6 @@
-#include "explorer_settings.hpp"
+#include "explorers/explorer_settings.hpp"
 
-#include "maker_credits.hpp"
+#include "common/maker_credits.hpp"
 
 namespace vampires {
 

@@ -1,9 +1,9 @@
-#include "fang_pair_files.hpp"
+#include "explorers/fang_pair_files.hpp"
 
 #include <string>
 
-#include "missing_file_message.hpp"
-#include "read_integer.hpp"
+#include "explorers/missing_file_message.hpp"
+#include "common/read_integer.hpp"
 
 namespace vampires {
 namespace {

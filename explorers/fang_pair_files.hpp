@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console.hpp"
-#include "text_file.hpp"
+#include "common/console.hpp"
+#include "common/text_file.hpp"
 
 namespace vampires {
 

@@ -1,4 +1,5 @@
-#include "explorer_programs.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "frontends/program_runner.hpp"
 
 int main(int argc, char** argv) {
   return vampires::RunProgram(argc, argv, vampires::kExplore6Info, vampires::RunExplore6);

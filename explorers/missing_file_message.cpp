@@ -1,4 +1,4 @@
-#include "missing_file_message.hpp"
+#include "explorers/missing_file_message.hpp"
 
 namespace vampires {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "console.hpp"
+#include "common/console.hpp"
 
 namespace vampires {
 

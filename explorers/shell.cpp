@@ -1,6 +1,6 @@
-#include "shell.hpp"
+#include "explorers/shell.hpp"
 
-#include "screen_toolkit.hpp"
+#include "common/screen_toolkit.hpp"
 
 namespace vampires {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "console.hpp"
-#include "explorer_settings.hpp"
+#include "common/console.hpp"
+#include "explorers/explorer_settings.hpp"
 
 namespace vampires {
 

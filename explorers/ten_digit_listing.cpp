@@ -1,9 +1,9 @@
-#include "ten_digit_listing.hpp"
+#include "explorers/ten_digit_listing.hpp"
 
 #include <cstdint>
 #include <string>
 
-#include "missing_file_message.hpp"
+#include "explorers/missing_file_message.hpp"
 
 namespace vampires {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "console.hpp"
-#include "text_file.hpp"
+#include "common/console.hpp"
+#include "common/text_file.hpp"
 
 namespace vampires {
 

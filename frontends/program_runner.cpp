@@ -1,4 +1,4 @@
-#include "program_runner.hpp"
+#include "frontends/program_runner.hpp"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "scripted/key_script.hpp"
-#include "scripted/scripted_frontend.hpp"
-#include "terminal/terminal_frontend.hpp"
+#include "frontends/scripted/key_script.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
+#include "frontends/terminal/terminal_frontend.hpp"
 
 #ifndef VAMPIRES_VERSION
 #define VAMPIRES_VERSION "0"
@@ -51,20 +51,6 @@ int UsageError(const ProgramInfo& info, const std::string& message) {
 }
 
 }  // namespace
-
-RunOutcome RunOnFrontend(Frontend& frontend, const ProgramBody& body) {
-  BreakRequested().store(false);
-  auto console = std::make_unique<Console>(frontend);
-  RunOutcome outcome;
-  try {
-    body(*console);
-  } catch (const ProgramEnd& end) {
-    outcome.status = end.status;
-    outcome.message = end.message;
-  }
-  frontend.Finish(console->display());
-  return outcome;
-}
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
   std::optional<std::string> keys;

@@ -1,10 +1,10 @@
-#include "credits_screen.hpp"
+#include "longmul/credits_screen.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "maker_credits.hpp"
-#include "screen_toolkit.hpp"
+#include "common/maker_credits.hpp"
+#include "common/screen_toolkit.hpp"
 
 namespace vampires {
 

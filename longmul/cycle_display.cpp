@@ -1,4 +1,4 @@
-#include "cycle_display.hpp"
+#include "longmul/cycle_display.hpp"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "digit_arithmetic.hpp"
+#include "longmul/digit_arithmetic.hpp"
 
 namespace vampires {
 

@@ -1,11 +1,11 @@
-#include "entry_screen.hpp"
+#include "longmul/entry_screen.hpp"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "credits_screen.hpp"
-#include "screen_toolkit.hpp"
+#include "longmul/credits_screen.hpp"
+#include "common/screen_toolkit.hpp"
 
 namespace vampires {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "console.hpp"
-#include "longmul_state.hpp"
+#include "common/console.hpp"
+#include "longmul/longmul_state.hpp"
 
 namespace vampires {
 

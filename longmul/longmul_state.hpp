@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "digit_arithmetic.hpp"
+#include "longmul/digit_arithmetic.hpp"
 
 namespace vampires {
 

@@ -1,10 +1,10 @@
-#include "run_loop.hpp"
+#include "longmul/run_loop.hpp"
 
-#include "credits_screen.hpp"
-#include "cycle_display.hpp"
-#include "entry_screen.hpp"
-#include "screen_toolkit.hpp"
-#include "vampire_test.hpp"
+#include "longmul/credits_screen.hpp"
+#include "longmul/cycle_display.hpp"
+#include "longmul/entry_screen.hpp"
+#include "common/screen_toolkit.hpp"
+#include "longmul/vampire_test.hpp"
 
 namespace vampires {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "console.hpp"
-#include "longmul_state.hpp"
-#include "program_runner.hpp"
+#include "common/console.hpp"
+#include "longmul/longmul_state.hpp"
+#include "common/program_info.hpp"
 
 namespace vampires {
 

@@ -1,8 +1,8 @@
-#include "vampire_test.hpp"
+#include "longmul/vampire_test.hpp"
 
 #include <span>
 
-#include "mark_digits.hpp"
+#include "common/mark_digits.hpp"
 
 namespace vampires {
 

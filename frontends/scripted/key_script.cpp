@@ -1,4 +1,4 @@
-#include "key_script.hpp"
+#include "frontends/scripted/key_script.hpp"
 
 #include <array>
 #include <charconv>

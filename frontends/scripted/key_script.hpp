@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "key.hpp"
+#include "common/key.hpp"
 
 namespace vampires {
 

@@ -1,4 +1,4 @@
-#include "screen_dump.hpp"
+#include "frontends/scripted/screen_dump.hpp"
 
 #include <png.h>
 

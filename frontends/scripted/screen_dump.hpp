@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <string>
 
-#include "framebuffer.hpp"
-#include "text_screen.hpp"
+#include "common/framebuffer.hpp"
+#include "common/text_screen.hpp"
 
 namespace vampires {
 

@@ -1,10 +1,10 @@
-#include "scripted_frontend.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
-#include "screen_dump.hpp"
+#include "frontends/scripted/screen_dump.hpp"
 
 namespace vampires {
 

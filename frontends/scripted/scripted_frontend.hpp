@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend.hpp"
-#include "key_script.hpp"
+#include "common/frontend.hpp"
+#include "frontends/scripted/key_script.hpp"
 
 namespace vampires {
 

@@ -1,4 +1,4 @@
-#include "cp437.hpp"
+#include "frontends/terminal/cp437.hpp"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "graphics_output.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 
 namespace vampires {
 namespace {

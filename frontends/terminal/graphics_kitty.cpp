@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "graphics_output.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 
 namespace vampires {
 namespace {

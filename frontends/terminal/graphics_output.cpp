@@ -1,4 +1,4 @@
-#include "graphics_output.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 
 #include <algorithm>
 #include <array>

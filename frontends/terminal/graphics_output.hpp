@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framebuffer.hpp"
+#include "common/framebuffer.hpp"
 
 namespace vampires {
 

@@ -1,8 +1,8 @@
-#include "key_decoder.hpp"
+#include "frontends/terminal/key_decoder.hpp"
 
 #include <optional>
 
-#include "cp437.hpp"
+#include "frontends/terminal/cp437.hpp"
 
 namespace vampires {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "key.hpp"
+#include "common/key.hpp"
 
 namespace vampires {
 

@@ -1,4 +1,4 @@
-#include "pty_terminal.hpp"
+#include "frontends/terminal/pty_terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

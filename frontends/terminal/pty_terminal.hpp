@@ -7,8 +7,8 @@
 #include <string_view>
 #include <thread>
 
-#include "terminal_frontend.hpp"
-#include "terminal_io.hpp"
+#include "frontends/terminal/terminal_frontend.hpp"
+#include "frontends/terminal/terminal_io.hpp"
 
 namespace vampires {
 

@@ -1,11 +1,11 @@
-#include "screen_renderer.hpp"
+#include "frontends/terminal/screen_renderer.hpp"
 
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
-#include "cp437.hpp"
-#include "framebuffer.hpp"
+#include "frontends/terminal/cp437.hpp"
+#include "common/framebuffer.hpp"
 
 namespace vampires {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text_screen.hpp"
+#include "common/text_screen.hpp"
 
 namespace vampires {
 

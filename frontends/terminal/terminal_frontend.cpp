@@ -1,4 +1,4 @@
-#include "terminal_frontend.hpp"
+#include "frontends/terminal/terminal_frontend.hpp"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,12 +11,12 @@
 #include <deque>
 #include <vector>
 
-#include "graphics_output.hpp"
-#include "key_decoder.hpp"
-#include "program_end.hpp"
-#include "terminal_io.hpp"
-#include "terminal_session.hpp"
-#include "terminal_signals.hpp"
+#include "frontends/terminal/graphics_output.hpp"
+#include "frontends/terminal/key_decoder.hpp"
+#include "common/program_end.hpp"
+#include "frontends/terminal/terminal_io.hpp"
+#include "frontends/terminal/terminal_session.hpp"
+#include "frontends/terminal/terminal_signals.hpp"
 
 namespace vampires {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "frontend.hpp"
-#include "screen_renderer.hpp"
+#include "common/frontend.hpp"
+#include "frontends/terminal/screen_renderer.hpp"
 
 namespace vampires {
 

@@ -1,4 +1,4 @@
-#include "terminal_io.hpp"
+#include "frontends/terminal/terminal_io.hpp"
 
 #include <poll.h>
 #include <unistd.h>

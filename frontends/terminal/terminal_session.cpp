@@ -1,4 +1,4 @@
-#include "terminal_session.hpp"
+#include "frontends/terminal/terminal_session.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "terminal_io.hpp"
-#include "terminal_signals.hpp"
+#include "frontends/terminal/terminal_io.hpp"
+#include "frontends/terminal/terminal_signals.hpp"
 
 namespace vampires {
 

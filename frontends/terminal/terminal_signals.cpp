@@ -1,4 +1,4 @@
-#include "terminal_signals.hpp"
+#include "frontends/terminal/terminal_signals.hpp"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "program_end.hpp"
+#include "common/program_end.hpp"
 
 namespace vampires::terminal_signals {
 

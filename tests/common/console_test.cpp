@@ -1,8 +1,8 @@
-#include "console.hpp"
+#include "common/console.hpp"
 
 #include <gtest/gtest.h>
 
-#include "scripted_run.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {

@@ -1,9 +1,9 @@
 // Ctrl-Break ends a program at its next key read or screen write with "^C" and status 255.
 #include <gtest/gtest.h>
 
-#include "console.hpp"
-#include "program_end.hpp"
-#include "scripted_run.hpp"
+#include "common/console.hpp"
+#include "common/program_end.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {

@@ -1,5 +1,5 @@
 // The graphics layer: opening, lines with both ends, pixels, text in the 8 x 8 font, clipping.
-#include "graphics.hpp"
+#include "common/graphics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "font8x8.hpp"
-#include "scripted_run.hpp"
+#include "common/font8x8.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console.hpp"
-#include "scripted_run.hpp"
+#include "common/console.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {

@@ -1,4 +1,4 @@
-#include "mark_digits.hpp"
+#include "common/mark_digits.hpp"
 
 #include <gtest/gtest.h>
 

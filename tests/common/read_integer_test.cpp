@@ -1,5 +1,5 @@
 // The number reading rule of the fang-pair files: signs, separators, code 26 and malformed numbers.
-#include "read_integer.hpp"
+#include "common/read_integer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "scripted_run.hpp"
-#include "work_dir.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

@@ -1,4 +1,4 @@
-#include "text_file.hpp"
+#include "common/text_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "scripted_run.hpp"
-#include "work_dir.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

@@ -1,6 +1,6 @@
 // The attractor plot: the 40-bit point arithmetic, pixels, frame, labels and captions of the three
 // explorers, and the end of "vamp10gh.txt".
-#include "attractor_plot.hpp"
+#include "explorers/attractor_plot.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "explorer_programs.hpp"
-#include "scripted_run.hpp"
-#include "work_dir.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

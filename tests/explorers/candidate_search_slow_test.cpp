@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "candidate_search.hpp"
-#include "explorer_programs.hpp"
-#include "scripted_run.hpp"
-#include "work_dir.hpp"
+#include "explorers/candidate_search.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

@@ -1,4 +1,4 @@
-#include "candidate_search.hpp"
+#include "explorers/candidate_search.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "explorer_programs.hpp"
-#include "mark_digits.hpp"
-#include "scripted_run.hpp"
-#include "text_file.hpp"
-#include "work_dir.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "common/mark_digits.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "common/text_file.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

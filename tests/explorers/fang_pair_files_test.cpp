@@ -1,15 +1,15 @@
 // The fang-pair readers: explore6's fixed 148 reads and paged listing, explore8's pair count.
-#include "fang_pair_files.hpp"
+#include "explorers/fang_pair_files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "attractor_plot.hpp"
-#include "explorer_programs.hpp"
-#include "scripted_run.hpp"
-#include "work_dir.hpp"
+#include "explorers/attractor_plot.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

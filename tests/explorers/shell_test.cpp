@@ -1,12 +1,12 @@
 // The menu explorers' shell: menu and credits screens cell by cell, and the menu loop's keys.
-#include "shell.hpp"
+#include "explorers/shell.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "explorer_programs.hpp"
-#include "scripted_run.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {

@@ -1,4 +1,4 @@
-#include "ten_digit_listing.hpp"
+#include "explorers/ten_digit_listing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "explorer_programs.hpp"
-#include "scripted_run.hpp"
-#include "work_dir.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

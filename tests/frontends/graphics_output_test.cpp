@@ -1,6 +1,6 @@
 // The terminal's graphics: choosing the means from the terminal's replies, scaling, and the sixel,
 // kitty and braille encodings decoded back to what a terminal would show.
-#include "graphics_output.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 
 #include <gtest/gtest.h>
 

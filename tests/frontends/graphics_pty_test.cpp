@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framebuffer.hpp"
-#include "work_dir.hpp"
+#include "common/framebuffer.hpp"
+#include "tests/support/work_dir.hpp"
 
 extern char** environ;
 

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "work_dir.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

@@ -1,9 +1,9 @@
-#include "key_script.hpp"
+#include "frontends/scripted/key_script.hpp"
 
 #include <gtest/gtest.h>
 
-#include "console.hpp"
-#include "scripted_run.hpp"
+#include "common/console.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {

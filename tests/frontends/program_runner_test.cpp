@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "work_dir.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <thread>
 
-#include "display.hpp"
-#include "program_end.hpp"
-#include "pty_terminal.hpp"
-#include "terminal_io.hpp"
-#include "terminal_session.hpp"
+#include "common/display.hpp"
+#include "common/program_end.hpp"
+#include "frontends/terminal/pty_terminal.hpp"
+#include "frontends/terminal/terminal_io.hpp"
+#include "frontends/terminal/terminal_session.hpp"
 
 namespace vampires {
 namespace {

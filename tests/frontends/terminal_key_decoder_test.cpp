@@ -1,4 +1,4 @@
-#include "key_decoder.hpp"
+#include "frontends/terminal/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

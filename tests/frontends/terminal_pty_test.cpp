@@ -3,7 +3,7 @@
 // before and after the program.
 #include <gtest/gtest.h>
 
-#include "work_dir.hpp"
+#include "tests/support/work_dir.hpp"
 #include <unistd.h>
 
 #include <chrono>

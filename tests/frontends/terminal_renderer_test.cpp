@@ -1,4 +1,4 @@
-#include "screen_renderer.hpp"
+#include "frontends/terminal/screen_renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cp437.hpp"
-#include "framebuffer.hpp"
+#include "frontends/terminal/cp437.hpp"
+#include "common/framebuffer.hpp"
 
 namespace vampires {
 namespace {

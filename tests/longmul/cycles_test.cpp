@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "cycle_display.hpp"
-#include "entry_screen.hpp"
-#include "longmul_digits.hpp"
-#include "run_loop.hpp"
-#include "scripted_run.hpp"
-#include "vampire_test.hpp"
+#include "longmul/cycle_display.hpp"
+#include "longmul/entry_screen.hpp"
+#include "tests/longmul/longmul_digits.hpp"
+#include "longmul/run_loop.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "longmul/vampire_test.hpp"
 
 namespace vampires {
 namespace {

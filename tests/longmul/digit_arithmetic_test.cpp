@@ -1,11 +1,11 @@
-#include "digit_arithmetic.hpp"
+#include "longmul/digit_arithmetic.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "longmul_digits.hpp"
+#include "tests/longmul/longmul_digits.hpp"
 
 namespace vampires {
 namespace {

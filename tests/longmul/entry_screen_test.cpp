@@ -1,12 +1,12 @@
-#include "entry_screen.hpp"
+#include "longmul/entry_screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "longmul_digits.hpp"
-#include "run_loop.hpp"
-#include "scripted_run.hpp"
+#include "tests/longmul/longmul_digits.hpp"
+#include "longmul/run_loop.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {

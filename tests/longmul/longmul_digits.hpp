@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "digit_arithmetic.hpp"
+#include "longmul/digit_arithmetic.hpp"
 
 namespace vampires::testing {
 

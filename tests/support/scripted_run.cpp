@@ -1,4 +1,4 @@
-#include "scripted_run.hpp"
+#include "tests/support/scripted_run.hpp"
 
 #include <cstdio>
 #include <sstream>

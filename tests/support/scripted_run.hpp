@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "program_runner.hpp"
-#include "scripted_frontend.hpp"
+#include "common/console.hpp"
+#include "frontends/program_runner.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
 
 namespace vampires::testing {
 

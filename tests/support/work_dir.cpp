@@ -1,4 +1,4 @@
-#include "work_dir.hpp"
+#include "tests/support/work_dir.hpp"
 
 #include <stdlib.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fang_search.hpp"
+#include "tools/vampgen/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -1,4 +1,4 @@
-#include "fang_search.hpp"
+#include "tools/vampgen/fang_search.hpp"
 
 #include <gtest/gtest.h>
 

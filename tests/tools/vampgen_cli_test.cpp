@@ -1,4 +1,4 @@
-#include "vampgen_cli.hpp"
+#include "tools/vampgen/vampgen_cli.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "work_dir.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -1,4 +1,4 @@
-#include "data_files.hpp"
+#include "tools/vampgen/data_files.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "fang_search.hpp"
+#include "tools/vampgen/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

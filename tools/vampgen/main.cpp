@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vampgen_cli.hpp"
+#include "tools/vampgen/vampgen_cli.hpp"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

@@ -1,4 +1,4 @@
-#include "vampgen_cli.hpp"
+#include "tools/vampgen/vampgen_cli.hpp"
 
 #include <chrono>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <ostream>
 #include <thread>
 
-#include "data_files.hpp"
-#include "fang_search.hpp"
+#include "tools/vampgen/data_files.hpp"
+#include "tools/vampgen/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

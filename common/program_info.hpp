@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <string_view>
+
+namespace vampires {
+
+class Console;
+
+// What a program tells the runner about itself: its name and the text of its --help.
+struct ProgramInfo {
+  std::string_view name;     // "explore6"
+  std::string_view summary;  // one line: what the program does
+  std::string_view keys;     // the keys of the program, for --help (lines ending in '\n')
+};
+
+// A program's whole run on a ready console.
+using ProgramBody = std::function<void(Console&)>;
+
+}  // namespace vampires
