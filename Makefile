@@ -1,24 +1,37 @@
-# Thin wrapper around CMake: `make run`, `make test`, `make bench`.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
+# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make package`.
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
-P          ?= explore6
-JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PROGRAMS   := explore6 explore8 explore10 longmul18
+P           ?= explore6
+ARGS        ?=
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+PROGRAMS    := explore6 explore8 explore10 longmul18
+# Checks that the Debian packages of some groups of .ci/packages are there, installing missing ones.
+PACKAGES    := .ci/install-packages
 
-.PHONY: all build run test test-plain test-asan bench clean
+.PHONY: all build programs run test test-plain test-asan bench package clean
 
 all: build
 
+# Everything, tests included.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@case " $(PROGRAMS) " in *" $(P) "*) ;; *) echo "P must be one of: $(PROGRAMS)"; exit 2;; esac
-	cd $(BUILD)/run && ./$(P)
+# Only what the programs need to run: the four programs, vampgen and the data files.
+programs:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-plain test-asan
+run:
+	@case " $(PROGRAMS) " in *" $(P) "*) ;; *) echo "P must be one of: $(PROGRAMS)" >&2; exit 2;; esac
+	@$(PACKAGES) build
+	@$(MAKE) --no-print-directory programs
+	cd $(BUILD)/run && ./$(P) $(ARGS)
+
+test:
+	@$(PACKAGES) build test package optional
+	@$(MAKE) --no-print-directory test-plain test-asan
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -31,9 +44,16 @@ test-asan:
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 bench:
+	@$(PACKAGES) build bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=OFF -DVAMPIRES_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cd $(BENCH_BUILD)/run && for b in ../bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+# A Debian package of the programs, vampgen, the data files, the man pages and the README.
+package:
+	@$(PACKAGES) build package
+	@$(MAKE) --no-print-directory programs
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
