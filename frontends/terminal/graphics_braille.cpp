@@ -2,6 +2,7 @@
 #include <array>
 
 #include "frontends/terminal/graphics_output.hpp"
+#include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
 namespace {
@@ -87,10 +88,13 @@ void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& geome
     }
   }
 
-  out += "\x1b[0m\x1b[40m\x1b[2J";
+  out += esc::kResetAttributes;
+  out += esc::kCsi;
+  out += "40m";
+  out += esc::kClearScreen;
   int current = -1;
   for (int cy = 0; cy < cellsHigh && cy < rows; ++cy) {
-    out += "\x1b[" + std::to_string(cy + 1) + ";" + std::to_string(left + 1) + "H";
+    esc::AppendMoveTo(left + 1, cy + 1, out);
     for (int cx = 0; cx < cellsWide; ++cx) {
       const BrailleCell& cell = cells[static_cast<std::size_t>(cy) * cellsWide + cx];
       if (cell.text == 0 && cell.dots == 0) {
@@ -99,7 +103,9 @@ void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& geome
       }
       if (cell.colour != current) {
         current = cell.colour;
-        out += "\x1b[" + std::to_string(AnsiForeground(current)) + "m";
+        out += esc::kCsi;
+        esc::AppendNumber(AnsiForeground(current), out);
+        out += 'm';
       }
       if (cell.text != 0)
         out += static_cast<unsigned char>(cell.text) >= 32 && cell.text != 127 ? cell.text : ' ';
@@ -107,7 +113,8 @@ void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& geome
         AppendBraille(cell.dots, out);
     }
   }
-  out += "\x1b[0m\x1b[1;1H";
+  out += esc::kResetAttributes;
+  out += esc::kCursorHome;
 }
 
 }  // namespace vampires

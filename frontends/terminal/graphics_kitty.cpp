@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "frontends/terminal/graphics_output.hpp"
+#include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
 namespace {
@@ -39,17 +40,17 @@ void EncodeKitty(const IndexedImage& image, std::string& out) {
   }
   // The frame before replaces nothing by itself: remove it first. q=2 keeps the terminal from
   // answering, which would arrive as keys; C=1 leaves the cursor where it is.
-  out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+  out += esc::kKittyDeleteAll;
   for (std::size_t at = 0; at < rgb.size(); at += kChunkBytes) {
     const std::size_t size = std::min(kChunkBytes, rgb.size() - at);
     const bool more = at + size < rgb.size();
-    out += "\x1b_G";
+    out += esc::kKittyCommand;
     if (at == 0)
       out += "a=T,f=24,i=1,q=2,C=1,s=" + std::to_string(image.width) +
              ",v=" + std::to_string(image.height) + ",";
     out += more ? "m=1;" : "m=0;";
     AppendBase64(rgb.data() + at, size, out);
-    out += "\x1b\\";
+    out += esc::kSt;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
 namespace {
@@ -14,14 +15,15 @@ struct AttributesReply {
 };
 
 AttributesReply FindAttributesReply(std::string_view replies) {
-  for (std::size_t at = replies.find("\x1b[?"); at != std::string_view::npos;
-       at = replies.find("\x1b[?", at + 1)) {
-    std::size_t end = at + 3;
+  const std::string_view prefix = esc::kPrivateReplyPrefix;
+  for (std::size_t at = replies.find(prefix); at != std::string_view::npos;
+       at = replies.find(prefix, at + 1)) {
+    std::size_t end = at + prefix.size();
     while (end < replies.size() &&
            ((replies[end] >= '0' && replies[end] <= '9') || replies[end] == ';'))
       ++end;
     if (end < replies.size() && replies[end] == 'c')
-      return {at, replies.substr(at + 3, end - (at + 3))};
+      return {at, replies.substr(at + prefix.size(), end - (at + prefix.size()))};
   }
   return {};
 }
@@ -39,7 +41,7 @@ bool HasParameter(std::string_view parameters, std::string_view wanted) {
 }  // namespace
 
 std::string_view GraphicsQuery() {
-  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+  return esc::kJoined<esc::kKittyQuery, esc::kPrimaryDeviceAttributes>;
 }
 
 bool GraphicsRepliesComplete(std::string_view replies) {
@@ -53,7 +55,7 @@ GraphicsMeans ChooseGraphicsMeans(std::string_view replies, const char* forced) 
     if (std::strcmp(forced, "braille") == 0) return GraphicsMeans::Braille;
   }
   const AttributesReply attributes = FindAttributesReply(replies);
-  const std::size_t graphicsReply = replies.find("\x1b_G");
+  const std::size_t graphicsReply = replies.find(esc::kKittyCommand);
   if (graphicsReply != std::string_view::npos && graphicsReply < attributes.start)
     return GraphicsMeans::Kitty;
   if (attributes.start != std::string_view::npos && HasParameter(attributes.parameters, "4"))
@@ -125,16 +127,18 @@ void EncodeGraphicsFrame(const Framebuffer& framebuffer, GraphicsMeans means,
   int height = 0;
   PixelImageSize(geometry, width, height);
   const IndexedImage image = ScaleFramebuffer(framebuffer, width, height);
-  out += "\x1b[0m\x1b[2J\x1b[1;1H";
+  out += esc::kResetAttributes;
+  out += esc::kClearScreen;
+  out += esc::kCursorHome;
   if (means == GraphicsMeans::Sixel)
     EncodeSixel(image, out);
   else
     EncodeKitty(image, out);
-  out += "\x1b[1;1H";
+  out += esc::kCursorHome;
 }
 
 std::string_view GraphicsLeaveSequence(GraphicsMeans means) {
-  return means == GraphicsMeans::Kitty ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
+  return means == GraphicsMeans::Kitty ? esc::kKittyDeleteAll : "";
 }
 
 }  // namespace vampires

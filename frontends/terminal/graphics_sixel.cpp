@@ -1,6 +1,7 @@
 #include <array>
 
 #include "frontends/terminal/graphics_output.hpp"
+#include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
 namespace {
@@ -22,7 +23,8 @@ void AppendRun(std::string& out, char sixel, int count) {
 
 void EncodeSixel(const IndexedImage& image, std::string& out) {
   // Square pixels (aspect 1:1 in the raster attributes) and the 16 colours as RGB percentages.
-  out += "\x1bP0;1;0q\"1;1;";
+  out += esc::kSixelStart;
+  out += "\"1;1;";
   AppendNumber(out, image.width);
   out += ';';
   AppendNumber(out, image.height);
@@ -67,7 +69,7 @@ void EncodeSixel(const IndexedImage& image, std::string& out) {
     // A graphics newline after the last band could scroll the screen: only between bands.
     if (top + 6 < image.height) out += '-';
   }
-  out += "\x1b\\";
+  out += esc::kSt;
 }
 
 }  // namespace vampires

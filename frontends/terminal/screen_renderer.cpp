@@ -1,21 +1,18 @@
 #include "frontends/terminal/screen_renderer.hpp"
 
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
-#include "frontends/terminal/cp437.hpp"
 #include "common/framebuffer.hpp"
+#include "frontends/terminal/cp437.hpp"
+#include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
 
 namespace {
 
-void AppendNumber(int value, std::string& out) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
+using esc::AppendMoveTo;
+using esc::AppendNumber;
 
 // PC colours are ordered blue-green-red in their low three bits, ANSI ones red-green-blue.
 int AnsiIndex(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2); }
@@ -26,14 +23,6 @@ void AppendRgb(uint32_t rgb, std::string& out) {
   AppendNumber(static_cast<int>((rgb >> 8) & 0xFF), out);
   out += ';';
   AppendNumber(static_cast<int>(rgb & 0xFF), out);
-}
-
-void AppendMoveTo(int column, int row, std::string& out) {
-  out += "\x1b[";
-  AppendNumber(row, out);
-  out += ';';
-  AppendNumber(column, out);
-  out += 'H';
 }
 
 // DECSCUSR: 3 blinking underline for the PC's short cursors, 1 blinking block for tall ones.
@@ -54,7 +43,8 @@ void ScreenRenderer::AppendAttr(uint8_t attr, std::string& out) {
   if (sgrAttr_ == attr) return;
   sgrAttr_ = attr;
   const int fg = Foreground(attr), bg = Background(attr);
-  out += "\x1b[0;";
+  out += esc::kCsi;
+  out += "0;";
   if (mode_ == ColourMode::TrueColour) {
     out += "38;2;";
     AppendRgb(kPcPalette[fg], out);
@@ -73,7 +63,8 @@ void ScreenRenderer::Render(const TextScreen& screen, std::string& out) {
   const bool full = !valid_;
   if (full) {
     // Everything the terminal shows is unknown: start from a cleared terminal and a known state.
-    out += "\x1b[0m\x1b[2J";
+    out += esc::kResetAttributes;
+    out += esc::kClearScreen;
     sgrAttr_ = -1;
     shownShape_ = -1;
     shownVisible_ = !screen.CursorVisible();  // forces the visibility to be sent
@@ -110,7 +101,7 @@ void ScreenRenderer::Render(const TextScreen& screen, std::string& out) {
   }
   if (visible) AppendCursorShape(screen, out);
   if (visible != shownVisible_) {
-    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    out += visible ? esc::kShowCursor : esc::kHideCursor;
     shownVisible_ = visible;
   }
 }
@@ -118,9 +109,7 @@ void ScreenRenderer::Render(const TextScreen& screen, std::string& out) {
 void ScreenRenderer::AppendCursorShape(const TextScreen& screen, std::string& out) {
   const int shape = ShapeFor(screen);
   if (shape == shownShape_) return;
-  out += "\x1b[";
-  AppendNumber(shape, out);
-  out += " q";
+  esc::AppendCursorShape(shape, out);
   shownShape_ = shape;
 }
 

@@ -17,6 +17,7 @@
 #include "frontends/terminal/terminal_io.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 #include "frontends/terminal/terminal_signals.hpp"
+#include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
 
@@ -171,7 +172,10 @@ void TerminalFrontend::Present(const Display& display) {
     if (!messageShown_) {
       if (graphicsOnScreen_) out_ += GraphicsLeaveSequence(means_);
       graphicsOnScreen_ = false;
-      out_ += "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+      out_ += esc::kResetAttributes;
+      out_ += esc::kClearScreen;
+      out_ += esc::kCursorHome;
+      out_ += esc::kHideCursor;
       out_ += TooSmallText(geometry_.columns, geometry_.rows);
       messageShown_ = true;
       renderer_.Invalidate();
@@ -179,7 +183,7 @@ void TerminalFrontend::Present(const Display& display) {
     }
   } else if (display.graphicsMode) {
     if (!graphicsShown_ || display.graphics != lastGraphics_) {
-      out_ = "\x1b[?25l";
+      out_ = esc::kHideCursor;
       EncodeGraphicsFrame(display.graphics, means_, geometry_, out_);
       lastGraphics_ = display.graphics;
       graphicsShown_ = true;

@@ -1,0 +1,27 @@
+#include "frontends/terminal/escape_sequences.hpp"
+
+#include <charconv>
+
+namespace vampires::esc {
+
+void AppendNumber(int value, std::string& out) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+void AppendMoveTo(int column, int row, std::string& out) {
+  out += kCsi;
+  AppendNumber(row, out);
+  out += ';';
+  AppendNumber(column, out);
+  out += 'H';
+}
+
+void AppendCursorShape(int shape, std::string& out) {
+  out += kCsi;
+  AppendNumber(shape, out);
+  out += " q";
+}
+
+}  // namespace vampires::esc
