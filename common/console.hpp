@@ -89,6 +89,9 @@ class Console {
   // The BIOS cursor shape: start line 6, end line 7 is the underline; start 255 hides it.
   void SetCursorShape(int startLine, int endLine);
 
+  // Ends the program as Ctrl-Break does when it was pressed: for long loops that write nothing.
+  void CheckBreak() { NoteOutput(); }
+
   // Ends the program with `status` (unwinds to the program runner).
   [[noreturn]] void EndProgram(int status);
   // "Runtime error CODE at PLACE." on the screen, then the program ends with status CODE.

@@ -1,6 +1,8 @@
 #include "common/text_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -42,14 +44,25 @@ TextFile::~TextFile() {
 
 int TextFile::TryOpenForReading() {
   if (file_ != nullptr) Close();
-  errno = 0;
-  FILE* f = std::fopen(name_.c_str(), "rb");
-  if (f == nullptr) return IoErrorCode(errno != 0 ? errno : EIO, false);
+  notAFile_ = false;
+  // Without O_NONBLOCK a FIFO in place of a data file would hold the open until a writer comes,
+  // and Ctrl-C cannot end a program stuck in open(). Regular files ignore the flag.
+  const int fd = open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return IoErrorCode(errno, false);
   // A folder opens on this system but is no file to read: refuse it as the open itself would.
+  // Nor has a FIFO or a device such as /dev/zero a sure end: refused before a byte is taken.
   struct stat info{};
-  if (fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(f);
-    return IoErrorCode(EISDIR, false);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool folder = S_ISDIR(info.st_mode);
+    close(fd);
+    notAFile_ = !folder;
+    return kErrorAccessDenied;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (f == nullptr) {
+    const int code = IoErrorCode(errno, false);
+    close(fd);
+    return code;
   }
   // The reader keeps its own large buffer; stdio's would only copy every byte twice.
   std::setvbuf(f, nullptr, _IONBF, 0);
@@ -63,7 +76,8 @@ int TextFile::TryOpenForReading() {
 
 void TextFile::OpenForReading() {
   const int code = TryOpenForReading();
-  if (code != 0) Fail(code, "opening for reading");
+  if (code != 0)
+    Fail(code, notAFile_ ? "opening for reading: not a regular file" : "opening for reading");
 }
 
 void TextFile::CreateForWriting() {
@@ -93,6 +107,8 @@ void TextFile::Close() {
 bool TextFile::Fill() {
   if (file_ == nullptr) Fail(kErrorNotOpen, "reading");
   if (writing_) Fail(kErrorNotOpenForInput, "reading");
+  // Once a buffer: a long file (or a long run of separators) still gives way to Ctrl-C at once.
+  con_.CheckBreak();
   errno = 0;
   const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   if (got == 0 && std::ferror(file_)) Fail(IoErrorCode(errno != 0 ? errno : EIO, false), "reading");
@@ -136,7 +152,9 @@ void TextFile::Fail(int code, std::string_view operation) {
 }
 
 bool FileExists(TextFile& file) {
-  if (file.TryOpenForReading() != 0) return false;
+  // Something that is there but is no file to read is found, so that the reader's own open
+  // reports it as the run-time error it is rather than as a missing file.
+  if (file.TryOpenForReading() != 0) return file.notAFile();
   file.Close();
   return true;
 }

@@ -40,7 +40,10 @@ class TextFile {
 
   void OpenForReading();
   // 0 when the file is open, otherwise the run-time error code of the failure (not reported).
+  // Only a regular file opens: anything else is refused with the access-denied code, without
+  // waiting on it; notAFile() tells a FIFO, a device or a socket from a folder.
   int TryOpenForReading();
+  bool notAFile() const { return notAFile_; }
   // Creates the file for writing, replacing one of the same name.
   void CreateForWriting();
   void Close();
@@ -92,13 +95,15 @@ class TextFile {
   std::string name_;
   FILE* file_ = nullptr;
   bool writing_ = false;
+  bool notAFile_ = false;  // the last open found something other than a file or a folder
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   long line_ = 1;
 };
 
-// The file-exists test: true when the bound file can be opened for reading. Leaves it closed.
+// The file-exists test: true when the bound file can be opened for reading, or is there but is no
+// regular file (the reader's open then ends the program saying so). Leaves it closed.
 bool FileExists(TextFile& file);
 
 }  // namespace vampires
