@@ -1,5 +1,6 @@
 #include "frontends/terminal/key_decoder.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "frontends/terminal/cp437.hpp"
@@ -9,10 +10,18 @@ namespace vampires {
 namespace {
 
 constexpr char kEsc = 0x1b;
-// A CSI sequence longer than this is noise (or a reply we do not read); it is dropped.
+// A CSI sequence longer than this is noise (or a reply we do not read); it is skipped to its end.
 constexpr std::size_t kMaxSequence = 64;
-// Strings (DCS, OSC, APC, PM, SOS) are replies to queries; kept at most this long while waiting.
+// Strings (DCS, OSC, APC, PM, SOS) are replies to queries; kept at most this long while waiting,
+// skipped to their end beyond it.
 constexpr std::size_t kMaxString = 4096;
+
+constexpr bool IsCsiParameter(char c) {
+  return static_cast<uint8_t>(c) >= 0x20 && static_cast<uint8_t>(c) <= 0x3F;
+}
+constexpr bool IsCsiFinal(char c) {
+  return static_cast<uint8_t>(c) >= 0x40 && static_cast<uint8_t>(c) <= 0x7E;
+}
 
 std::optional<uint8_t> ScanForFinal(char final) {
   switch (final) {
@@ -51,11 +60,43 @@ std::optional<uint8_t> ScanForTilde(int number) {
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<Key>& keys) {
   pending_.append(bytes);
-  while (!pending_.empty() && DecodeOne(keys) == Step::Done) {
+  DecodePending(keys);
+}
+
+void KeyDecoder::DecodePending(std::vector<Key>& keys) {
+  while (!pending_.empty()) {
+    if (skip_ != Skip::None) {
+      SkipNoise();
+    } else if (DecodeOne(keys) == Step::NeedMore) {
+      return;
+    }
   }
 }
 
+void KeyDecoder::SkipNoise() {
+  std::size_t i = 0;
+  if (skip_ == Skip::CsiParameters) {
+    while (i < pending_.size() && IsCsiParameter(pending_[i])) ++i;
+    if (i < pending_.size()) {
+      // The final byte ends the sequence; anything else ends it too and is decoded afresh.
+      if (IsCsiFinal(pending_[i])) ++i;
+      skip_ = Skip::None;
+    }
+  } else {
+    while (i < pending_.size() && skip_ != Skip::None) {
+      const char c = pending_[i++];
+      if (c == '\a' || (c == '\\' && skip_ == Skip::StringEsc)) {
+        skip_ = Skip::None;
+      } else {
+        skip_ = c == kEsc ? Skip::StringEsc : Skip::String;
+      }
+    }
+  }
+  Consume(i);
+}
+
 void KeyDecoder::Expire(std::vector<Key>& keys) {
+  skip_ = Skip::None;  // the rest of a skipped sequence never came
   while (!pending_.empty()) {
     const auto first = static_cast<uint8_t>(pending_[0]);
     if (first == kEsc) {
@@ -118,7 +159,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::vector<Key>& keys) {
     }
     case 'P': case ']': case '_': case '^': case 'X': {
       // A string up to ST (ESC \) or BEL: a terminal's reply, never a key.
-      for (std::size_t i = 2; i < pending_.size(); ++i) {
+      const std::size_t scanned = std::min(pending_.size(), kMaxString);
+      for (std::size_t i = 2; i < scanned; ++i) {
         if (pending_[i] == '\a') {
           Consume(i + 1);
           return Step::Done;
@@ -128,8 +170,12 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::vector<Key>& keys) {
           return Step::Done;
         }
       }
-      if (pending_.size() > kMaxString) pending_.clear();
-      return Step::NeedMore;
+      if (scanned < kMaxString) return Step::NeedMore;
+      // Too long to keep: the rest is skipped as it comes. Judged on the first kMaxString bytes
+      // only, so the outcome is the same however the string arrives.
+      skip_ = pending_[kMaxString - 1] == kEsc ? Skip::StringEsc : Skip::String;
+      Consume(kMaxString);
+      return Step::Done;
     }
     default:
       // Esc followed by anything else (Alt+key, or Esc typed quickly before a key): the Esc key,
@@ -150,15 +196,16 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::vector<Key>& keys) {
     return Step::Done;
   }
   std::size_t i = 2;
-  while (i < pending_.size() && static_cast<uint8_t>(pending_[i]) >= 0x20 &&
-         static_cast<uint8_t>(pending_[i]) <= 0x3F)
-    ++i;
-  if (i >= pending_.size()) {
-    if (pending_.size() > kMaxSequence) pending_.clear();
-    return Step::NeedMore;
+  while (i < pending_.size() && i < kMaxSequence && IsCsiParameter(pending_[i])) ++i;
+  if (i == kMaxSequence) {
+    // Too long to keep: the rest of its parameters and its final byte are skipped as they come.
+    Consume(i);
+    skip_ = Skip::CsiParameters;
+    return Step::Done;
   }
+  if (i >= pending_.size()) return Step::NeedMore;
   const auto final = static_cast<uint8_t>(pending_[i]);
-  if (final < 0x40 || final > 0x7E) {
+  if (!IsCsiFinal(pending_[i])) {
     // Not a CSI sequence after all: drop the introducer and carry on with what follows.
     Consume(2);
     return Step::Done;

@@ -109,5 +109,65 @@ TEST(KeyDecoder, NoiseDoesNotGrowWithoutBound) {
   EXPECT_EQ(Describe(keys), "x80");
 }
 
+// The bytes cut into reads of the given sizes, the last read taking the rest.
+std::vector<std::string> Split(const std::string& bytes, const std::vector<std::size_t>& sizes) {
+  std::vector<std::string> reads;
+  std::size_t at = 0;
+  for (const std::size_t size : sizes) {
+    if (at >= bytes.size()) break;
+    reads.push_back(bytes.substr(at, size));
+    at += size;
+  }
+  if (at < bytes.size()) reads.push_back(bytes.substr(at));
+  return reads;
+}
+
+// A sequence too long to keep is skipped to its end however it arrives; none of it is typed.
+TEST(KeyDecoder, LongSequencesGiveTheSameKeysInAnyReads) {
+  std::string longCsi = "\x1b[?";
+  for (int i = 0; i < 40; ++i) longCsi += "1;";
+  longCsi += "c";
+  const std::string longString = "\x1bP" + std::string(5000, 'x') + "\x1b\\";
+  const std::string longOsc = "\x1b]" + std::string(4093, 'y') + "\x1b\\";  // ESC at byte 4096
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::size_t> reads;  // sizes of the reads; empty: one read
+    std::vector<Key> keys;
+  } cases[] = {
+      {"long reply in one read", longCsi, {}, {}},
+      {"long reply in reads of 70 and 15", longCsi, {70, 15}, {}},
+      {"long reply a byte at a time", longCsi, std::vector<std::size_t>(longCsi.size(), 1), {}},
+      {"long reply cut at the limit", "a" + longCsi + "b", {65, 1}, {C('a'), C('b')}},
+      {"long reply ended by a control byte", "\x1b[" + std::string(100, '1') + "\rz", {50, 30},
+       {C(13), C('z')}},
+      {"long string in one read", longString + "k", {}, {C('k')}},
+      {"long string in reads", longString + "k", {4000, 1000, 3}, {C('k')}},
+      {"long string, its ST across the limit", longOsc + "k", {4096, 1}, {C('k')}},
+      {"long string, ST after the limit in one read", longOsc + "k", {}, {C('k')}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    const std::vector<std::string> reads = c.reads.empty() ? std::vector{c.bytes} : Split(c.bytes, c.reads);
+    for (const std::string& bytes : reads) decoder.Feed(bytes, keys);
+    EXPECT_FALSE(decoder.Waiting()) << c.what;
+    decoder.Expire(keys);
+    EXPECT_EQ(Describe(keys), Describe(c.keys)) << c.what;
+  }
+}
+
+// An over-long sequence still skipping when the wait expires: the next key comes through.
+TEST(KeyDecoder, ExpiryEndsASkippedSequence) {
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  decoder.Feed("\x1b[" + std::string(80, '2'), keys);
+  EXPECT_TRUE(decoder.Waiting());
+  decoder.Expire(keys);
+  EXPECT_FALSE(decoder.Waiting());
+  decoder.Feed("5", keys);
+  EXPECT_EQ(Describe(keys), "c53");
+}
+
 }  // namespace
 }  // namespace vampires
