@@ -2,6 +2,8 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 P           ?= explore6
 ARGS        ?=
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +11,7 @@ PROGRAMS    := explore6 explore8 explore10 longmul18
 # Checks that the Debian packages of some groups of .ci/packages are there, installing missing ones.
 PACKAGES    := .ci/install-packages
 
-.PHONY: all build programs run test test-plain test-asan bench package clean
+.PHONY: all build programs run test test-plain test-asan bench package fuzz clean
 
 all: build
 
@@ -55,5 +57,12 @@ package:
 	@$(MAKE) --no-print-directory programs
 	cd $(BUILD) && cpack -G DEB
 
+# The libFuzzer targets, built with clang, each run for FUZZ_SECONDS (see tests/fuzz/run_fuzzers.sh).
+fuzz:
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (Debian package clang)" >&2; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVAMPIRES_FUZZ=ON -DVAMPIRES_TESTS=OFF -DVAMPIRES_WERROR=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -96,18 +96,20 @@ void KeyDecoder::SkipNoise() {
 }
 
 void KeyDecoder::Expire(std::vector<Key>& keys) {
-  skip_ = Skip::None;  // the rest of a skipped sequence never came
-  while (!pending_.empty()) {
+  for (;;) {
+    skip_ = Skip::None;  // the rest of a skipped sequence never came
+    if (pending_.empty()) return;
+    // An unfinished sequence waits at the front.
     const auto first = static_cast<uint8_t>(pending_[0]);
     if (first == kEsc) {
-      // The Esc key itself; what followed it is decoded afresh as typed keys.
+      // The Esc key itself; what followed it is decoded afresh as typed keys (which may start a
+      // sequence of their own, skipped or unfinished in turn).
       keys.push_back(Key::Char(27));
       Consume(1);
     } else if (first >= 0x80) {
       Consume(1);  // an unfinished UTF-8 character
     }
-    while (!pending_.empty() && DecodeOne(keys) == Step::Done) {
-    }
+    DecodePending(keys);
   }
 }
 

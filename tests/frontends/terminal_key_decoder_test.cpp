@@ -167,6 +167,13 @@ TEST(KeyDecoder, ExpiryEndsASkippedSequence) {
   EXPECT_FALSE(decoder.Waiting());
   decoder.Feed("5", keys);
   EXPECT_EQ(Describe(keys), "c53");
+
+  // An unfinished string taken as typed at expiry, in which an over-long sequence begins.
+  keys.clear();
+  decoder.Feed("\x1bXy\x1b[" + std::string(80, '2'), keys);
+  decoder.Expire(keys);
+  EXPECT_FALSE(decoder.Waiting());
+  EXPECT_EQ(Describe(keys), "c27 c88 c121");
 }
 
 }  // namespace
