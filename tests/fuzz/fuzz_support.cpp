@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "fuzz_check.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
 
 namespace vampires::fuzz {
 

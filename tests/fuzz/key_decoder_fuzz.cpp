@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cp437.hpp"
-#include "fuzz_check.hpp"
-#include "key_decoder.hpp"
+#include "frontends/terminal/cp437.hpp"
+#include "frontends/terminal/key_decoder.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
 
 namespace vampires {
 namespace {

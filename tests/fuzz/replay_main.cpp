@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_check.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
 
 namespace {
 
