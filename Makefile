@@ -6,6 +6,7 @@ FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 P           ?= explore6
 ARGS        ?=
+CMAKE_ARGS  ?=
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAMS    := explore6 explore8 explore10 longmul18
 # Checks that the Debian packages of some groups of .ci/packages are there, installing missing ones.
@@ -17,12 +18,12 @@ all: build
 
 # Everything, tests included.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only what the programs need to run: the four programs, vampgen and the data files.
 programs:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run:

@@ -11,6 +11,7 @@ struct ProgramInfo {
   std::string_view name;     // "explore6"
   std::string_view summary;  // one line: what the program does
   std::string_view keys;     // the keys of the program, for --help (lines ending in '\n')
+  std::string_view dataFiles = {};  // the data files it reads ("vamp6gph.dat"), empty for none
 };
 
 // A program's whole run on a ready console.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/data_file_lookup.hpp"
+
 namespace vampires {
 namespace {
 
@@ -47,7 +49,7 @@ int TextFile::TryOpenForReading() {
   notAFile_ = false;
   // Without O_NONBLOCK a FIFO in place of a data file would hold the open until a writer comes,
   // and Ctrl-C cannot end a program stuck in open(). Regular files ignore the flag.
-  const int fd = open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = open(FindDataFile(name_).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return IoErrorCode(errno, false);
   // A folder opens on this system but is no file to read: refuse it as the open itself would.
   // Nor has a FIFO or a device such as /dev/zero a sure end: refused before a byte is taken.
@@ -100,8 +102,9 @@ void TextFile::Close() {
   const int flushErrno = errno;
   const bool closed = std::fclose(f) == 0;
   pos_ = end_ = 0;
-  if (!flushed) Fail(IoErrorCode(flushErrno != 0 ? flushErrno : EIO, true), "closing");
-  if (!closed) Fail(IoErrorCode(errno != 0 ? errno : EIO, writing_), "closing");
+  // The file was open up to here: its failures still point at the line reached.
+  if (!flushed) FailAt(IoErrorCode(flushErrno != 0 ? flushErrno : EIO, true), "closing", true);
+  if (!closed) FailAt(IoErrorCode(errno != 0 ? errno : EIO, writing_), "closing", true);
 }
 
 bool TextFile::Fill() {
@@ -147,8 +150,14 @@ void TextFile::WriteLine(std::string_view text) {
 }
 
 void TextFile::Fail(int code, std::string_view operation) {
-  con_.RuntimeError(code, name_ + " line " + std::to_string(line_) + " (" +
-                              std::string(operation) + ")");
+  FailAt(code, operation, file_ != nullptr);
+}
+
+void TextFile::FailAt(int code, std::string_view operation, bool atLine) {
+  // A file that is not open has no line to point at: the place is the file alone.
+  std::string place = name_;
+  if (atLine) place += " line " + std::to_string(line_);
+  con_.RuntimeError(code, place + " (" + std::string(operation) + ")");
 }
 
 bool FileExists(TextFile& file) {

@@ -22,7 +22,8 @@ inline constexpr int kErrorNotOpenForOutput = 105;  // writing a file opened for
 // The run-time error code for a failed operating-system call (errno), reading or writing.
 int IoErrorCode(int errnoValue, bool writing);
 
-// A text file of the working directory: bound to a name once, then opened, read or written and
+// A text file of the working directory (read from the installed data folder when the working
+// directory lacks it, see FindDataFile): bound to a name once, then opened, read or written and
 // closed any number of times. Reading is buffered. Every failure is a run-time error of the
 // console (the program ends), except where a function says it returns the failure.
 class TextFile {
@@ -83,13 +84,15 @@ class TextFile {
   // `text` and a line end (LF, the line end of this system).
   void WriteLine(std::string_view text);
 
-  // Ends the program with run-time error `code` at a place that names this file and line.
+  // Ends the program with run-time error `code` at a place that names this file, and the line
+  // when the file is open.
   [[noreturn]] void Fail(int code, std::string_view operation);
   // The line the reader stands in, counted from 1.
   long line() const { return line_; }
 
  private:
   bool Fill();
+  [[noreturn]] void FailAt(int code, std::string_view operation, bool atLine);
 
   Console& con_;
   std::string name_;

@@ -16,16 +16,19 @@ const ProgramInfo kExplore6Info = {
     "  P          list the pairs of vamp6gph.dat (any key a page), then plot them (any key)\n"
     "  Q or Esc   quit through the credits screen (any key ends it)\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
+    "vamp6gph.dat",
 };
 
 const ProgramInfo kExplore8Info = {
     "explore8",
     "Searches every pair of four-digit fangs for eight-digit vampire candidates, and plots the\n"
-    "fang pairs of vamp8gph.dat. A search that runs to its end writes end.txt.",
+    "fang pairs of vamp8gph.dat. A search that runs to its end writes end.txt into the working\n"
+    "directory.",
     "  S          search for eight-digit vampires (Esc stops the search)\n"
     "  P          plot the pairs of vamp8gph.dat (any key returns)\n"
     "  Q or Esc   quit through the credits screen (any key ends it)\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
+    "vamp8gph.dat",
 };
 
 const ProgramInfo kExplore10Info = {
@@ -36,6 +39,7 @@ const ProgramInfo kExplore10Info = {
     "  P          plot the pairs of vamp10gh.txt (any key returns)\n"
     "  Q or Esc   quit through the credits screen (any key ends it)\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
+    "vab10000.txt and vamp10gh.txt",
 };
 
 void RunExplore6(Console& con) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/data_file_lookup.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
@@ -24,9 +25,14 @@ constexpr int kStatusNoTerminal = 1;
 
 void PrintHelp(const ProgramInfo& info) {
   std::cout << "Usage: " << info.name << " [--keys SCRIPT [--screens DIR]]\n"
-            << info.summary << "\n"
-            << "Run it from the folder that holds its data files (build/run after a build).\n\n"
-            << "Keys:\n"
+            << info.summary << "\n\n";
+  if (!info.dataFiles.empty()) {
+    const std::string& installed = InstalledDataDir();
+    std::cout << "Data files: " << info.dataFiles << ", each read from the working directory\n"
+              << "when it is there, else from the data folder of this installation:\n"
+              << "  " << (installed.empty() ? "(unknown)" : installed) << "\n\n";
+  }
+  std::cout << "Keys:\n"
             << info.keys << "\n"
             << "Options:\n"
                "  --keys SCRIPT   run without a terminal, typing the keys of SCRIPT: printable\n"

@@ -94,7 +94,7 @@ TEST(DataFileKinds, AFifoOrADeviceIsThereButRefusedWithAClearRunTimeError) {
     const ProgramEnd end = EndOf([&] { file.OpenForReading(); });
     EXPECT_EQ(end.status, kErrorAccessDenied);
     EXPECT_EQ(end.message,
-              "Runtime error 5 at vamp10gh.txt line 1 (opening for reading: not a regular file).");
+              "Runtime error 5 at vamp10gh.txt (opening for reading: not a regular file).");
     EXPECT_FALSE(file.isOpen());
   }
 }
@@ -134,7 +134,7 @@ TEST(DataFileKinds, EveryExplorerEndsWithTheErrorWhenADataFileIsAFifo) {
     const auto result = testing::RunScripted(c.body, c.keys);
     EXPECT_EQ(result.status, kErrorAccessDenied);
     EXPECT_EQ(result.message, std::string("Runtime error 5 at ") + c.file +
-                                  " line 1 (opening for reading: not a regular file).");
+                                  " (opening for reading: not a regular file).");
   }
 }
 

@@ -173,7 +173,7 @@ TEST(TextFile, FailuresEndTheProgramWithTheirCodeAndPlace) {
   };
   const std::vector<Case> cases = {
       {"missing file", [](Console& con) { TextFile(con, "none.txt").OpenForReading(); }, 2,
-       "Runtime error 2 at none.txt line 1 (opening for reading)."},
+       "Runtime error 2 at none.txt (opening for reading)."},
       {"missing folder",
        [](Console& con) { TextFile(con, "in.txt/x.txt").OpenForReading(); }, 3, ""},
       {"missing folder for writing",
@@ -181,7 +181,7 @@ TEST(TextFile, FailuresEndTheProgramWithTheirCodeAndPlace) {
       {"folder opened", [](Console& con) { TextFile(con, ".").OpenForReading(); }, 5, ""},
       {"folder created", [](Console& con) { TextFile(con, ".").CreateForWriting(); }, 5, ""},
       {"reading a closed file", [](Console& con) { TextFile(con, "in.txt").ReadLine(26); }, 103,
-       "Runtime error 103 at in.txt line 1 (reading)."},
+       "Runtime error 103 at in.txt (reading)."},
       {"end test on a closed file",
        [](Console& con) { TextFile(con, "in.txt").AtEndOfData(); }, 103, ""},
       {"closing a closed file", [](Console& con) { TextFile(con, "in.txt").Close(); }, 103, ""},

@@ -46,6 +46,36 @@ TEST(ProgramRunner, HelpAndVersion) {
   }
 }
 
+// The help names the data files a program reads and where it looks for them; longmul18 reads none.
+TEST(ProgramRunner, HelpSaysWhereTheDataFilesAreLookedFor) {
+  const std::string installed =
+      (std::filesystem::path(VAMPIRES_RUN_DIR) / ".." / "share" / "vampires")
+          .lexically_normal()
+          .string();
+  struct Case {
+    const char* program;
+    const char* dataFiles;  // empty: none
+  };
+  for (const Case& c : {Case{"explore6", "vamp6gph.dat"}, Case{"explore8", "vamp8gph.dat"},
+                        Case{"explore10", "vab10000.txt and vamp10gh.txt"},
+                        Case{"longmul18", ""}}) {
+    SCOPED_TRACE(c.program);
+    const std::string help = Start(c.program, "--help").out;
+    if (*c.dataFiles == '\0') {
+      EXPECT_EQ(help.find("data file"), std::string::npos) << help;
+      EXPECT_EQ(help.find("Data files"), std::string::npos) << help;
+      continue;
+    }
+    EXPECT_NE(help.find(std::string("Data files: ") + c.dataFiles +
+                        ", each read from the working directory\n"),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("data folder of this installation:\n  " + installed + "\n"),
+              std::string::npos)
+        << help;
+  }
+}
+
 TEST(ProgramRunner, UsageErrorsExitWith2) {
   for (const char* args : {"--bogus", "--keys", "--screens out", "--keys '<Nope>'",
                            "--keys 'a<after 3>'", "extra"}) {

@@ -186,7 +186,7 @@ TEST(Credits, ShowsTheCreditsWaitsForAnyKeyAndEndsWithStatusZero) {
       {25, 12, " with Numeric Display - 18 Digits "},
       {25, 15, "Program by: The vampire number explorers"},
       {37, 16, "Free teaching software"},
-      {37, 17, "Source and README: the project"},
+      {37, 17, "Source code comes with the program"},
       {37, 18, "Runs in an 80 x 25 terminal"},
       {37, 19, "Questions: see the README file"},
       {37, 20, "visit"},

@@ -1,0 +1,48 @@
+# The installed suite beyond programs and data: a man page for each program made from its --help,
+# the README as documentation; and the Debian package of it all (make package, through CPack).
+
+set(vampires_man_dir ${CMAKE_BINARY_DIR}/man)
+set(vampires_man_pages "")
+function(vampires_man_page name summary)
+  set(page ${vampires_man_dir}/${name}.1)
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DNAME=${name} -DSUMMARY=${summary}
+            -DVERSION=${PROJECT_VERSION}
+            "-DDATA_DIR_TEXT=${VAMPIRES_DATA_FROM_BIN} from the program's own folder (${CMAKE_INSTALL_DATADIR}/vampires beside ${CMAKE_INSTALL_BINDIR}/)"
+            -DDOC_DIR=${CMAKE_INSTALL_DOCDIR} -DOUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake
+    DEPENDS ${name} ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake
+    COMMENT "Writing the man page of ${name}"
+    VERBATIM)
+  set(vampires_man_pages ${vampires_man_pages} ${page} PARENT_SCOPE)
+endfunction()
+
+# A man page comes from running the program, which a cross build cannot do.
+if(NOT CMAKE_CROSSCOMPILING)
+  file(MAKE_DIRECTORY ${vampires_man_dir})
+  vampires_man_page(explore6 "search, list and plot the six-digit vampire numbers")
+  vampires_man_page(explore8 "search and plot the eight-digit vampire numbers")
+  vampires_man_page(explore10 "list and plot the ten-digit vampire numbers")
+  vampires_man_page(longmul18 "eighteen-digit long multiplication in search of vampire numbers")
+  vampires_man_page(vampgen "compute vampire numbers and write the explorers' data files")
+  add_custom_target(vampires_man_pages ALL DEPENDS ${vampires_man_pages})
+  install(FILES ${vampires_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vampires)
+set(CPACK_PACKAGE_VENDOR "The vampire number explorers")
+set(CPACK_PACKAGE_CONTACT "The vampire number explorers <vampires@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console programs for exploring vampire numbers")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Four interactive console programs that search, list and plot vampire numbers (numbers that are "
+    "the product of two fangs whose digits rearrange the product's digits), in an 80 x 25 colour "
+    "terminal with 640 x 480 plots: explore6, explore8, explore10 and longmul18; and vampgen, the "
+    "tool that computes vampire numbers and writes the programs' data files.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the library packages the programs link, read from them
+set(CPACK_STRIP_FILES ON)
+include(CPack)
