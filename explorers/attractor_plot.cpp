@@ -1,7 +1,8 @@
 #include "explorers/attractor_plot.hpp"
 
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "explorers/missing_file_message.hpp"
@@ -21,9 +22,14 @@ constexpr int kPointColour = 14;
 inline double RoundedTo40Bits(double v) {
   constexpr uint64_t kDropped = (uint64_t{1} << 13) - 1;
   constexpr uint64_t kSign = uint64_t{1} << 63;
-  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  // memcpy rather than std::bit_cast: the same code, and it builds with libraries that lack bit_cast.
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
   const uint64_t magnitude = ((bits & ~kSign) + (uint64_t{1} << 12)) & ~kDropped;
-  return std::bit_cast<double>((bits & kSign) | magnitude);
+  bits = (bits & kSign) | magnitude;
+  double rounded;
+  std::memcpy(&rounded, &bits, sizeof rounded);
+  return rounded;
 }
 
 // What differs between the three plots.

@@ -1,0 +1,92 @@
+#include "frontends/web/canvas_renderer.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace vampires {
+
+namespace {
+
+constexpr std::array<uint32_t, 16> kCanvasPalette = [] {
+  std::array<uint32_t, 16> palette{};
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = kPcPalette[i];
+    palette[i] = 0xFF000000u | (rgb & 0x0000FF) << 16 | (rgb & 0x00FF00) | (rgb & 0xFF0000) >> 16;
+  }
+  return palette;
+}();
+
+// The cursor's scan lines of the 8-line cell (start and end as the video BIOS takes them) as
+// pixel rows of the 16-row cell; none when start lies below end.
+struct CursorRows {
+  int first = 0;
+  int last = -1;
+};
+
+CursorRows CursorRowsOf(const TextScreen& text) {
+  const int start = text.cursorStart & 0x1F;
+  const int end = std::min(text.cursorEnd & 0x1F, 7);
+  if (start > end) return {};
+  return {start * 2, end * 2 + 1};
+}
+
+}  // namespace
+
+uint32_t CanvasColour(int pcColour) { return kCanvasPalette[pcColour & 15]; }
+
+bool CanvasRenderer::PhaseMatters(const TextScreen& text) {
+  if (text.CursorVisible()) return true;
+  return std::any_of(text.cells.begin(), text.cells.end(),
+                     [](const Cell& cell) { return Blinks(cell.attr); });
+}
+
+bool CanvasRenderer::Render(const Display& display, BlinkPhase phase) {
+  if (display.graphicsMode) {
+    if (drawnOnce_ && drawnGraphics_ && drawnPixels_ == display.graphics.pixels) return false;
+    DrawGraphics(display.graphics);
+    drawnPixels_ = display.graphics.pixels;
+  } else {
+    if (drawnOnce_ && !drawnGraphics_ && drawnText_ == display.text &&
+        (drawnPhase_ == phase || !PhaseMatters(display.text)))
+      return false;
+    DrawText(display.text, phase);
+    drawnText_ = display.text;
+    drawnPhase_ = phase;
+  }
+  drawnGraphics_ = display.graphicsMode;
+  drawnOnce_ = true;
+  return true;
+}
+
+void CanvasRenderer::DrawGraphics(const Framebuffer& graphics) {
+  std::transform(graphics.pixels.begin(), graphics.pixels.end(), pixels_.begin(),
+                 [](uint8_t colour) { return kCanvasPalette[colour & 15]; });
+}
+
+void CanvasRenderer::DrawText(const TextScreen& text, BlinkPhase phase) {
+  const uint32_t black = kCanvasPalette[0];
+  std::fill(pixels_.begin(), pixels_.begin() + kTextTop * kCanvasWidth, black);
+  std::fill(pixels_.begin() + (kTextTop + kRows * kCellHeight) * kCanvasWidth, pixels_.end(), black);
+  const CursorRows cursor = text.CursorVisible() && phase.cursorShown ? CursorRowsOf(text) : CursorRows{};
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell cell = text.At(column, row);
+      const uint32_t background = kCanvasPalette[Background(cell.attr)];
+      const uint32_t foreground = kCanvasPalette[Foreground(cell.attr)];
+      const bool glyphShown = !Blinks(cell.attr) || phase.cellsShown;
+      const Glyph& glyph = font_[static_cast<uint8_t>(cell.ch)];
+      const bool cursorHere = column == text.cursorColumn && row == text.cursorRow;
+      uint32_t* topLeft = pixels_.data() + (kTextTop + (row - 1) * kCellHeight) * kCanvasWidth +
+                          (column - 1) * kCellWidth;
+      for (int y = 0; y < kCellHeight; ++y) {
+        const uint8_t bits = glyphShown ? glyph[y / 2] : 0;
+        const bool cursorRow = cursorHere && y >= cursor.first && y <= cursor.last;
+        uint32_t* out = topLeft + y * kCanvasWidth;
+        for (int x = 0; x < kCellWidth; ++x)
+          out[x] = (cursorRow || (bits & (0x80 >> x))) ? foreground : background;
+      }
+    }
+  }
+}
+
+}  // namespace vampires

@@ -1,0 +1,107 @@
+// The functions the page calls: run a program by name, read back what the canvas shows, and hand
+// over the glyphs it draws from a system font.
+#include <emscripten.h>
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "common/run_on_frontend.hpp"
+#include "explorers/explorer_programs.hpp"
+#include "frontends/web/web_frontend.hpp"
+#include "longmul/run_loop.hpp"
+
+namespace vampires {
+namespace {
+
+struct WebProgram {
+  std::string_view name;
+  void (*body)(Console&);
+};
+
+constexpr WebProgram kPrograms[] = {
+    {"explore6", RunExplore6},
+    {"explore8", RunExplore8},
+    {"explore10", RunExplore10},
+    {"longmul18", RunLoop},
+};
+
+constexpr int kStatusUnknownProgram = 2;
+constexpr int kStatusInternalError = 1;
+
+// One page runs one program at a time; what it shows outlives each run.
+struct WebSession {
+  Cp437Font font;
+  CanvasRenderer renderer{font};
+  WebFrontend frontend{renderer};
+  std::string message;
+};
+
+WebSession& Session() {
+  static WebSession session;
+  return session;
+}
+
+}  // namespace
+}  // namespace vampires
+
+using vampires::Session;
+
+extern "C" {
+
+// Runs the named program to its end; returns its exit status. The page calls it asynchronously.
+EMSCRIPTEN_KEEPALIVE int vampires_web_run(const char* name) {
+  auto& session = Session();
+  session.message.clear();
+  session.frontend.Reset();
+  for (const auto& program : vampires::kPrograms) {
+    if (program.name != name) continue;
+    try {
+      const vampires::RunOutcome outcome = vampires::RunOnFrontend(session.frontend, program.body);
+      session.message = outcome.message;
+      return outcome.status;
+    } catch (const std::exception& e) {
+      session.message = std::string("internal error: ") + e.what();
+      return vampires::kStatusInternalError;
+    }
+  }
+  session.message = std::string("no program named '") + name + "'";
+  return vampires::kStatusUnknownProgram;
+}
+
+// The run-time error message of the last run, or an empty text.
+EMSCRIPTEN_KEEPALIVE const char* vampires_web_message() { return Session().message.c_str(); }
+
+// The cell the canvas shows at (column, row), 1-based: character | attribute << 8.
+EMSCRIPTEN_KEEPALIVE int vampires_web_cell(int column, int row) {
+  const vampires::Cell cell = Session().frontend.shownText().At(column, row);
+  return static_cast<uint8_t>(cell.ch) | cell.attr << 8;
+}
+
+// The cursor the canvas shows: column | row << 8 | visible << 16.
+EMSCRIPTEN_KEEPALIVE int vampires_web_cursor() {
+  const vampires::TextScreen& text = Session().frontend.shownText();
+  return text.cursorColumn | text.cursorRow << 8 | (text.CursorVisible() ? 1 : 0) << 16;
+}
+
+EMSCRIPTEN_KEEPALIVE int vampires_web_graphics_shown() {
+  return Session().frontend.shownGraphics() ? 1 : 0;
+}
+
+// True for the bytes the page should draw from a system font.
+EMSCRIPTEN_KEEPALIVE int vampires_web_glyph_wanted(int byte) {
+  return vampires::Cp437Font::Drawn(static_cast<uint8_t>(byte)) ? 0 : 1;
+}
+
+// Sets the glyph of `byte`: rows 0-3 in `top` and rows 4-7 in `bottom`, row 0 in the high byte.
+EMSCRIPTEN_KEEPALIVE void vampires_web_set_glyph(int byte, unsigned top, unsigned bottom) {
+  vampires::Glyph glyph{};
+  for (int y = 0; y < 4; ++y) {
+    glyph[y] = static_cast<uint8_t>(top >> (24 - 8 * y));
+    glyph[y + 4] = static_cast<uint8_t>(bottom >> (24 - 8 * y));
+  }
+  Session().font.Set(static_cast<uint8_t>(byte), glyph);
+  Session().renderer.Invalidate();
+}
+
+}  // extern "C"

@@ -1,0 +1,53 @@
+#pragma once
+#include <deque>
+#include <optional>
+
+#include "common/frontend.hpp"
+#include "frontends/web/canvas_renderer.hpp"
+
+namespace vampires {
+
+// The front-end of the web page. The program runs inside the page's one thread; to let the page
+// draw and take keys, the front-end gives the thread back at each frame of a long-running screen
+// and while it waits for a key (the build's -sASYNCIFY turns those waits into returns to the
+// browser's event loop and back).
+class WebFrontend : public Frontend {
+ public:
+  explicit WebFrontend(CanvasRenderer& renderer) : renderer_(renderer) {}
+
+  std::optional<Key> Poll(const Display& display) override;
+  Key Read(const Display& display) override;
+  void Finish(const Display& display) override;
+
+  // Forgets the keys and timing of a run that ended, before the next one starts.
+  void Reset();
+
+  // What the canvas shows now, for the page's read-back.
+  const TextScreen& shownText() const { return shownText_; }
+  bool shownGraphics() const { return shownGraphics_; }
+
+ private:
+  void Present(const Display& display, double now);
+  void TakePageKeys();
+  std::optional<Key> NextKey();
+  // Counts polls between looks at the clock so that the clock is read about once a millisecond,
+  // however long a step of the program takes.
+  void AdaptPollsPerClockRead(double elapsedMs);
+
+  CanvasRenderer& renderer_;
+  std::deque<Key> keys_;
+  long pollsUntilClockRead_ = 1;
+  long pollsPerClockRead_ = 1;
+  double lastClockRead_ = 0;
+  double lastYield_ = 0;
+  TextScreen shownText_;
+  bool shownGraphics_ = false;
+};
+
+// The blink phases at `nowMs` on the page's clock: the cursor turns every 8 frames of a 70 Hz
+// text mode, blinking cells every 16, as on a VGA adapter.
+BlinkPhase BlinkPhaseAt(double nowMs);
+// Milliseconds from `nowMs` until the next turn of either blink phase.
+double MsToNextBlinkTurn(double nowMs);
+
+}  // namespace vampires

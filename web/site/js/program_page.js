@@ -1,0 +1,201 @@
+// One program in the page: the canvas, the keys, the data files and the end of a run.
+import { supplyGlyphs } from './glyph_raster.js';
+import { BREAK_KEY, characterKey, pageKeyOf } from './page_keys.js';
+import { PROGRAMS, RUN_DIR } from './programs.js';
+
+const WIDTH = 640;
+const HEIGHT = 480;
+
+const params = new URLSearchParams(location.search);
+const programName = params.get('program') || 'explore6';
+const program = PROGRAMS[programName];
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
+const image = context.createImageData(WIDTH, HEIGHT);
+const statusLine = document.getElementById('status');
+const endPanel = document.getElementById('end');
+const endText = document.getElementById('end-text');
+const endDownload = document.getElementById('end-download');
+const keyRow = document.getElementById('keys');
+
+// What the program and the tests see of the page.
+const page = {
+  program: programName,
+  running: false,
+  outcome: null,          // {status, message} once a run has ended
+  runs: 0,
+  firstScreenMs: null,    // since navigation start, the first frame drawn
+  module: null,
+};
+window.vampiresPage = page;
+
+// The page's side of the web front-end (Module.webHost in the program).
+const host = {
+  keys: [],
+  wake: null,
+  present(pointer) {
+    image.data.set(page.module.HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
+    context.putImageData(image, 0, 0);
+    if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
+  },
+  takeKey() {
+    return this.keys.length ? this.keys.shift() : -1;
+  },
+  waitForKey(timeoutMs) {
+    return new Promise((resolve) => {
+      const done = () => {
+        clearTimeout(timer);
+        this.wake = null;
+        resolve();
+      };
+      const timer = setTimeout(done, timeoutMs);
+      this.wake = done;
+    });
+  },
+  // A turn of the event loop without the clamping of setTimeout: the page draws and takes keys.
+  nextTask() {
+    return new Promise((resolve) => {
+      taskChannel.port1.onmessage = () => resolve();
+      taskChannel.port2.postMessage(0);
+    });
+  },
+  type(key) {
+    this.keys.push(key);
+    if (this.wake) this.wake();
+  },
+};
+const taskChannel = new MessageChannel();
+
+function typeKey(key) {
+  if (page.running) host.type(key);
+  else if (key === characterKey(13) && page.outcome) startRun();
+}
+page.typeKey = typeKey;
+
+document.addEventListener('keydown', (event) => {
+  const key = pageKeyOf(event);
+  if (key === null) return;
+  event.preventDefault();
+  typeKey(key);
+});
+
+// The on-screen keys, for a tablet or a phone.
+function addKeyButton(label, key, title) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = label;
+  if (title) button.title = title;
+  button.addEventListener('mousedown', (event) => event.preventDefault());  // keeps the focus
+  button.addEventListener('click', () => typeKey(key));
+  keyRow.append(button);
+}
+function buildKeyRow() {
+  addKeyButton('Esc', characterKey(27));
+  addKeyButton('Enter', characterKey(13));
+  for (const letter of program.keys) addKeyButton(letter, characterKey(letter.charCodeAt(0)));
+  if (programName === 'longmul18') {
+    for (const digit of '0123456789') addKeyButton(digit, characterKey(digit.charCodeAt(0)));
+    addKeyButton('\u232b', characterKey(8), 'Backspace');
+  }
+  addKeyButton('Ctrl-C', BREAK_KEY, 'Ctrl-Break: stop the program');
+}
+
+// The canvas at a whole multiple of its pixels where the window allows it, else as large as fits;
+// always 4:3 and without smoothing.
+function fitCanvas() {
+  const ratio = window.devicePixelRatio || 1;
+  const room = document.getElementById('stage').getBoundingClientRect();
+  const availableWidth = room.width * ratio;
+  const availableHeight = (window.innerHeight - room.top - keyRow.offsetHeight - 16) * ratio;
+  const fit = Math.min(availableWidth / WIDTH, availableHeight / HEIGHT);
+  const scale = fit >= 1 ? Math.floor(fit) : fit;
+  canvas.style.width = `${(WIDTH * scale) / ratio}px`;
+  canvas.style.height = `${(HEIGHT * scale) / ratio}px`;
+}
+
+function describeEnd(status, message) {
+  if (message) return `${programName} stopped: ${message} (exit status ${status})`;
+  if (status === 0) return `${programName} ended (exit status 0).`;
+  if (status === 255) return `${programName} was stopped with Ctrl-C (exit status 255).`;
+  return `${programName} ended with exit status ${status}.`;
+}
+
+function offerWrittenFiles() {
+  endDownload.replaceChildren();
+  const fs = page.module.FS;
+  if (!fs.analyzePath(`${RUN_DIR}/end.txt`).exists) return;
+  const bytes = fs.readFile(`${RUN_DIR}/end.txt`);
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+  link.download = 'end.txt';
+  link.textContent = 'Download end.txt';
+  endDownload.append('It wrote ', link, '.');
+}
+
+async function startRun() {
+  page.outcome = null;
+  page.running = true;
+  page.runs += 1;
+  host.keys = [];
+  endPanel.hidden = true;
+  statusLine.textContent = `${programName}: running`;
+  canvas.focus();
+  const module = page.module;
+  const status = await module.ccall('vampires_web_run', 'number', ['string'], [programName],
+                                    { async: true });
+  const message = module.UTF8ToString(module._vampires_web_message());
+  page.running = false;
+  page.outcome = { status, message };
+  statusLine.textContent = `${programName}: ended`;
+  endText.textContent = describeEnd(status, message);
+  offerWrittenFiles();
+  endPanel.hidden = false;
+  document.getElementById('again').focus();
+}
+
+async function loadData(module) {
+  module.FS.mkdirTree(RUN_DIR);
+  await Promise.all(program.data.map(async (name) => {
+    const response = await fetch(`data/${name}`);
+    if (!response.ok) throw new Error(`data/${name}: ${response.status} ${response.statusText}`);
+    module.FS.writeFile(`${RUN_DIR}/${name}`, new Uint8Array(await response.arrayBuffer()));
+  }));
+  module.FS.chdir(RUN_DIR);
+}
+
+function fail(text) {
+  statusLine.textContent = text;
+  statusLine.classList.add('error');
+  page.outcome = { status: -1, message: text };
+}
+
+async function main() {
+  if (!program) {
+    fail(`There is no program named "${programName}".`);
+    return;
+  }
+  document.title = `${programName} \u2013 vampire numbers`;
+  document.getElementById('title').textContent = programName;
+  document.getElementById('summary').textContent = program.summary;
+  buildKeyRow();
+  fitCanvas();
+  window.addEventListener('resize', fitCanvas);
+  document.getElementById('again').addEventListener('click', startRun);
+  try {
+    page.module = await createVampires({
+      webHost: host,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    });
+    await loadData(page.module);
+  } catch (error) {
+    fail(`The program could not be loaded: ${error.message}`);
+    return;
+  }
+  const run = startRun();
+  supplyGlyphs(page.module);
+  await run;
+}
+
+main();
