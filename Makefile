@@ -12,7 +12,7 @@ PROGRAMS    := explore6 explore8 explore10 longmul18
 # Checks that the Debian packages of some groups of .ci/packages are there, installing missing ones.
 PACKAGES    := .ci/install-packages
 
-.PHONY: all build programs run test test-plain test-asan bench package fuzz clean
+.PHONY: all build programs run test test-plain test-asan bench package fuzz clean web serve
 
 all: build
 
@@ -64,6 +64,20 @@ fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVAMPIRES_FUZZ=ON -DVAMPIRES_TESTS=OFF -DVAMPIRES_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh
+
+# The web edition: static files in $(WEB_BUILD)/site/, the data files taken from the native build.
+WEB_BUILD ?= build-web
+PORT      ?= 8000
+web:
+	@$(PACKAGES) build
+	@command -v emcmake >/dev/null || { echo "make web needs emscripten (apt-get install emscripten)" >&2; exit 2; }
+	@$(MAKE) --no-print-directory programs
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB_BUILD) -DVAMPIRES_DATA_DIR=$(abspath $(BUILD))/run
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	@echo "The web edition: http://127.0.0.1:$(PORT)/ (Ctrl-C stops the server)"
+	cd $(WEB_BUILD)/site && python3 -m http.server $(PORT) --bind 127.0.0.1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
