@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/console.hpp"
-#include "frontends/terminal/pty_terminal.hpp"
+#include "tests/support/pty_terminal.hpp"
 #include "frontends/terminal/terminal_io.hpp"
 
 namespace {
@@ -50,9 +50,9 @@ int main() {
   SilentFrontend silent;
   const double alone = ProgressLoop(silent);
 
-  PtyTerminal::Options options;
+  testing::PtyTerminal::Options options;
   options.keepOutput = false;
-  PtyTerminal pty(options);
+  testing::PtyTerminal pty(options);
   if (!pty.ok()) {
     std::fprintf(stderr, "console_bench: %s\n", pty.error().c_str());
     return 1;

@@ -17,8 +17,9 @@
 #include "longmul/longmul_state.hpp"
 #include "longmul/run_loop.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
-#include "frontends/terminal/pty_terminal.hpp"
+#include "tests/support/pty_terminal.hpp"
 #include "longmul/vampire_test.hpp"
+#include "tests/support/multiply_and_test.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ double ArithmeticAlone() {
   LongmulState st;
   SetNumbers(st);
   return bench::Best(kRounds, [&] {
-    for (long i = 0; i < kCycles; ++i) passes += MultiplyAndTest(st) ? 1 : 0;
+    for (long i = 0; i < kCycles; ++i) passes += testing::MultiplyAndTest(st) ? 1 : 0;
   });
 }
 
@@ -72,7 +73,7 @@ double ScriptedCycles() {
 
 // Returns a negative time when no terminal front-end could be set up.
 double TerminalCycles(uint64_t& bytesWritten) {
-  PtyTerminal pty(PtyTerminal::Options{80, 25, false, true});
+  testing::PtyTerminal pty(testing::PtyTerminal::Options{80, 25, false, true});
   std::string error;
   std::unique_ptr<Frontend> frontend = pty.MakeFrontend(error);
   if (!frontend) {

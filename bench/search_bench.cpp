@@ -23,7 +23,7 @@
 #include "frontends/scripted/key_script.hpp"
 #include "common/mark_digits.hpp"
 #include "frontends/program_runner.hpp"
-#include "frontends/terminal/pty_terminal.hpp"
+#include "tests/support/pty_terminal.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 
 namespace {
@@ -92,9 +92,9 @@ bool ScriptedRun() {
 // once the search has left its marker file (typed earlier, the search would read them itself).
 bool TerminalRun(std::string& error) {
   TempWorkDir dir;
-  PtyTerminal::Options options;
+  testing::PtyTerminal::Options options;
   options.keepOutput = false;
-  PtyTerminal pty(options);
+  testing::PtyTerminal pty(options);
   if (!pty.ok()) {
     error = pty.error();
     return false;

@@ -15,6 +15,10 @@ struct Cell {
   friend bool operator==(Cell, Cell) = default;
 };
 
+// The attribute byte of text in `foreground` (0 to 15) on `background` (0 to 7), not blinking.
+inline constexpr uint8_t Attr(int foreground, int background) {
+  return static_cast<uint8_t>(background << 4 | foreground);
+}
 inline constexpr int Foreground(uint8_t attr) { return attr & 0x0F; }
 inline constexpr int Background(uint8_t attr) { return (attr >> 4) & 0x07; }
 inline constexpr bool Blinks(uint8_t attr) { return (attr & 0x80) != 0; }

@@ -81,7 +81,7 @@ constexpr std::array<uint32_t, PowerOfTen(N)> kDigitTexts = [] {
   return texts;
 }();
 
-// How often each digit occurs in the `count` characters of a packed text (see DigitCounts).
+// How often each digit occurs in the `count` characters of a packed text, six bits per digit value.
 inline uint64_t PackedDigitCounts(uint64_t text, int count) {
   uint64_t counts = 0;
   for (int i = 0; i < count; ++i) counts += uint64_t{1} << (6 * (((text >> (8 * i)) & 0xFF) - '0'));

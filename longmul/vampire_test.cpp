@@ -56,15 +56,4 @@ void TestVampire(Console& con, LongmulState& st) {
   con.WriteLineEnd();
 }
 
-bool MultiplyAndTest(LongmulState& st) {
-  AddOne(st.arith);
-  StartMultiplication(st.arith);
-  ClearGrid(st.arith);
-  BuildPartialProducts(st.arith);
-  SumColumns(st.arith);
-  FillFangText(st);
-  FillProductText(st);
-  return DigitsMatch(st);
-}
-
 }  // namespace vampires

@@ -18,8 +18,5 @@ void FillProductText(LongmulState& st);
 // The digit-marking test alone: true when the fang digits rearrange the product digits.
 // Consumes ProductText.
 bool DigitsMatch(LongmulState& st);
-// One cycle's arithmetic and test without the screen: AddOne, the multiplication, the texts and
-// the digit-marking test. True on a pass.
-bool MultiplyAndTest(LongmulState& st);
 
 }  // namespace vampires

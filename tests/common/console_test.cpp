@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "tests/support/scripted_run.hpp"
 
 namespace vampires {
@@ -133,6 +136,30 @@ TEST(Console, PollsFindScriptedKeysOnlyAfterTheirCount) {
   EXPECT_TRUE(f.con().KeyWaiting());
   EXPECT_EQ(f.con().ReadKey(), 'a');
   EXPECT_FALSE(f.con().KeyWaiting());
+}
+
+// The search writes its progress line through the console's quick path for texts that end before
+// column 80: it must read as writing the characters one at a time, wrap and scroll included.
+TEST(ConsoleWriteText, ReadsAsWritingEachCharacterInTurn) {
+  const std::string text = "0123456789 = abcdefghijklmnopqrstuvwxyz";
+  for (int row : {1, 25}) {
+    for (int column = 55; column <= 80; ++column) {
+      for (std::size_t length = 0; length <= 24; ++length) {
+        for (int colour : {7, 30}) {
+          testing::ConsoleFixture whole, single;
+          for (Console* con : {&whole.con(), &single.con()}) {
+            con->SetTextColor(colour);
+            con->SetBackground(1);
+            con->MoveCursor(column, row);
+          }
+          whole.con().WriteText(std::string_view(text).substr(0, length));
+          for (char c : text.substr(0, length)) single.con().WriteChar(c);
+          ASSERT_EQ(whole.screen(), single.screen())
+              << "row " << row << ", column " << column << ", " << length << " characters";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/scripted_run.hpp"
 #include "common/text_file.hpp"
 #include "tests/support/work_dir.hpp"
+#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
@@ -24,9 +25,8 @@ using testing::CellsAre;
 using testing::ConsoleFixture;
 using testing::RunScripted;
 using testing::ScopedWorkDir;
-
-constexpr int kWorkAttr = 0x17;    // light grey on blue
-constexpr int kPromptAttr = 0x19;  // light blue on blue
+using testing::kGreyOnBlue;
+using testing::kLightBlueOnBlue;
 
 struct Candidate {
   int32_t a, b, p;
@@ -101,9 +101,9 @@ void ExpectPage(const TextScreen& screen, const SearchSettings& s,
 }
 
 void ExpectWorkingScreen(const TextScreen& screen, const SearchSettings& s) {
-  EXPECT_TRUE(CellsAre(screen, 1, 1, std::string(s.header), kWorkAttr));
-  EXPECT_TRUE(CellsAre(screen, 5, 25, "<Esc> to quit", kPromptAttr));
-  EXPECT_TRUE(testing::AttrsAre(screen, 1, 2, 80, 24, kWorkAttr));
+  EXPECT_TRUE(CellsAre(screen, 1, 1, std::string(s.header), kGreyOnBlue));
+  EXPECT_TRUE(CellsAre(screen, 5, 25, "<Esc> to quit", kLightBlueOnBlue));
+  EXPECT_TRUE(testing::AttrsAre(screen, 1, 2, 80, 24, kGreyOnBlue));
 }
 
 class Explore6Search : public ::testing::Test {
@@ -146,12 +146,12 @@ TEST_F(Explore6Search, FillsThreePagesOf66And66And24) {
     StoppedRun run(kSearch6, -1, "<Enter>");
     const TextScreen& screen = run.screen();
     ExpectWorkingScreen(screen, kSearch6);
-    EXPECT_TRUE(CellsAre(screen, 26, 4, "  156. 953 x 986 = 939658", kWorkAttr));
-    EXPECT_TRUE(CellsAre(screen, 40, 8, "Of the 156 candidates found,", kWorkAttr));
-    EXPECT_TRUE(CellsAre(screen, 40, 9, "8 are disqualified.  See the web site", kWorkAttr));
-    EXPECT_TRUE(CellsAre(screen, 40, 10, "oeis.org/A014575", kWorkAttr));
-    EXPECT_TRUE(CellsAre(screen, 40, 11, "for details.", kWorkAttr));
-    EXPECT_TRUE(CellsAre(screen, 70, 24, "<Enter>", kWorkAttr));
+    EXPECT_TRUE(CellsAre(screen, 26, 4, "  156. 953 x 986 = 939658", kGreyOnBlue));
+    EXPECT_TRUE(CellsAre(screen, 40, 8, "Of the 156 candidates found,", kGreyOnBlue));
+    EXPECT_TRUE(CellsAre(screen, 40, 9, "8 are disqualified.  See the web site", kGreyOnBlue));
+    EXPECT_TRUE(CellsAre(screen, 40, 10, "oeis.org/A014575", kGreyOnBlue));
+    EXPECT_TRUE(CellsAre(screen, 40, 11, "for details.", kGreyOnBlue));
+    EXPECT_TRUE(CellsAre(screen, 70, 24, "<Enter>", kGreyOnBlue));
     // the message stands beside the entries of this page and covers none of them
     std::vector<std::string> rows(25, std::string(80, ' '));
     for (int number = 133; number <= 156; ++number) {
@@ -162,7 +162,7 @@ TEST_F(Explore6Search, FillsThreePagesOf66And66And24) {
     EXPECT_TRUE(CellsAre(screen, 1, 24, "  154. "));
     EXPECT_EQ(screen.Text(26, 5, 25), std::string(25, ' '));
     // the last pair stays on the progress line
-    EXPECT_TRUE(CellsAre(screen, 50, 1, "999 x 999 = 998001", kWorkAttr));
+    EXPECT_TRUE(CellsAre(screen, 50, 1, "999 x 999 = 998001", kGreyOnBlue));
   }
 }
 
@@ -179,15 +179,15 @@ TEST_F(Explore6Search, ListsEveryPairOfARepeatedProductAndFangsEndingInZero) {
     StoppedRun run(kSearch6, all()[i].pair);
     const Place place = PlaceOf(kSearch6, number);
     EXPECT_TRUE(CellsAre(run.screen(), place.column, place.row, EntryText(number, all()[i]),
-                         kWorkAttr));
+                         kGreyOnBlue));
   }
 }
 
 TEST_F(Explore6Search, AProductNotAboveTheThresholdIsOnTheProgressLineOnly) {
   StoppedRun before(kSearch6, 0);
-  EXPECT_TRUE(CellsAre(before.screen(), 50, 1, "100 x       ", kWorkAttr));
+  EXPECT_TRUE(CellsAre(before.screen(), 50, 1, "100 x       ", kGreyOnBlue));
   StoppedRun run(kSearch6, 1);
-  EXPECT_TRUE(CellsAre(run.screen(), 50, 1, "100 x 100 =  10000", kWorkAttr));
+  EXPECT_TRUE(CellsAre(run.screen(), 50, 1, "100 x 100 =  10000", kGreyOnBlue));
   ExpectPage(run.screen(), kSearch6, all(), 1, 0);
   EXPECT_EQ(run.screen().cursorColumn, 68);
   EXPECT_EQ(run.screen().cursorRow, 1);
@@ -342,7 +342,7 @@ TEST(CandidateSearchScreens, Explore8ShowsAtEveryPollWhatTheStraightforwardSearc
 TEST(Explore8Search, TheFirstCandidateAndTheProgressLine) {
   StoppedRun first(kSearch8, 1);
   ExpectWorkingScreen(first.screen(), kSearch8);
-  EXPECT_TRUE(CellsAre(first.screen(), 49, 1, "1000 x 1000 =  1000000", kWorkAttr));
+  EXPECT_TRUE(CellsAre(first.screen(), 49, 1, "1000 x 1000 =  1000000", kGreyOnBlue));
   // the pair of the first candidate: (1034 - 1000) first fangs before it, each of 10000 - a pairs
   long pair = 0;
   for (int a = 1000; a < 1034; ++a) pair += 10000 - a;
@@ -350,8 +350,8 @@ TEST(Explore8Search, TheFirstCandidateAndTheProgressLine) {
   StoppedRun before(kSearch8, pair - 1);
   EXPECT_EQ(before.screen().Text(1, 3, 29), std::string(29, ' '));
   StoppedRun run(kSearch8, pair);
-  EXPECT_TRUE(CellsAre(run.screen(), 1, 3, "    1. 1034 x 9851 = 10185934", kWorkAttr));
-  EXPECT_TRUE(CellsAre(run.screen(), 49, 1, "1034 x 9851 = 10185934", kWorkAttr));
+  EXPECT_TRUE(CellsAre(run.screen(), 1, 3, "    1. 1034 x 9851 = 10185934", kGreyOnBlue));
+  EXPECT_TRUE(CellsAre(run.screen(), 49, 1, "1034 x 9851 = 10185934", kGreyOnBlue));
 }
 
 // explore8 from a late first fang: a short walk to the marker file.
@@ -414,36 +414,6 @@ TEST(Explore8Search, AReadOnlyFolderIsARunTimeError) {
   const auto result = RunScripted([](Console& con) { SearchCandidates(con, ShortExplore8()); }, "");
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(result.status, IoErrorCode(EACCES, true));
-}
-
-}  // namespace
-}  // namespace vampires
-
-namespace vampires {
-namespace {
-
-// The search writes its progress line through the console's quick path for texts that end before
-// column 80: it must read as writing the characters one at a time, wrap and scroll included.
-TEST(ConsoleWriteText, ReadsAsWritingEachCharacterInTurn) {
-  const std::string text = "0123456789 = abcdefghijklmnopqrstuvwxyz";
-  for (int row : {1, 25}) {
-    for (int column = 55; column <= 80; ++column) {
-      for (std::size_t length = 0; length <= 24; ++length) {
-        for (int colour : {7, 30}) {
-          testing::ConsoleFixture whole, single;
-          for (Console* con : {&whole.con(), &single.con()}) {
-            con->SetTextColor(colour);
-            con->SetBackground(1);
-            con->MoveCursor(column, row);
-          }
-          whole.con().WriteText(std::string_view(text).substr(0, length));
-          for (char c : text.substr(0, length)) single.con().WriteChar(c);
-          ASSERT_EQ(whole.screen(), single.screen())
-              << "row " << row << ", column " << column << ", " << length << " characters";
-        }
-      }
-    }
-  }
 }
 
 }  // namespace

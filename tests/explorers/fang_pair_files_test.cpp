@@ -10,6 +10,7 @@
 #include "explorers/explorer_programs.hpp"
 #include "tests/support/scripted_run.hpp"
 #include "tests/support/work_dir.hpp"
+#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
@@ -18,8 +19,8 @@ using testing::CellsAre;
 using testing::ConsoleFixture;
 using testing::RunScripted;
 using testing::ScopedWorkDir;
-
-constexpr int kBlueOnGrey = 0x71;
+using testing::kBlueOnGrey;
+using testing::kYellowOnGrey;
 
 // `count` pairs, pair k being (100 + k, 900 - k), one a line.
 std::string Pairs(int count, const char* lineEnd = "\n") {
@@ -152,7 +153,7 @@ TEST(EightDigitReaderTest, MissingFileSaysSoOverTheMenuAndKeepsTheLastRead) {
   ASSERT_EQ(missing.status, 0);
   const TextScreen& message = missing.screens[1].text;
   EXPECT_TRUE(CellsAre(message, 24, 18, " The data file \"vamp8gph.dat\" is not found  <Enter>",
-                       0x7E));
+                       kYellowOnGrey));
   EXPECT_EQ(message.cursorColumn, 1);
   EXPECT_EQ(message.cursorRow, 19);
   EXPECT_TRUE(CellsAre(message, 25, 14, "S"));  // the menu stays under the message

@@ -7,6 +7,7 @@
 
 #include "explorers/explorer_programs.hpp"
 #include "tests/support/scripted_run.hpp"
+#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
@@ -14,11 +15,12 @@ namespace {
 using testing::AttrsAre;
 using testing::CellsAre;
 using testing::RunScripted;
-
-constexpr int kGreyBlue = 0x71;   // blue text on light grey
-constexpr int kBlueBox = 0x11;    // the box: blue on blue
-constexpr int kShadow = 0x01;     // black background
-constexpr int kHotLetter = 0x7F;  // white on light grey
+using testing::kBlueOnBlack;
+using testing::kBlueOnBlue;
+using testing::kBlueOnGrey;
+using testing::kGreyOnBlue;
+using testing::kWhiteOnBlue;
+using testing::kWhiteOnGrey;
 
 // Checks the menu screen of `settings` cell by cell.
 void ExpectMenu(const TextScreen& s, const ExplorerSettings& settings) {
@@ -34,11 +36,11 @@ void ExpectMenu(const TextScreen& s, const ExplorerSettings& settings) {
         if (row == 14 + 3 * i && column >= column0 &&
             column < column0 + static_cast<int>(settings.entries[i].size()))
           entry = i;
-      int attr = kGreyBlue;
-      if (title) attr = 0x1F;
-      else if (box) attr = kBlueBox;
-      else if (shadow) attr = kShadow;
-      else if (entry >= 0 && column == column0) attr = kHotLetter;
+      int attr = kBlueOnGrey;
+      if (title) attr = kWhiteOnBlue;
+      else if (box) attr = kBlueOnBlue;
+      else if (shadow) attr = kBlueOnBlack;
+      else if (entry >= 0 && column == column0) attr = kWhiteOnGrey;
       ASSERT_EQ(s.At(column, row).attr, attr) << "cell (" << column << "," << row << ")";
       if (entry < 0 && !title) {
         ASSERT_EQ(s.At(column, row).ch, ' ') << column << "," << row;
@@ -54,21 +56,21 @@ void ExpectMenu(const TextScreen& s, const ExplorerSettings& settings) {
 // Checks the credits screen for a box of `width`.
 void ExpectCredits(const TextScreen& s, const ExplorerSettings& settings) {
   const int right = 31 + settings.creditsWidth;
-  EXPECT_TRUE(AttrsAre(s, 1, 1, 80, 5, kGreyBlue));
-  EXPECT_TRUE(AttrsAre(s, 32, 6, 36, 21, kBlueBox));
-  EXPECT_TRUE(AttrsAre(s, right + 1, 7, right + 1, 21, kShadow));
-  EXPECT_TRUE(AttrsAre(s, 33, 22, right + 1, 22, kShadow));
-  EXPECT_TRUE(AttrsAre(s, right + 2, 6, 80, 21, kGreyBlue));
-  EXPECT_EQ(s.At(right + 1, 6).attr, kGreyBlue);  // the corner next to the top row is not written
-  EXPECT_EQ(s.At(32, 22).attr, kGreyBlue);        // nor the one below the left column
+  EXPECT_TRUE(AttrsAre(s, 1, 1, 80, 5, kBlueOnGrey));
+  EXPECT_TRUE(AttrsAre(s, 32, 6, 36, 21, kBlueOnBlue));
+  EXPECT_TRUE(AttrsAre(s, right + 1, 7, right + 1, 21, kBlueOnBlack));
+  EXPECT_TRUE(AttrsAre(s, 33, 22, right + 1, 22, kBlueOnBlack));
+  EXPECT_TRUE(AttrsAre(s, right + 2, 6, 80, 21, kBlueOnGrey));
+  EXPECT_EQ(s.At(right + 1, 6).attr, kBlueOnGrey);  // the corner next to the top row is not written
+  EXPECT_EQ(s.At(32, 22).attr, kBlueOnGrey);        // nor the one below the left column
   const int rows[] = {13, 14, 15, 16, 17, 20};
   for (int i = 0; i < 6; ++i) {
     const std::string_view line = settings.makerCredits[i];
     EXPECT_LE(37 + static_cast<int>(line.size()) - 1, right) << line;  // within the box
-    EXPECT_TRUE(CellsAre(s, 37, rows[i], line, 0x17));
+    EXPECT_TRUE(CellsAre(s, 37, rows[i], line, kGreyOnBlue));
   }
-  EXPECT_TRUE(CellsAre(s, 37, 19, "visit:", 0x17));
-  EXPECT_TRUE(CellsAre(s, 70, 24, "<Enter>", kGreyBlue));
+  EXPECT_TRUE(CellsAre(s, 37, 19, "visit:", kGreyOnBlue));
+  EXPECT_TRUE(CellsAre(s, 70, 24, "<Enter>", kBlueOnGrey));
 }
 
 TEST(Shell, MenuScreensCellByCell) {
@@ -91,15 +93,15 @@ TEST(Shell, MenuScreensCellByCell) {
 
 TEST(Shell, MenuTextsOfEachProgram) {
   const auto six = RunScripted(RunExplore6, "Q<Enter>").screens[0].text;
-  EXPECT_TRUE(CellsAre(six, 29, 5, "Quorvane", 0x1F));
-  EXPECT_TRUE(CellsAre(six, 25, 14, "S", kHotLetter));
-  EXPECT_TRUE(CellsAre(six, 26, 14, "earch for Six Digit Vampires.", kGreyBlue));
+  EXPECT_TRUE(CellsAre(six, 29, 5, "Quorvane", kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(six, 25, 14, "S", kWhiteOnGrey));
+  EXPECT_TRUE(CellsAre(six, 26, 14, "earch for Six Digit Vampires.", kBlueOnGrey));
   EXPECT_TRUE(CellsAre(six, 25, 17, "Plot Graph - the Tallomere."));
   EXPECT_TRUE(CellsAre(six, 25, 20, "Quit"));
   const auto eight = RunScripted(RunExplore8, "Q<Enter>").screens[0].text;
   EXPECT_TRUE(CellsAre(eight, 25, 14, "Search for Eight Digit Vampires."));
   const auto ten = RunScripted(RunExplore10, "Q<Enter>").screens[0].text;
-  EXPECT_TRUE(CellsAre(ten, 29, 5, "Selvanix", 0x1F));
+  EXPECT_TRUE(CellsAre(ten, 29, 5, "Selvanix", kWhiteOnBlue));
   EXPECT_TRUE(CellsAre(ten, 17, 14, "Display some Selvanix."));
   EXPECT_TRUE(CellsAre(ten, 17, 17, "Plot Graph - The Tallomere - All 108,625 numbers."));
   EXPECT_TRUE(CellsAre(ten, 17, 20, "Quit"));
@@ -189,7 +191,7 @@ TEST(Shell, EntriesStartOnTheMenuWithHiddenCursorAndColours1On7) {
       },
       "DQ<Enter>");
   ExpectMenu(seen, kExplore10Shell);
-  EXPECT_EQ(attr, 0x71);
+  EXPECT_EQ(attr, kBlueOnGrey);
 }
 
 TEST(Shell, CtrlBreakAtTheMenuEndsWith255WithoutCredits) {

@@ -11,6 +11,7 @@
 #include "explorers/explorer_programs.hpp"
 #include "tests/support/scripted_run.hpp"
 #include "tests/support/work_dir.hpp"
+#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
@@ -19,12 +20,12 @@ using testing::CellsAre;
 using testing::RunScripted;
 using testing::ScopedWorkDir;
 using testing::ScriptedResult;
+using testing::kGreyOnBlue;
+using testing::kLightBlueOnBlue;
+using testing::kYellowOnGrey;
 
 constexpr char kFile[] = "vab10000.txt";
 constexpr char kHeader[] = " Display some 10 Digit vampire numbers : (1771 of 108,625 numbers)";
-constexpr int kListAttr = 0x17;   // light grey on blue
-constexpr int kEscAttr = 0x19;    // light blue on blue
-constexpr int kMissingAttr = 0x7E;  // yellow on the menu's light grey
 
 // The text of line `n` (from 1) of the generated fixture files.
 std::string LineText(int n) { return "entry " + std::to_string(n); }
@@ -58,13 +59,13 @@ ScriptedResult RunExplore10On(const std::string& keys) { return RunScripted(RunE
 // `lineText` (the generated fixtures' by default).
 void ExpectPage(const TextScreen& screen, int first, int count,
                 std::string (*lineText)(int) = LineText) {
-  EXPECT_TRUE(CellsAre(screen, 1, 1, kHeader, kListAttr));
+  EXPECT_TRUE(CellsAre(screen, 1, 1, kHeader, kGreyOnBlue));
   EXPECT_EQ(screen.RowText(2), std::string(80, ' '));
   for (int i = 0; i < count; ++i) {
     const int column = i < 21 ? 1 : 41;
     const int row = 3 + i % 21;
     const std::string entry = Entry(first + i, lineText(first + i));
-    EXPECT_TRUE(CellsAre(screen, column, row, entry, kListAttr)) << "line " << first + i;
+    EXPECT_TRUE(CellsAre(screen, column, row, entry, kGreyOnBlue)) << "line " << first + i;
     EXPECT_TRUE(CellsAre(screen, column + static_cast<int>(entry.size()), row, " "))
         << "line " << first + i << " shows more than its text";
   }
@@ -73,8 +74,8 @@ void ExpectPage(const TextScreen& screen, int first, int count,
 // The screen waits at a page prompt.
 void ExpectPagePrompt(const TextScreen& screen) {
   EXPECT_TRUE(CellsAre(screen, 1, 25, "    <Esc> to quit"));
-  EXPECT_TRUE(CellsAre(screen, 5, 25, "<Esc> to quit", kEscAttr));
-  EXPECT_TRUE(CellsAre(screen, 65, 25, "<Enter>", kListAttr));
+  EXPECT_TRUE(CellsAre(screen, 5, 25, "<Esc> to quit", kLightBlueOnBlue));
+  EXPECT_TRUE(CellsAre(screen, 65, 25, "<Enter>", kGreyOnBlue));
 }
 
 TEST(TenDigitListing, A1771LineFilePagesThroughFortyThreeScreens) {
@@ -96,9 +97,9 @@ TEST(TenDigitListing, A1771LineFilePagesThroughFortyThreeScreens) {
     const TextScreen& last = run.screens[shown].text;
     ExpectPage(last, 1765, 7);
     EXPECT_EQ(last.RowText(10), std::string(80, ' '));
-    EXPECT_TRUE(CellsAre(last, 1, 11, " end of file ", kListAttr));
+    EXPECT_TRUE(CellsAre(last, 1, 11, " end of file ", kGreyOnBlue));
     EXPECT_EQ(last.RowText(12), std::string(80, ' '));
-    EXPECT_TRUE(CellsAre(last, 1, 13, " Q/q : to quit... ", kListAttr));
+    EXPECT_TRUE(CellsAre(last, 1, 13, " Q/q : to quit... ", kGreyOnBlue));
     for (int row = 14; row <= 25; ++row) EXPECT_EQ(last.RowText(row), std::string(80, ' ')) << row;
     EXPECT_EQ(last.cursorRow, 14);
     EXPECT_EQ(last.cursorColumn, 1);
@@ -114,11 +115,11 @@ TEST(TenDigitListing, AFileOfFullPagesEndsOnAFreshPage) {
   ExpectPage(run.screens[1].text, 1, 42);
   ExpectPagePrompt(run.screens[1].text);
   const TextScreen& end = run.screens[2].text;
-  EXPECT_TRUE(CellsAre(end, 1, 1, kHeader, kListAttr));
+  EXPECT_TRUE(CellsAre(end, 1, 1, kHeader, kGreyOnBlue));
   EXPECT_EQ(end.RowText(2), std::string(80, ' '));
-  EXPECT_TRUE(CellsAre(end, 1, 3, " end of file ", kListAttr));
+  EXPECT_TRUE(CellsAre(end, 1, 3, " end of file ", kGreyOnBlue));
   EXPECT_EQ(end.RowText(4), std::string(80, ' '));
-  EXPECT_TRUE(CellsAre(end, 1, 5, " Q/q : to quit... ", kListAttr));
+  EXPECT_TRUE(CellsAre(end, 1, 5, " Q/q : to quit... ", kGreyOnBlue));
   for (int row = 6; row <= 25; ++row) EXPECT_EQ(end.RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(run.screens[3].text, run.screens[0].text);
 }
@@ -137,7 +138,7 @@ TEST(TenDigitListing, TheEndTextScrollsTheScreenFromRow25) {
     EXPECT_TRUE(CellsAre(end, 1, 22, " end of file "));
     EXPECT_TRUE(CellsAre(end, 1, 23, std::string(80, ' ')));
     EXPECT_TRUE(CellsAre(end, 1, 24, " Q/q : to quit... "));
-    EXPECT_TRUE(CellsAre(end, 1, 25, std::string(80, ' '), kListAttr));
+    EXPECT_TRUE(CellsAre(end, 1, 25, std::string(80, ' '), kGreyOnBlue));
   }
   {
     SCOPED_TRACE("empty file: four rows, from the end of the Esc prompt");
@@ -148,7 +149,7 @@ TEST(TenDigitListing, TheEndTextScrollsTheScreenFromRow25) {
     const TextScreen& end = run.screens[1].text;
     for (int row = 1; row <= 20; ++row) EXPECT_EQ(end.RowText(row), std::string(80, ' ')) << row;
     EXPECT_TRUE(CellsAre(end, 1, 21, "    <Esc> to quit "));
-    EXPECT_TRUE(CellsAre(end, 5, 21, "<Esc> to quit", kEscAttr));
+    EXPECT_TRUE(CellsAre(end, 5, 21, "<Esc> to quit", kLightBlueOnBlue));
     EXPECT_TRUE(CellsAre(end, 1, 22, " end of file "));
     EXPECT_TRUE(CellsAre(end, 1, 24, " Q/q : to quit... "));
     EXPECT_EQ(run.screens[2].text, run.screens[0].text);
@@ -238,7 +239,7 @@ TEST(TenDigitListing, AMissingFileIsReportedOverTheMenu) {
   ASSERT_GE(run.screens.size(), 3u);
   const TextScreen& menu = run.screens[0].text;
   const TextScreen& shown = run.screens[1].text;
-  EXPECT_TRUE(CellsAre(shown, 16, 15, message, kMissingAttr));
+  EXPECT_TRUE(CellsAre(shown, 16, 15, message, kYellowOnGrey));
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
       if (row == 15 && column >= 16 && column < 16 + 51) continue;

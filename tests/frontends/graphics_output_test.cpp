@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/terminal_images.hpp"
 
 namespace vampires {
 namespace {
@@ -34,7 +35,7 @@ TEST(GraphicsMeansTest, ChosenFromTheRepliesOrForced) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ChooseGraphicsMeans(c.replies, c.forced), c.means)
-        << testing::PrintToString(c.replies) << " forced " << (c.forced ? c.forced : "-");
+        << ::testing::PrintToString(c.replies) << " forced " << (c.forced ? c.forced : "-");
 
   EXPECT_FALSE(GraphicsRepliesComplete(""));
   EXPECT_FALSE(GraphicsRepliesComplete(kittyReply));
@@ -90,71 +91,6 @@ TEST(GraphicsScaleTest, ReducingKeepsLonePointsAndEnlargingIsExact) {
     for (int x = 0; x < 1280; x += 3) ASSERT_EQ(twice.At(x, y), fb.At(x / 2, y / 2)) << x << "," << y;
 }
 
-// A sixel image as a terminal paints it: colours by index, pixels not painted are -1.
-struct SixelPicture {
-  int width = 0;
-  int height = 0;
-  std::map<int, uint32_t> palette;
-  std::vector<int> pixels;
-};
-
-SixelPicture DecodeSixel(std::string_view data) {
-  SixelPicture picture;
-  const std::size_t q = data.find('q');
-  std::size_t i = q + 1;
-  auto number = [&] {
-    int value = 0;
-    while (i < data.size() && data[i] >= '0' && data[i] <= '9') value = value * 10 + (data[i++] - '0');
-    return value;
-  };
-  int x = 0;
-  int band = 0;
-  int colour = 0;
-  while (i < data.size() && data[i] != '\x1b') {
-    const char c = data[i];
-    if (c == '"') {
-      ++i;
-      number(), ++i, number(), ++i;
-      picture.width = number();
-      ++i;
-      picture.height = number();
-      picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, -1);
-    } else if (c == '#') {
-      ++i;
-      colour = number();
-      if (data[i] == ';') {
-        ++i;
-        number();
-        uint32_t rgb = 0;
-        for (int k = 0; k < 3; ++k) {
-          ++i;
-          rgb = rgb << 8 | static_cast<uint32_t>(number());
-        }
-        picture.palette[colour] = rgb;
-      }
-    } else if (c == '$') {
-      x = 0, ++i;
-    } else if (c == '-') {
-      x = 0, band += 6, ++i;
-    } else {
-      int repeat = 1;
-      if (c == '!') {
-        ++i;
-        repeat = number();
-      }
-      const int bits = data[i++] - '?';
-      for (int r = 0; r < repeat; ++r, ++x)
-        for (int row = 0; row < 6; ++row)
-          if (bits & (1 << row)) {
-            EXPECT_LT(x, picture.width);
-            EXPECT_LT(band + row, picture.height);
-            picture.pixels[static_cast<std::size_t>(band + row) * picture.width + x] = colour;
-          }
-    }
-  }
-  return picture;
-}
-
 TEST(SixelTest, DecodesToTheFramebufferAndEndsWithoutAGraphicsNewline) {
   const Framebuffer fb = SampleFrame();
   std::string out;
@@ -165,76 +101,53 @@ TEST(SixelTest, DecodesToTheFramebufferAndEndsWithoutAGraphicsNewline) {
   ASSERT_NE(end, std::string::npos);
   EXPECT_NE(out[end - 1], '-');
   EXPECT_EQ(out.substr(end + 2), "\x1b[1;1H");  // the cursor is placed after the image
-  const SixelPicture picture = DecodeSixel(std::string_view(out).substr(start, end - start));
+  testing::SixelImage picture;
+  std::string error;
+  ASSERT_TRUE(testing::DecodeSixel(testing::SixelBody(out), picture, error)) << error;
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 480);
   EXPECT_EQ(picture.palette.at(14), (uint32_t{100} << 16 | 100 << 8 | 33));
   EXPECT_EQ(picture.palette.at(1), uint32_t{66});
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      ASSERT_EQ(picture.pixels[y * 640 + x], fb.At(x, y)) << x << "," << y;
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(picture.At(x, y), fb.At(x, y)) << x << "," << y;
 
   // A height that is not a multiple of six.
   std::string small;
   EncodeGraphicsFrame(fb, GraphicsMeans::Sixel, TerminalGeometry{80, 25, 320, 250}, small);
-  const SixelPicture reduced = DecodeSixel(small.substr(small.find("\x1bP")));
+  testing::SixelImage reduced;
+  ASSERT_TRUE(testing::DecodeSixel(testing::SixelBody(small), reduced, error)) << error;
   EXPECT_EQ(reduced.width, 320);
   EXPECT_EQ(reduced.height, 240);
-  EXPECT_EQ(reduced.pixels[46 * 320 + 53], 14);
-}
-
-std::string Base64Decode(std::string_view text) {
-  std::string out;
-  uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    int v = -1;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    if (v < 0) continue;
-    bits = bits << 6 | static_cast<uint32_t>(v);
-    if ((count += 6) >= 8) out += static_cast<char>((bits >> (count -= 8)) & 0xFF);
-  }
-  return out;
+  EXPECT_EQ(reduced.At(53, 46), 14);
 }
 
 TEST(KittyTest, ChunkedRgbOfTheFramebufferAndNoRepliesAsked) {
   const Framebuffer fb = SampleFrame();
   std::string out;
   EncodeGraphicsFrame(fb, GraphicsMeans::Kitty, TerminalGeometry{}, out);
-  std::string rgb;
-  std::size_t at = 0;
   int chunks = 0;
   bool last = false;
-  while ((at = out.find("\x1b_G", at)) != std::string::npos) {
-    const std::size_t semicolon = out.find(';', at);
-    const std::size_t end = out.find("\x1b\\", at);
-    const std::string keys = out.substr(at + 3, std::min(semicolon, end) - at - 3);
-    at = end + 2;
-    if (keys.find("a=d") != std::string::npos) continue;  // the previous frame removed
+  for (const testing::KittyChunk& chunk : testing::KittyChunks(out)) {
+    if (chunk.keys.find("a=d") != std::string::npos) continue;  // the previous frame removed
     ASSERT_FALSE(last) << "a chunk after the last";
     if (chunks++ == 0) {
-      EXPECT_NE(keys.find("a=T"), std::string::npos) << keys;
-      EXPECT_NE(keys.find("f=24"), std::string::npos) << keys;
-      EXPECT_NE(keys.find("s=640,v=480"), std::string::npos) << keys;
-      EXPECT_NE(keys.find("q=2"), std::string::npos) << keys;
+      EXPECT_NE(chunk.keys.find("a=T"), std::string::npos) << chunk.keys;
+      EXPECT_NE(chunk.keys.find("f=24"), std::string::npos) << chunk.keys;
+      EXPECT_NE(chunk.keys.find("s=640,v=480"), std::string::npos) << chunk.keys;
+      EXPECT_NE(chunk.keys.find("q=2"), std::string::npos) << chunk.keys;
     }
-    last = keys.find("m=0") != std::string::npos;
-    EXPECT_LE(end - semicolon - 1, 4096u);
-    rgb += Base64Decode(out.substr(semicolon + 1, end - semicolon - 1));
+    last = chunk.keys.find("m=0") != std::string::npos;
+    EXPECT_LE(chunk.payload.size(), 4096u);
   }
   EXPECT_TRUE(last);
-  ASSERT_EQ(rgb.size(), 640u * 480 * 3);
+  testing::RgbImage image;
+  std::string error;
+  ASSERT_TRUE(testing::DecodeKitty(out, image, error)) << error;
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const std::size_t p = (static_cast<std::size_t>(y) * 640 + x) * 3;
-      const uint32_t colour = uint32_t(uint8_t(rgb[p])) << 16 | uint32_t(uint8_t(rgb[p + 1])) << 8 |
-                              uint8_t(rgb[p + 2]);
-      ASSERT_EQ(colour, kPcPalette[fb.At(x, y)]) << x << "," << y;
-    }
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(image.At(x, y), kPcPalette[fb.At(x, y)]) << x << "," << y;
   EXPECT_EQ(out.substr(out.size() - 6), "\x1b[1;1H");
 }
 

@@ -2,28 +2,24 @@
 // finds sixel from xterm's own replies; keys are typed through the X server, and screenshots of
 // the display are read back for the plot's pixels. Skipped where xterm, Xvfb, xwd or xdotool is
 // missing (Debian packages xterm, xvfb, x11-apps, xdotool).
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "tests/support/child_process.hpp"
+#include "tests/support/shell_command.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -31,95 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using testing::ChildProcess;
+using testing::OnPath;
+using testing::Quote;
+using testing::Shell;
 
-bool OnPath(const char* tool) {
-  const std::string command = std::string("command -v ") + tool + " > /dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+// Screenshots are slow to take: look again every 50 ms, for up to 30 s.
+bool Poll(const std::function<bool()>& condition) {
+  return testing::WaitFor(condition, 30s, 50ms);
 }
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// The standard output of a shell command.
-std::string Capture(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  pclose(pipe);
-  return output;
-}
-
-bool Poll(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-// A child process of the test, ended with SIGTERM (then SIGKILL) when the object goes.
-class Child {
- public:
-  Child() = default;
-  ~Child() { Stop(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  // Starts `args`; `displayFd`, when given, becomes the child's descriptor 3.
-  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-             int displayFd = -1) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    // The given variables replace those of the same name.
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry = *e;
-      bool replaced = false;
-      for (const auto& extra : extraEnv)
-        replaced |= entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
-      if (!replaced) env.emplace_back(entry);
-    }
-    for (const auto& e : extraEnv) env.push_back(e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      setpgid(0, 0);
-      const int devNull = open("/dev/null", O_RDWR);
-      dup2(devNull, 0);
-      dup2(devNull, 1);
-      dup2(devNull, 2);
-      if (displayFd >= 0) dup2(displayFd, 3);
-      execvpe(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    return true;
-  }
-
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    if (!Poll([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 5s)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // A screenshot of the root window, from xwd's file format (24-bit TrueColor, 32 bits a pixel).
 struct Screenshot {
@@ -202,10 +118,11 @@ TEST(GraphicsXtermTest, SixelPlotIsPixelExactInAVt340) {
   // The X server picks a free display and says which on descriptor 3.
   int displayPipe[2];
   ASSERT_EQ(pipe(displayPipe), 0);
-  Child xvfb;
-  ASSERT_TRUE(xvfb.Start({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                          "1024x768x24"},
-                         {}, displayPipe[1]));
+  ChildProcess xvfb;
+  testing::ChildSpec xvfbSpec;
+  xvfbSpec.command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
+  xvfbSpec.fd3 = displayPipe[1];
+  ASSERT_EQ(xvfb.Start(xvfbSpec), "");
   close(displayPipe[1]);
   std::string display;
   pollfd in{displayPipe[0], POLLIN, 0};
@@ -227,16 +144,18 @@ TEST(GraphicsXtermTest, SixelPlotIsPixelExactInAVt340) {
   const fs::path status = dir.path() / "status";
   const std::string inner = "cd " + Quote(dir.path().string()) + " && " +
                             Quote(program.string()) + "; echo $? > " + Quote(status.string());
-  Child xterm;
-  ASSERT_TRUE(xterm.Start({"xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm",
-                           "XTerm*numColorRegisters: 256", "-geometry", "110x40+0+0", "-e", "sh",
-                           "-c", inner},
-                          {"DISPLAY=" + display, "VAMPIRES_GRAPHICS="}));
+  ChildProcess xterm;
+  testing::ChildSpec xtermSpec;
+  xtermSpec.command = {"xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm",
+                       "XTerm*numColorRegisters: 256", "-geometry", "110x40+0+0", "-e", "sh", "-c",
+                       inner};
+  xtermSpec.env = {"DISPLAY=" + display, "VAMPIRES_GRAPHICS="};
+  ASSERT_EQ(xterm.Start(xtermSpec), "");
 
   std::optional<Screenshot> shot;
   const auto screenshotHolds = [&](const std::function<bool(const Screenshot&)>& condition) {
     return Poll([&] {
-      shot = ReadXwd(Capture(xenv + "xwd -root -silent 2>/dev/null"));
+      shot = ReadXwd(Shell(xenv + "xwd -root -silent 2>/dev/null"));
       return shot && condition(*shot);
     });
   };

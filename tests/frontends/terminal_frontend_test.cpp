@@ -11,7 +11,7 @@
 
 #include "common/display.hpp"
 #include "common/program_end.hpp"
-#include "frontends/terminal/pty_terminal.hpp"
+#include "tests/support/pty_terminal.hpp"
 #include "frontends/terminal/terminal_io.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 
@@ -27,8 +27,8 @@ bool SameModes(const termios& a, const termios& b) {
 
 class TerminalFrontendTest : public ::testing::Test {
  protected:
-  void Open(PtyTerminal::Options options = {}) {
-    pty_ = std::make_unique<PtyTerminal>(options);
+  void Open(testing::PtyTerminal::Options options = {}) {
+    pty_ = std::make_unique<testing::PtyTerminal>(options);
     ASSERT_TRUE(pty_->ok()) << pty_->error();
     std::string error;
     frontend_ = pty_->MakeFrontend(error, TerminalOptions{ColourMode::Ansi16, 200});
@@ -36,7 +36,7 @@ class TerminalFrontendTest : public ::testing::Test {
   }
   void TearDown() override { BreakRequested().store(false); }
 
-  std::unique_ptr<PtyTerminal> pty_;
+  std::unique_ptr<testing::PtyTerminal> pty_;
   std::unique_ptr<Frontend> frontend_;
   Display display_;
 };
@@ -62,7 +62,7 @@ TEST_F(TerminalFrontendTest, LoneEscIsDecidedWithoutTheUsualLag) {
 }
 
 TEST_F(TerminalFrontendTest, TerminalModesAreTakenAndGivenBack) {
-  PtyTerminal pty;
+  testing::PtyTerminal pty;
   ASSERT_TRUE(pty.ok()) << pty.error();
   termios before{};
   ASSERT_EQ(tcgetattr(pty.slaveFd(), &before), 0);
@@ -180,7 +180,7 @@ TEST_F(TerminalFrontendTest, SignalWakesABlockedRead) {
 }
 
 TEST_F(TerminalFrontendTest, SmallTerminalGetsAMessageAndAWait) {
-  PtyTerminal::Options small;
+  testing::PtyTerminal::Options small;
   small.columns = 70;
   small.rows = 20;
   Open(small);

@@ -8,6 +8,7 @@
 #include "longmul/run_loop.hpp"
 #include "tests/support/scripted_run.hpp"
 #include "longmul/vampire_test.hpp"
+#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
@@ -17,8 +18,8 @@ using testing::ConsoleFixture;
 using testing::Digits;
 using testing::Repeat;
 using testing::Text;
-
-constexpr int kWhite = 0x1F, kYellow = 0x1E;
+using testing::kWhiteOnBlue;
+using testing::kYellowOnBlue;
 
 // The entry screen drawn and the numbers set as an accepted entry would set them; the cycles are
 // then run one by one.
@@ -39,16 +40,16 @@ TEST(CycleDisplay, EighteenNinesSquaredShowsTheWholeLongMultiplication) {
   Cycles c(Repeat('9', 18), Repeat('9', 17) + "8");
   c.Run();
   const TextScreen& s = c.screen();
-  EXPECT_TRUE(CellsAre(s, 55, 3, Repeat('9', 18), kWhite));  // the first cycle works on Num2 + 1
-  EXPECT_TRUE(CellsAre(s, 37, 5, Repeat(' ', 17) + "8" + Repeat('9', 17) + "1", kWhite));
+  EXPECT_TRUE(CellsAre(s, 55, 3, Repeat('9', 18), kWhiteOnBlue));  // the first cycle works on Num2 + 1
+  EXPECT_TRUE(CellsAre(s, 37, 5, Repeat(' ', 17) + "8" + Repeat('9', 17) + "1", kWhiteOnBlue));
   // Each row one column further left, followed by the zeros of its shift.
   for (int k = 2; k <= 18; ++k) {
     const std::string row = Repeat(' ', static_cast<std::size_t>(18 - k)) + "8" +
                             Repeat('9', 17) + "1" + Repeat('0', static_cast<std::size_t>(k - 1));
-    EXPECT_TRUE(CellsAre(s, 37, 4 + k, row, kWhite)) << "grid row " << k;
+    EXPECT_TRUE(CellsAre(s, 37, 4 + k, row, kWhiteOnBlue)) << "grid row " << k;
   }
-  EXPECT_TRUE(CellsAre(s, 37, 23, Repeat('-', 36), kWhite));
-  EXPECT_TRUE(CellsAre(s, 37, 24, Repeat('9', 17) + "8" + Repeat('0', 17) + "1", kWhite));
+  EXPECT_TRUE(CellsAre(s, 37, 23, Repeat('-', 36), kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(s, 37, 24, Repeat('9', 17) + "8" + Repeat('0', 17) + "1", kWhiteOnBlue));
   EXPECT_TRUE(CellsAre(s, 73, 24, " "));
   EXPECT_EQ(s.cursorColumn, 1);  // DigitsToText's line end
   EXPECT_EQ(s.cursorRow, 25);
@@ -113,23 +114,23 @@ TEST(VampireTest, APassIsAnnouncedCountedAndTheCountStays) {
   EXPECT_EQ(c.st.VampireCount, 1);
   EXPECT_EQ(c.st.LastKey, '-');
   const auto& pause = c.f.frontend().screens().back().text;
-  EXPECT_TRUE(CellsAre(pause, 9, 8, "VAMPIRE !", kYellow));
-  EXPECT_TRUE(CellsAre(pause, 10, 9, "* 1 *", kYellow));
-  EXPECT_TRUE(CellsAre(pause, 20, 11, "<Enter>", kWhite));
+  EXPECT_TRUE(CellsAre(pause, 9, 8, "VAMPIRE !", kYellowOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 10, 9, "* 1 *", kYellowOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 20, 11, "<Enter>", kWhiteOnBlue));
   // After the pause "VAMPIRE !" and "<Enter>" are blanked; the count stays.
-  EXPECT_TRUE(CellsAre(c.screen(), 9, 8, Repeat(' ', 9), kWhite));
-  EXPECT_TRUE(CellsAre(c.screen(), 20, 11, Repeat(' ', 7), kWhite));
+  EXPECT_TRUE(CellsAre(c.screen(), 9, 8, Repeat(' ', 9), kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(c.screen(), 20, 11, Repeat(' ', 7), kWhiteOnBlue));
   EXPECT_EQ(c.screen().cursorColumn, 1);
   EXPECT_EQ(c.screen().cursorRow, 9);
 
   c.Run();  // no pass
-  EXPECT_TRUE(CellsAre(c.screen(), 10, 9, "* 1 *", kYellow));
+  EXPECT_TRUE(CellsAre(c.screen(), 10, 9, "* 1 *", kYellowOnBlue));
 
   // A second pass writes its count over the first.
   c.st.arith.Num2 = Digits("987654321990754604");
   c.Run();
   EXPECT_EQ(c.st.VampireCount, 2);
-  EXPECT_TRUE(CellsAre(c.screen(), 10, 9, "* 2 *", kYellow));
+  EXPECT_TRUE(CellsAre(c.screen(), 10, 9, "* 2 *", kYellowOnBlue));
 }
 
 // RunRound: the cycles end on Esc at the poll with "esc" where the cursor stands.
@@ -139,7 +140,7 @@ TEST(RunRound, EscAtThePollWritesEscWhereTheCursorStands) {
     ConsoleFixture f("123456789012345678<Enter>123456789012345678<Enter><after 1><Esc>");
     LongmulState st;
     RunRound(f.con(), st);
-    EXPECT_TRUE(CellsAre(f.screen(), 1, 24, "esc", kWhite));
+    EXPECT_TRUE(CellsAre(f.screen(), 1, 24, "esc", kWhiteOnBlue));
     EXPECT_TRUE(CellsAre(f.screen(), 55, 2, "123456789012345680"));  // Num2 of cycle 2, scrolled up
     EXPECT_TRUE(CellsAre(f.screen(), 1, 25, Repeat(' ', 80)));
   }
@@ -148,8 +149,8 @@ TEST(RunRound, EscAtThePollWritesEscWhereTheCursorStands) {
     ConsoleFixture f("987654321987654321<Enter>987654321990754604<Enter><Enter><after 0><Esc>");
     LongmulState st;
     RunRound(f.con(), st);
-    EXPECT_TRUE(CellsAre(f.screen(), 1, 9, "esc", kWhite));
-    EXPECT_TRUE(CellsAre(f.screen(), 10, 9, "* 1 *", kYellow));
+    EXPECT_TRUE(CellsAre(f.screen(), 1, 9, "esc", kWhiteOnBlue));
+    EXPECT_TRUE(CellsAre(f.screen(), 10, 9, "* 1 *", kYellowOnBlue));
     EXPECT_TRUE(CellsAre(f.screen(), 1, 10, Repeat(' ', 41)));
   }
 }

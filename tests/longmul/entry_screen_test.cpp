@@ -7,6 +7,7 @@
 #include "tests/longmul/longmul_digits.hpp"
 #include "longmul/run_loop.hpp"
 #include "tests/support/scripted_run.hpp"
+#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
@@ -17,8 +18,9 @@ using testing::Digits;
 using testing::Repeat;
 using testing::RunScripted;
 using testing::Text;
+using testing::kGreyOnBlue;
+using testing::kWhiteOnBlue;
 
-constexpr int kWhite = 0x1F, kGrey = 0x17;
 // Ends any run that goes astray instead of letting the cycles spin for ever.
 constexpr std::string_view kSafety = "<after 100000><Break>";
 
@@ -35,25 +37,25 @@ TEST(EntryScreen, DrawsTheFixedTextsAndTheFrame) {
     const char* text;
     int attr;
   } texts[] = {
-      {2, 2, "Dravolin", kWhite},
-      {1, 3, " with Numeric Display", kWhite},
-      {2, 4, "[ 18 ] Digits", kWhite},
-      {2, 16, "To demonstrate finding a vampire", kGrey},
-      {2, 17, "number enter these values:", kGrey},
-      {2, 19, "Num1 : 987654321987654321", kGrey},
-      {2, 20, "Num2 : 987654321990754300", kGrey},
-      {2, 24, "<Esc> to restart 'Q' to quit", kGrey},
-      {53, 3, "x", kWhite},
-      {55, 4, "------------------", kWhite},
+      {2, 2, "Dravolin", kWhiteOnBlue},
+      {1, 3, " with Numeric Display", kWhiteOnBlue},
+      {2, 4, "[ 18 ] Digits", kWhiteOnBlue},
+      {2, 16, "To demonstrate finding a vampire", kGreyOnBlue},
+      {2, 17, "number enter these values:", kGreyOnBlue},
+      {2, 19, "Num1 : 987654321987654321", kGreyOnBlue},
+      {2, 20, "Num2 : 987654321990754300", kGreyOnBlue},
+      {2, 24, "<Esc> to restart 'Q' to quit", kGreyOnBlue},
+      {53, 3, "x", kWhiteOnBlue},
+      {55, 4, "------------------", kWhiteOnBlue},
   };
   for (const auto& t : texts) EXPECT_TRUE(CellsAre(s, t.column, t.row, t.text, t.attr));
   EXPECT_TRUE(CellsAre(s, 54, 3, " "));
   EXPECT_TRUE(CellsAre(s, 73, 4, " "));
-  EXPECT_TRUE(testing::AttrsAre(s, 1, 1, 80, 15, kWhite));
+  EXPECT_TRUE(testing::AttrsAre(s, 1, 1, 80, 15, kWhiteOnBlue));
   EXPECT_EQ(st.Dashes18, Repeat('-', 18));
   EXPECT_EQ(st.Dashes36, Repeat('-', 36));
   EXPECT_TRUE(s.CursorVisible());
-  EXPECT_EQ(f.con().TextAttr(), kWhite);
+  EXPECT_EQ(f.con().TextAttr(), kWhiteOnBlue);
 }
 
 TEST(EntryScreen, RedrawingRebuildsTheDashesRatherThanGrowingThem) {
@@ -91,8 +93,8 @@ TEST(ReadNumbers, AsksForBothNumbersOverThePlaceholders) {
   EXPECT_THROW(ReadNumbers(f.con(), st), ProgramEnd);  // the keys run out at Num2
   const auto& screens = f.frontend().screens();
   ASSERT_EQ(screens.size(), 3u);
-  EXPECT_TRUE(CellsAre(screens[0].text, 2, 6, "Num1 : ..................", kWhite));
-  EXPECT_TRUE(CellsAre(screens[0].text, 2, 7, "Num2 : ..................", kWhite));
+  EXPECT_TRUE(CellsAre(screens[0].text, 2, 6, "Num1 : ..................", kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(screens[0].text, 2, 7, "Num2 : ..................", kWhiteOnBlue));
   EXPECT_EQ(screens[0].text.cursorColumn, 9);
   EXPECT_EQ(screens[0].text.cursorRow, 6);
   EXPECT_EQ(screens[2].text.cursorColumn, 9);
@@ -132,7 +134,7 @@ TEST(ReadNumbers, RefusesWrongSizesAndNonDigitsAndAsksForBothAgain) {
                                   std::min<std::size_t>(c.second.size(), 126) + 1;
     ASSERT_GT(screens.size(), atMessage + 3) << c.first << " / " << c.second;
     const TextScreen& message = screens[atMessage].text;
-    EXPECT_TRUE(CellsAre(message, 2, 10, c.message, kWhite)) << c.first << " / " << c.second;
+    EXPECT_TRUE(CellsAre(message, 2, 10, c.message, kWhiteOnBlue)) << c.first << " / " << c.second;
     const TextScreen& again = screens[atMessage + 3].text;  // the new attempt's first read
     EXPECT_TRUE(CellsAre(again, 2, 10, Repeat(' ', 40))) << c.first << " / " << c.second;
     EXPECT_TRUE(CellsAre(again, 2, 6, "Num1 : .................."));
@@ -193,9 +195,9 @@ TEST(Credits, ShowsTheCreditsWaitsForAnyKeyAndEndsWithStatusZero) {
       {37, 21, "oeis.org/A014575"},
       {70, 24, "<Enter>"},
   };
-  for (const auto& t : texts) EXPECT_TRUE(CellsAre(credits, t.column, t.row, t.text, kWhite));
+  for (const auto& t : texts) EXPECT_TRUE(CellsAre(credits, t.column, t.row, t.text, kWhiteOnBlue));
   for (int row : {1, 10, 13, 14, 22, 23, 25})
-    EXPECT_TRUE(CellsAre(credits, 1, row, Repeat(' ', 80), kWhite)) << "row " << row;
+    EXPECT_TRUE(CellsAre(credits, 1, row, Repeat(' ', 80), kWhiteOnBlue)) << "row " << row;
   EXPECT_TRUE(result.lastText().CursorVisible());
 }
 

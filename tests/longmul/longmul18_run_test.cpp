@@ -6,6 +6,7 @@
 #include "tests/longmul/longmul_digits.hpp"
 #include "longmul/run_loop.hpp"
 #include "tests/support/scripted_run.hpp"
+#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
@@ -14,8 +15,9 @@ using testing::CellsAre;
 using testing::Repeat;
 using testing::RunScripted;
 using testing::ScriptedResult;
+using testing::kWhiteOnBlue;
+using testing::kYellowOnBlue;
 
-constexpr int kWhite = 0x1F, kYellow = 0x1E;
 constexpr std::string_view kExample1 = "987654321987654321", kExample2 = "987654321990754300";
 // Ends any run that goes astray instead of letting the cycles spin for ever.
 constexpr std::string_view kSafety = "<after 1000000><Break>";
@@ -35,14 +37,14 @@ TEST(Longmul18, TheWorkedExampleFindsItsFirstVampireAtCycle305) {
   EXPECT_EQ(r.polls, 305);
   ASSERT_EQ(r.screens.size(), 41u);  // the entries, the pause, the credits, the end
   const TextScreen& pause = AfterEntries(r);
-  EXPECT_TRUE(CellsAre(pause, 55, 2, "987654321987654321", kWhite));
-  EXPECT_TRUE(CellsAre(pause, 53, 3, "x 987654321990754605", kWhite));
-  EXPECT_TRUE(CellsAre(pause, 55, 4, Repeat('-', 18), kWhite));
-  EXPECT_TRUE(CellsAre(pause, 37, 23, Repeat('-', 36), kWhite));
-  EXPECT_TRUE(CellsAre(pause, 37, 24, "975461059743955166447392312678898205", kWhite));
-  EXPECT_TRUE(CellsAre(pause, 9, 8, "VAMPIRE !", kYellow));
-  EXPECT_TRUE(CellsAre(pause, 10, 9, "* 1 *", kYellow));
-  EXPECT_TRUE(CellsAre(pause, 20, 11, "<Enter>", kWhite));
+  EXPECT_TRUE(CellsAre(pause, 55, 2, "987654321987654321", kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 53, 3, "x 987654321990754605", kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 55, 4, Repeat('-', 18), kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 37, 23, Repeat('-', 36), kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 37, 24, "975461059743955166447392312678898205", kWhiteOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 9, 8, "VAMPIRE !", kYellowOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 10, 9, "* 1 *", kYellowOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 20, 11, "<Enter>", kWhiteOnBlue));
   EXPECT_FALSE(pause.CursorVisible());
   // The entries stay where they were typed, the grid covering the placeholders' blank ends.
   EXPECT_TRUE(CellsAre(pause, 2, 6, "Num1 : 987654321987654321"));
@@ -64,8 +66,8 @@ TEST(Longmul18, ZerosByNinesWrapToAPassAndTheNextCycleFails) {
   EXPECT_TRUE(CellsAre(pause, 37, 5, Repeat(' ', 18) + Repeat('0', 18)));
   EXPECT_TRUE(CellsAre(pause, 37, 22, " " + Repeat('0', 35)));
   EXPECT_TRUE(CellsAre(pause, 37, 24, " " + Repeat('0', 35)));  // the leading 0 is blank
-  EXPECT_TRUE(CellsAre(pause, 9, 8, "VAMPIRE !", kYellow));
-  EXPECT_TRUE(CellsAre(pause, 10, 9, "* 1 *", kYellow));
+  EXPECT_TRUE(CellsAre(pause, 9, 8, "VAMPIRE !", kYellowOnBlue));
+  EXPECT_TRUE(CellsAre(pause, 10, 9, "* 1 *", kYellowOnBlue));
 }
 
 TEST(Longmul18, AProductWithALeadingZeroPassesWithTheZeroMatched) {
@@ -76,7 +78,7 @@ TEST(Longmul18, AProductWithALeadingZeroPassesWithTheZeroMatched) {
   EXPECT_EQ(r.polls, 1);
   const TextScreen& pause = AfterEntries(r);
   EXPECT_TRUE(CellsAre(pause, 37, 24, " 12193263124752811827390563925864472"));
-  EXPECT_TRUE(CellsAre(pause, 9, 8, "VAMPIRE !", kYellow));
+  EXPECT_TRUE(CellsAre(pause, 9, 8, "VAMPIRE !", kYellowOnBlue));
 }
 
 TEST(Longmul18, EscAtThePollDrawsAFreshEntryScreenAndTheCountStartsAgain) {
@@ -99,7 +101,7 @@ TEST(Longmul18, EscAtThePollDrawsAFreshEntryScreenAndTheCountStartsAgain) {
   EXPECT_EQ(fresh.cursorRow, 6);
   const TextScreen& secondPause = r.screens[77].text;
   EXPECT_TRUE(CellsAre(secondPause, 55, 3, "987654321990754605"));
-  EXPECT_TRUE(CellsAre(secondPause, 10, 9, "* 1 *", kYellow));
+  EXPECT_TRUE(CellsAre(secondPause, 10, 9, "* 1 *", kYellowOnBlue));
 }
 
 TEST(Longmul18, QOrCapitalQAtThePollQuitsThroughTheCredits) {

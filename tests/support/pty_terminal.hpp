@@ -10,7 +10,7 @@
 #include "frontends/terminal/terminal_frontend.hpp"
 #include "frontends/terminal/terminal_io.hpp"
 
-namespace vampires {
+namespace vampires::testing {
 
 // A pseudo-terminal for tests and benchmarks that drive the terminal front-end in-process. The
 // slave side is a real terminal for the front-end; a thread reads everything written to it (so
@@ -72,4 +72,4 @@ class PtyTerminal {
   std::string output_;
 };
 
-}  // namespace vampires
+}  // namespace vampires::testing

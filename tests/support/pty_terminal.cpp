@@ -1,4 +1,4 @@
-#include "frontends/terminal/pty_terminal.hpp"
+#include "tests/support/pty_terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace vampires {
+namespace vampires::testing {
 
 namespace {
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
@@ -150,4 +150,4 @@ bool PtyTerminal::WaitForOutput(std::string_view text, int timeoutMs) const {
   }
 }
 
-}  // namespace vampires
+}  // namespace vampires::testing

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace vampires {
+
+// The sixteen colours of the PC text console by the numbers the console takes: SetTextColor takes
+// all sixteen, SetBackground the first eight; they are also the framebuffer's pixel values
+// (kPcPalette holds their RGB).
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+// Added to a text colour, the text blinks.
+inline constexpr int kBlink = 16;
+
+}  // namespace vampires
