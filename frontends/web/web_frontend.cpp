@@ -10,6 +10,7 @@ namespace vampires {
 // The page's side (web/js/program_page.js provides Module.webHost).
 EM_JS(void, WebHostPresent, (const uint32_t* pixels), { Module.webHost.present(pixels); });
 EM_JS(int, WebHostTakeKey, (), { return Module.webHost.takeKey(); });
+EM_JS(void, WebHostReadBegins, (), { Module.webHost.readBegins(); });
 EM_ASYNC_JS(void, WebHostWaitForKey, (double timeoutMs), {
   await Module.webHost.waitForKey(timeoutMs);
 });
@@ -85,6 +86,7 @@ std::optional<Key> WebFrontend::Poll(const Display& display) {
 }
 
 Key WebFrontend::Read(const Display& display) {
+  WebHostReadBegins();
   TakePageKeys();
   while (keys_.empty()) {
     const double now = emscripten_get_now();

@@ -25,6 +25,7 @@ const page = {
   running: false,
   outcome: null,          // {status, message} once a run has ended
   runs: 0,
+  keyWaits: 0,            // key waits of this run so far
   firstScreenMs: null,    // since navigation start, the first frame drawn
   module: null,
 };
@@ -38,6 +39,10 @@ const host = {
     image.data.set(page.module.HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
     context.putImageData(image, 0, 0);
     if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
+  },
+  // The program waits for a key; the tests count these waits as the scripted runs count screens.
+  readBegins() {
+    page.keyWaits += 1;
   },
   takeKey() {
     return this.keys.length ? this.keys.shift() : -1;
@@ -66,6 +71,29 @@ const host = {
   },
 };
 const taskChannel = new MessageChannel();
+
+// What the canvas shows, read back from the program: in graphics mode, or the text screen as
+// "cursor COLUMN ROW on|off", 25 rows of 80 characters and 25 rows of the attribute bytes in hex,
+// the form of the scripted runs' screen files.
+page.graphicsShown = () => page.module._vampires_web_graphics_shown() === 1;
+page.screenDump = () => {
+  const module = page.module;
+  const cursor = module._vampires_web_cursor();
+  const lines = [`cursor ${cursor & 0xFF} ${(cursor >> 8) & 0xFF} ${cursor >> 16 ? 'on' : 'off'}`];
+  const attributes = [];
+  for (let row = 1; row <= 25; ++row) {
+    let text = '';
+    let hex = '';
+    for (let column = 1; column <= 80; ++column) {
+      const cell = module._vampires_web_cell(column, row);
+      text += String.fromCharCode(cell & 0xFF);
+      hex += (cell >> 8).toString(16).padStart(2, '0');
+    }
+    lines.push(text);
+    attributes.push(hex);
+  }
+  return [...lines, ...attributes].join('\n') + '\n';
+};
 
 function typeKey(key) {
   if (page.running) host.type(key);
@@ -137,6 +165,7 @@ async function startRun() {
   page.outcome = null;
   page.running = true;
   page.runs += 1;
+  page.keyWaits = 0;
   host.keys = [];
   endPanel.hidden = true;
   statusLine.textContent = `${programName}: running`;

@@ -1,0 +1,168 @@
+// Headless Chromium driven over the DevTools protocol on a pipe (--remote-debugging-pipe: JSON
+// messages ended by a NUL byte, commands on fd 3, replies on fd 4), and a plain static file server
+// that sends no special headers, as any web host does. No npm packages needed.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+
+const CONTENT_TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.txt': 'text/plain', '.dat': 'application/octet-stream',
+};
+
+export function serveFolder(root) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    let file = join(root, path);
+    try {
+      if (statSync(file).isDirectory()) file = join(file, 'index.html');
+      const body = readFileSync(file);
+      response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end('not found');
+    }
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}` }));
+  });
+}
+
+export class Browser {
+  static async launch(executable) {
+    const profile = mkdtempSync(join(tmpdir(), 'vampires-chromium-'));
+    const child = spawn(executable, [
+      '--headless', '--no-sandbox', '--disable-gpu', '--remote-debugging-pipe',
+      '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
+      '--window-size=1400,1100', 'about:blank',
+    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => { stderr = (stderr + chunk).slice(-4000); });
+    const browser = new Browser(child, profile, () => stderr);
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+    browser.sessionId = sessionId;
+    await browser.send('Page.enable', {}, sessionId);
+    await browser.send('Runtime.enable', {}, sessionId);
+    return browser;
+  }
+
+  constructor(child, profile, stderr) {
+    this.child = child;
+    this.profile = profile;
+    this.stderr = stderr;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.buffer = Buffer.alloc(0);
+    this.exited = new Promise((resolve) => child.on('exit', resolve));
+    child.stdio[4].on('data', (chunk) => this.receive(chunk));
+    child.on('exit', (code) => {
+      for (const { reject } of this.pending.values())
+        reject(new Error(`chromium exited (${code}): ${this.stderr()}`));
+      this.pending.clear();
+    });
+  }
+
+  receive(chunk) {
+    this.buffer = Buffer.concat([this.buffer, chunk]);
+    for (let end = this.buffer.indexOf(0); end >= 0; end = this.buffer.indexOf(0)) {
+      const message = JSON.parse(this.buffer.subarray(0, end).toString('utf8'));
+      this.buffer = this.buffer.subarray(end + 1);
+      if (message.id && this.pending.has(message.id)) {
+        const { resolve, reject, method } = this.pending.get(message.id);
+        this.pending.delete(message.id);
+        if (message.error) reject(new Error(`${method}: ${message.error.message}`));
+        else resolve(message.result);
+      } else if (message.method) {
+        for (const listener of this.listeners) listener(message);
+      }
+    }
+  }
+
+  send(method, params = {}, sessionId = this.sessionId) {
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.child.stdio[3].write(JSON.stringify(message) + '\0');
+    });
+  }
+
+  // Opens `url` and waits for its load event.
+  async open(url) {
+    const loaded = new Promise((resolve) => {
+      const listener = (message) => {
+        if (message.method === 'Page.loadEventFired') {
+          this.listeners = this.listeners.filter((l) => l !== listener);
+          resolve();
+        }
+      };
+      this.listeners.push(listener);
+    });
+    await this.send('Page.navigate', { url });
+    await loaded;
+  }
+
+  // The value of a JavaScript expression in the page (promises awaited).
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.send('Runtime.evaluate', {
+      expression, awaitPromise: true, returnByValue: true,
+    });
+    if (exceptionDetails) {
+      const text = exceptionDetails.exception?.description || exceptionDetails.text;
+      throw new Error(`in the page: ${text}`);
+    }
+    return result.value;
+  }
+
+  // Waits until `condition` (an expression) is true in the page, checking at each animation
+  // frame; fails with `what` after `timeoutMs`.
+  async waitFor(condition, what, timeoutMs = 30000) {
+    const ok = await this.evaluate(`new Promise((resolve) => {
+      const deadline = performance.now() + ${timeoutMs};
+      const check = () => {
+        if (${condition}) resolve(true);
+        else if (performance.now() > deadline) resolve(false);
+        else setTimeout(check, 5);
+      };
+      check();
+    })`);
+    if (!ok) throw new Error(`timed out waiting for ${what}`);
+  }
+
+  // One key pressed and released, as the keyboard sends it.
+  async press({ key, code, text, keyCode, modifiers = 0 }) {
+    const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, modifiers };
+    await this.send('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', text, ...event });
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  }
+
+  async close() {
+    try {
+      await this.send('Browser.close', {}, null);
+    } catch {
+      // it is gone already
+    }
+    await Promise.race([this.exited, new Promise((resolve) => setTimeout(resolve, 5000))]);
+    if (this.child.exitCode === null) this.child.kill('SIGKILL');
+    rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+// The key events of a character or of a key named as in the scripted runs (<Enter>, <Esc>).
+export function keyEvent(name) {
+  const named = {
+    '<Enter>': { key: 'Enter', code: 'Enter', keyCode: 13, text: '\r' },
+    '<Esc>': { key: 'Escape', code: 'Escape', keyCode: 27 },
+    '<Ctrl-C>': { key: 'c', code: 'KeyC', keyCode: 67, modifiers: 2 },
+  };
+  if (named[name]) return named[name];
+  const upper = name.toUpperCase();
+  const code = /[A-Z]/.test(upper) ? `Key${upper}` : /[0-9]/.test(name) ? `Digit${name}` : undefined;
+  return { key: name, code, keyCode: upper.charCodeAt(0), text: name };
+}

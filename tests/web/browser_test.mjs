@@ -1,0 +1,193 @@
+// The web edition in headless Chromium, checked against the scripted runs of the native programs:
+// the same screens cell for cell and colour for colour, the plot pixel for pixel, keys typed
+// into the page driving the programs, and Ctrl-C ending a run with status 255 on the page.
+//   node browser_test.mjs --site DIR --run DIR [--chromium PATH]
+// --site: the built site (build-web/site); --run: the native build's run folder (programs, data).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { parseArgs } from 'node:util';
+
+import { Browser, keyEvent, serveFolder } from './browser_harness.mjs';
+import { decodePng } from './png_decode.mjs';
+
+const { values: options } = parseArgs({
+  options: { site: { type: 'string' }, run: { type: 'string' }, chromium: { type: 'string', default: '/usr/bin/chromium' } },
+});
+assert.ok(options.site && options.run, 'usage: browser_test.mjs --site DIR --run DIR');
+
+const PC_PALETTE = [
+  0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+];
+const TEXT_TOP = 40;  // the text screen's 400 rows sit in the middle of the 480
+const NUM1 = '987654321987654321';
+const NUM2 = '987654321990754300';  // the entry screen's worked example
+
+let browser;
+let site;
+const scratch = mkdtempSync(join(tmpdir(), 'vampires-web-test-'));
+
+before(async () => {
+  site = await serveFolder(options.site);
+  browser = await Browser.launch(options.chromium);
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+// The screens of a scripted run of the native program: file names in order, read as bytes.
+let runCount = 0;
+function scriptedRun(program, keys) {
+  const dir = join(scratch, `run${++runCount}`);
+  try {
+    execFileSync(join(options.run, program), ['--keys', keys, '--screens', dir],
+                 { cwd: options.run, stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    if (error.status === undefined) throw error;  // a run ends with its own status; that is fine
+  }
+  const names = readdirSync(dir).sort();
+  return { names, read: (name) => readFileSync(join(dir, name)), dir };
+}
+
+async function openProgram(program) {
+  await browser.open(`${site.url}/run.html?program=${program}`);
+  await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', `${program}'s first key wait`);
+}
+
+const keyWaits = () => browser.evaluate('vampiresPage.keyWaits');
+
+// Types one key and waits for the program's next key wait (or its end).
+async function typeAndWaitForRead(name) {
+  const waits = await keyWaits();
+  await browser.press(keyEvent(name));
+  await browser.waitFor(`vampiresPage.keyWaits > ${waits} || vampiresPage.outcome`, `the key wait after ${name}`);
+}
+
+const pageDump = () => browser.evaluate('vampiresPage.screenDump()');
+
+async function canvasPixels() {
+  const base64 = await browser.evaluate(`(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return btoa(text);
+  })()`);
+  return Buffer.from(base64, 'base64');
+}
+
+// Each cell of the canvas shows its background and, where it has a visible character, its
+// foreground, and no other colour; the cursor's cell may show the foreground on a blank.
+function checkCanvasColours(pixels, dump, where) {
+  const lines = dump.toString('latin1').split('\n');
+  const [, cursorColumn, cursorRow, cursorState] = lines[0].split(' ');
+  for (let row = 1; row <= 25; ++row) {
+    for (let column = 1; column <= 80; ++column) {
+      const attr = parseInt(lines[25 + row].substr((column - 1) * 2, 2), 16);
+      const ch = lines[row].charCodeAt(column - 1);
+      const foreground = PC_PALETTE[attr & 15];
+      const background = PC_PALETTE[(attr >> 4) & 7];
+      const seen = new Set();
+      for (let y = 0; y < 16; ++y) {
+        for (let x = 0; x < 8; ++x) {
+          const at = ((TEXT_TOP + (row - 1) * 16 + y) * 640 + (column - 1) * 8 + x) * 4;
+          seen.add((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
+        }
+      }
+      const cursorHere = cursorState === 'on' && +cursorColumn === column && +cursorRow === row;
+      const mayShowForeground = (ch !== 32 && ch !== 0 && ch !== 255) || cursorHere;
+      const mustShowForeground = mayShowForeground && !(attr & 0x80) && !cursorHere && foreground !== background;
+      const allowed = new Set([background, ...(mayShowForeground ? [foreground] : [])]);
+      for (const colour of seen)
+        assert.ok(allowed.has(colour), `${where}: cell (${column},${row}) shows colour ${colour.toString(16)}`);
+      assert.ok(seen.has(background) || ch === 219, `${where}: cell (${column},${row}) lacks its background`);
+      if (mustShowForeground) assert.ok(seen.has(foreground), `${where}: cell (${column},${row}) lacks its character`);
+    }
+  }
+}
+
+test('each program\'s first screen reads back as the scripted run\'s, text and colours', async () => {
+  for (const program of ['explore6', 'explore8', 'explore10', 'longmul18']) {
+    const native = scriptedRun(program, '');
+    await openProgram(program);
+    const dump = await pageDump();
+    assert.equal(dump, native.read('0001.txt').toString('latin1'), `${program}: the first screen`);
+    checkCanvasColours(await canvasPixels(), native.read('0001.txt'), program);
+  }
+});
+
+test('explore6\'s plot on the canvas is the scripted run\'s PNG pixel for pixel', async () => {
+  const native = scriptedRun('explore6', 'P' + ' '.repeat(12));
+  const plotScreen = native.names.findIndex((name) => name.endsWith('.png'));
+  assert.ok(plotScreen > 0, 'the scripted run reaches the plot');
+  await openProgram('explore6');
+  await typeAndWaitForRead('P');
+  for (let screen = 2; screen <= plotScreen; ++screen) {
+    assert.equal(await pageDump(), native.read(native.names[screen - 1]).toString('latin1'), `listing page ${screen}`);
+    await typeAndWaitForRead(' ');
+  }
+  assert.equal(await keyWaits(), plotScreen + 1);
+  assert.ok(await browser.evaluate('vampiresPage.graphicsShown()'), 'the page shows graphics');
+  const want = decodePng(native.read(native.names[plotScreen]));
+  const got = await canvasPixels();
+  let differing = 0;
+  let first = null;
+  for (let i = 0; i < 640 * 480; ++i) {
+    if (got[i * 4] !== want.rgba[i * 4] || got[i * 4 + 1] !== want.rgba[i * 4 + 1] ||
+        got[i * 4 + 2] !== want.rgba[i * 4 + 2]) {
+      differing += 1;
+      first ??= `(${i % 640},${Math.floor(i / 640)})`;
+    }
+  }
+  assert.equal(differing, 0, `pixels differ from the PNG, the first at ${first}`);
+  await typeAndWaitForRead(' ');
+  assert.equal(await pageDump(), native.read(native.names[plotScreen + 1]).toString('latin1'), 'the menu after the plot');
+});
+
+test('explore8: S starts the search in the page, Esc stops it and gives the menu back', async () => {
+  const native = scriptedRun('explore8', 'S<after 1000><Esc>');
+  await openProgram('explore8');
+  await browser.press(keyEvent('S'));
+  await browser.waitFor(`vampiresPage.screenDump().split('\\n')[25].startsWith('    <Esc> to quit')`,
+                        'the search screen');
+  await browser.press(keyEvent('<Esc>'));
+  await browser.waitFor('vampiresPage.keyWaits >= 2', 'the menu after Esc');
+  assert.equal(await pageDump(), native.read('0002.txt').toString('latin1'));
+  assert.equal(await browser.evaluate(`vampiresPage.module.FS.analyzePath('/run/end.txt').exists`), false,
+               'a search stopped early writes no end.txt');
+});
+
+test('longmul18: the worked example typed into the page finds its vampire', async () => {
+  const keys = [...NUM1, '<Enter>', ...NUM2, '<Enter>'];
+  const native = scriptedRun('longmul18', keys.join(''));
+  await openProgram('longmul18');
+  for (const key of keys) await typeAndWaitForRead(key);
+  const screen = `${String(keys.length + 1).padStart(4, '0')}.txt`;
+  const want = native.read(screen).toString('latin1');
+  assert.match(want, /VAMPIRE/);
+  assert.equal(await pageDump(), want, 'the screen announcing the vampire');
+});
+
+test('Ctrl-C ends the program with status 255, shown on the page, and it can start again', async () => {
+  const native = scriptedRun('explore8', '<Break>');
+  await openProgram('explore8');
+  await browser.press(keyEvent('<Ctrl-C>'));
+  await browser.waitFor('vampiresPage.outcome !== null', 'the end of the run');
+  assert.equal(await browser.evaluate('vampiresPage.outcome.status'), 255);
+  assert.equal(await pageDump(), native.read(native.names.at(-1)).toString('latin1'), 'the screen with ^C');
+  const shown = await browser.evaluate(`(() => {
+    const panel = document.getElementById('end');
+    return panel.hidden ? '' : panel.innerText;
+  })()`);
+  assert.match(shown, /exit status 255/);
+  await browser.evaluate(`document.getElementById('again').click()`);
+  await browser.waitFor('vampiresPage.running && vampiresPage.keyWaits >= 1', 'the second run');
+  assert.equal(await pageDump(), native.read('0001.txt').toString('latin1'), 'the menu again');
+});
+
+process.on('exit', () => { if (existsSync(scratch)) rmSync(scratch, { recursive: true, force: true }); });
