@@ -17,7 +17,7 @@ struct CommandRun {
 
 inline CommandRun RunCommand(const std::string& command) {
   CommandRun run;
-  FILE* pipe = ::popen((command + " 2>&1 </dev/null").c_str(), "r");
+  FILE* pipe = ::popen(("{ " + command + "\n} 2>&1 </dev/null").c_str(), "r");
   if (pipe == nullptr) return run;
   std::array<char, 4096> chunk{};
   std::size_t got = 0;

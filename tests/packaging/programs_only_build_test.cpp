@@ -1,0 +1,68 @@
+// `make run` on a copy of the source tree: it refuses a program it does not run before building
+// anything, and builds and starts the programs with GoogleTest and Google Benchmark out of reach.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/packaging/shell_command.hpp"
+#include "tests/support/work_dir.hpp"
+
+namespace vampires {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CommandRun;
+using testing::Quoted;
+using testing::ReadFileText;
+using testing::RunCommand;
+
+// `make` in `tree`, the packages only checked (never installed from a test), on a few cores: the
+// other tests run beside it. The variables of a `make test` around this test stay out of it.
+CommandRun Make(const fs::path& tree, const std::string& args) {
+  return RunCommand("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL VAMPIRES_NO_INSTALL=1 make "
+                    "--no-print-directory -C " + Quoted(tree) + " JOBS=4 " + args);
+}
+
+TEST(ProgramsOnlyBuild, MakeRunBuildsAndStartsWithoutTheTestLibraries) {
+  const std::string source = VAMPIRES_SOURCE_DIR;
+  if (!fs::exists(fs::path(source) / ".git") || !testing::HaveCommand("git") ||
+      !testing::HaveCommand("make"))
+    GTEST_SKIP() << "needs git, make and the source as a git working tree";
+  const testing::ScopedWorkDir scratch;
+  const fs::path tree = scratch.path() / "vampires";
+  // The tracked files as they stand, which is what a fresh clone of them holds.
+  fs::create_directory(tree);
+  const CommandRun copy = RunCommand("git -C " + Quoted(source) + " ls-files -z | (cd " +
+                                     Quoted(source) + " && xargs -0 cp --parents -t " +
+                                     Quoted(tree) + ")");
+  ASSERT_EQ(copy.status, 0) << copy.output;
+
+  const CommandRun refused = Make(tree, "run P=vampgen");
+  EXPECT_EQ(refused.status, 2) << refused.output;
+  EXPECT_NE(refused.output.find("P must be one of: explore6 explore8 explore10 longmul18"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(tree / "build")) << "refused before anything was built";
+
+  // A find_package of either library fails the configure step, so nothing may ask for them.
+  const std::string hidden =
+      "CMAKE_ARGS='-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON'";
+  const CommandRun run = Make(tree, "run " + hidden + " ARGS=\"--keys 'Q<Enter>'\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(tree / "build/tests")) << "no test was built";
+  for (const char* file : {"explore6", "explore8", "explore10", "longmul18", "vampgen",
+                           "vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"})
+    EXPECT_TRUE(fs::exists(tree / "build/run" / file)) << file;
+
+  const CommandRun listing = Make(tree, "run P=explore10 ARGS=\"--keys D --screens shots\"");
+  EXPECT_EQ(listing.status, 2) << "make reports the program's status 3 as a failure";
+  EXPECT_NE(listing.output.find("keys ran out"), std::string::npos) << listing.output;
+  EXPECT_NE(ReadFileText(tree / "build/run/shots/0002.txt")
+                .find("     1. 1000174288 = 14288 x 70001"),
+            std::string::npos)
+      << "the data files were written beside the programs";
+}
+
+}  // namespace
+}  // namespace vampires
