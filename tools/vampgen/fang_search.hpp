@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "tools/vampgen/fang_math.hpp"
+#include "tools/vampgen/search_plan.hpp"
 
 namespace vampires::vampgen {
 
@@ -14,12 +18,9 @@ struct FangPair {
   friend bool operator==(const FangPair&, const FangPair&) = default;
 };
 
-// The even digit counts the enumerator handles (products stay below 2^64, fang halves below 10^4).
-inline constexpr int kMinDigits = 4;
-inline constexpr int kMaxDigits = 16;
-
 struct SearchOptions {
   int digits = 0;                     // 2N: the product's digit count, even, kMinDigits..kMaxDigits
+  std::optional<ProductRange> range;  // only these products (of `digits` digits); all by default
   bool withTrailingZeros = false;     // also keep pairs whose fangs both end in 0
   int threads = 1;
   // Called now and then from the calling thread while the search runs: candidate pairs tested so

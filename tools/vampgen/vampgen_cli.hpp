@@ -3,12 +3,9 @@
 #include <span>
 #include <string>
 
-namespace vampires::vampgen {
+#include "tools/vampgen/exit_status.hpp"
 
-// Exit statuses of the tool.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the work could not be done (a file could not be written)
-inline constexpr int kExitUsage = 2;
+namespace vampires::vampgen {
 
 // The whole command line of vampgen, without the program name. `errIsTerminal` turns on the
 // progress line of long runs.

@@ -1,0 +1,14 @@
+#include <ostream>
+
+#include "tools/vampgen/exit_status.hpp"
+#include "tools/vampgen/mpi_search.hpp"
+
+namespace vampires::vampgen {
+
+int RunMpiSearch(const Command&, std::ostream&, std::ostream& err, bool) {
+  err << "vampgen: this vampgen was built without MPI; install Open MPI (Debian: libopenmpi-dev openmpi-bin) and "
+         "build it again to use --mpi or mpirun\n";
+  return kExitFailure;
+}
+
+}  // namespace vampires::vampgen
