@@ -1,0 +1,95 @@
+// vampgen stopped from outside, SIGINT and SIGKILL at random moments, then resumed from its
+// checkpoint: the result is that of a run left alone.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "checkpoint.hpp"
+#include "child_process.hpp"
+#include "work_dir.hpp"
+
+namespace vampires::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Interrupted {
+  int kills = 0;
+  int resumedWithProgress = 0;  // kills after which the checkpoint had moved on
+};
+
+// Starts `args` again and again, killing it after a random moment each time, `kills` times; then
+// lets it finish. The first interruption is a SIGINT, which must write the checkpoint and stop.
+Interrupted RunWithKills(const std::vector<std::string>& args, const std::filesystem::path& checkpoint, int kills,
+                         const std::filesystem::path& dir, std::mt19937& random) {
+  Interrupted result;
+  std::uint64_t lastNext = 0;
+  for (int k = 0; k <= kills; ++k) {
+    ChildProcess child(args, dir / "out.txt", dir / "err.txt");
+    if (k == kills) {
+      EXPECT_TRUE(child.WaitFor(120s));
+      EXPECT_TRUE(WIFEXITED(child.Status()) && WEXITSTATUS(child.Status()) == 0) << ReadFileText(dir / "err.txt");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 2000)(random)));
+    if (child.WaitFor(0ms)) break;  // finished before its kill
+    if (k == 0) {
+      child.Signal(SIGINT);
+      EXPECT_TRUE(child.WaitFor(20s));
+      EXPECT_TRUE(WIFEXITED(child.Status()) && WEXITSTATUS(child.Status()) == 130) << child.Status();
+      EXPECT_NE(ReadFileText(dir / "err.txt").find("Run the same command again to resume."), std::string::npos)
+          << ReadFileText(dir / "err.txt");
+    } else {
+      child.Signal(SIGKILL);
+      child.Wait();
+    }
+    ++result.kills;
+    const auto saved = vampgen::ReadCheckpoint(checkpoint);
+    EXPECT_EQ(saved.error, "");
+    if (saved.checkpoint && saved.checkpoint->next > lastNext) {
+      ++result.resumedWithProgress;
+      lastNext = saved.checkpoint->next;
+    }
+  }
+  return result;
+}
+
+TEST(VampgenInterrupt, TwelveDigitCountSurvivesKillsAtRandomMoments) {
+  ScopedWorkDir dir;
+  const std::random_device::result_type seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::filesystem::path checkpoint = dir.path() / "twelve.ckpt";
+  const Interrupted run = RunWithKills(
+      {VampgenProgram().string(), "--digits", "12", "--threads", "4", "--checkpoint", checkpoint.string()}, checkpoint,
+      5, dir.path(), random);
+  EXPECT_EQ(ReadFileText(dir.path() / "out.txt"), "4390670\n");
+  EXPECT_GE(run.kills, 2);
+  EXPECT_GE(run.resumedWithProgress, 1);
+}
+
+// A listing carried on in its --output file after kills is the listing of a run left alone.
+TEST(VampgenInterrupt, PairListingSurvivesKills) {
+  ScopedWorkDir dir;
+  const std::random_device::result_type seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::string range = "100000000000:437500000000";  // the first three bands of twelve digits
+  {
+    ChildProcess whole({VampgenProgram().string(), "--range", range, "--pairs", "--threads", "4"},
+                       dir.path() / "whole.txt", dir.path() / "whole-err.txt");
+    ASSERT_TRUE(whole.WaitFor(120s));
+  }
+  const std::filesystem::path checkpoint = dir.path() / "pairs.ckpt";
+  const std::filesystem::path listing = dir.path() / "pairs.txt";
+  const Interrupted run = RunWithKills({VampgenProgram().string(), "--range", range, "--pairs", "--threads", "4",
+                                        "--checkpoint", checkpoint.string(), "--output", listing.string()},
+                                       checkpoint, 4, dir.path(), random);
+  EXPECT_GE(run.kills, 1);
+  const std::string expected = ReadFileText(dir.path() / "whole.txt");
+  EXPECT_GT(expected.size(), 1000000u);
+  EXPECT_TRUE(ReadFileText(listing) == expected) << "the resumed listing differs from the whole run's";
+}
+
+}  // namespace
+}  // namespace vampires::testing
