@@ -1,11 +1,11 @@
-#include "checkpoint.hpp"
+#include "tools/vampgen/checkpoint.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "vampgen_cli.hpp"
-#include "work_dir.hpp"
+#include "tools/vampgen/vampgen_cli.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires::vampgen {
 namespace {

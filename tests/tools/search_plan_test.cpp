@@ -1,11 +1,11 @@
-#include "search_plan.hpp"
+#include "tools/vampgen/search_plan.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "fang_search.hpp"
+#include "tools/vampgen/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -2,16 +2,40 @@
 // checkpoint: the result is that of a run left alone.
 #include <gtest/gtest.h>
 
-#include <random>
+#include <signal.h>
 
-#include "checkpoint.hpp"
-#include "child_process.hpp"
-#include "work_dir.hpp"
+#include <random>
+#include <thread>
+
+#include "tests/support/child_process.hpp"
+#include "tests/support/shell_command.hpp"
+#include "tools/vampgen/checkpoint.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires::testing {
 namespace {
 
 using namespace std::chrono_literals;
+
+std::filesystem::path VampgenProgram() { return std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen"; }
+
+// Starts vampgen with `args`, its standard output and error to the files given.
+void StartVampgen(ChildProcess& child, const std::vector<std::string>& args, const std::filesystem::path& out,
+                  const std::filesystem::path& err) {
+  std::string command = "exec ";
+  command += Quote(VampgenProgram().string());
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += Quote(arg);
+  }
+  command += " >";
+  command += Quote(out.string());
+  command += " 2>";
+  command += Quote(err.string());
+  ChildSpec spec;
+  spec.command = {"/bin/sh", "-c", command};
+  ASSERT_EQ(child.Start(spec), "");
+}
 
 struct Interrupted {
   int kills = 0;
@@ -25,23 +49,22 @@ Interrupted RunWithKills(const std::vector<std::string>& args, const std::filesy
   Interrupted result;
   std::uint64_t lastNext = 0;
   for (int k = 0; k <= kills; ++k) {
-    ChildProcess child(args, dir / "out.txt", dir / "err.txt");
+    ChildProcess child;
+    StartVampgen(child, args, dir / "out.txt", dir / "err.txt");
     if (k == kills) {
-      EXPECT_TRUE(child.WaitFor(120s));
-      EXPECT_TRUE(WIFEXITED(child.Status()) && WEXITSTATUS(child.Status()) == 0) << ReadFileText(dir / "err.txt");
+      EXPECT_EQ(child.Wait(120s), 0) << ReadFileText(dir / "err.txt");
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 2000)(random)));
-    if (child.WaitFor(0ms)) break;  // finished before its kill
+    if (child.Poll()) break;  // finished before its kill
     if (k == 0) {
-      child.Signal(SIGINT);
-      EXPECT_TRUE(child.WaitFor(20s));
-      EXPECT_TRUE(WIFEXITED(child.Status()) && WEXITSTATUS(child.Status()) == 130) << child.Status();
+      kill(child.pid(), SIGINT);
+      EXPECT_EQ(child.Wait(20s), 130);
       EXPECT_NE(ReadFileText(dir / "err.txt").find("Run the same command again to resume."), std::string::npos)
           << ReadFileText(dir / "err.txt");
     } else {
-      child.Signal(SIGKILL);
-      child.Wait();
+      kill(child.pid(), SIGKILL);
+      EXPECT_EQ(child.Wait(20s), 128 + SIGKILL);
     }
     ++result.kills;
     const auto saved = vampgen::ReadCheckpoint(checkpoint);
@@ -61,7 +84,7 @@ TEST(VampgenInterrupt, TwelveDigitCountSurvivesKillsAtRandomMoments) {
   std::mt19937 random(seed);
   const std::filesystem::path checkpoint = dir.path() / "twelve.ckpt";
   const Interrupted run = RunWithKills(
-      {VampgenProgram().string(), "--digits", "12", "--threads", "4", "--checkpoint", checkpoint.string()}, checkpoint,
+      {"--digits", "12", "--threads", "4", "--checkpoint", checkpoint.string()}, checkpoint,
       5, dir.path(), random);
   EXPECT_EQ(ReadFileText(dir.path() / "out.txt"), "4390670\n");
   EXPECT_GE(run.kills, 2);
@@ -76,13 +99,14 @@ TEST(VampgenInterrupt, PairListingSurvivesKills) {
   std::mt19937 random(seed);
   const std::string range = "100000000000:437500000000";  // the first three bands of twelve digits
   {
-    ChildProcess whole({VampgenProgram().string(), "--range", range, "--pairs", "--threads", "4"},
-                       dir.path() / "whole.txt", dir.path() / "whole-err.txt");
-    ASSERT_TRUE(whole.WaitFor(120s));
+    ChildProcess whole;
+    StartVampgen(whole, {"--range", range, "--pairs", "--threads", "4"}, dir.path() / "whole.txt",
+                 dir.path() / "whole-err.txt");
+    ASSERT_EQ(whole.Wait(120s), 0);
   }
   const std::filesystem::path checkpoint = dir.path() / "pairs.ckpt";
   const std::filesystem::path listing = dir.path() / "pairs.txt";
-  const Interrupted run = RunWithKills({VampgenProgram().string(), "--range", range, "--pairs", "--threads", "4",
+  const Interrupted run = RunWithKills({"--range", range, "--pairs", "--threads", "4",
                                         "--checkpoint", checkpoint.string(), "--output", listing.string()},
                                        checkpoint, 4, dir.path(), random);
   EXPECT_GE(run.kills, 1);
