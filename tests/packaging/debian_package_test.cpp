@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/packaging/shell_command.hpp"
+#include "tests/packaging/command_run.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CommandRun;
-using testing::Quoted;
+using testing::Quote;
 using testing::ReadFileText;
 using testing::RunCommand;
 using testing::ScopedWorkDir;
@@ -27,9 +27,9 @@ const char* const kPrograms[] = {"explore6", "explore8", "explore10", "longmul18
 class Package {
  public:
   Package() {
-    const CommandRun run = RunCommand("cd " + Quoted(std::string(VAMPIRES_BUILD_DIR)) + " && " +
-                                      Quoted(std::string(VAMPIRES_CPACK_COMMAND)) +
-                                      " -G DEB -B " + Quoted(dir_.path()));
+    const CommandRun run = RunCommand("cd " + Quote(std::string(VAMPIRES_BUILD_DIR)) + " && " +
+                                      Quote(std::string(VAMPIRES_CPACK_COMMAND)) +
+                                      " -G DEB -B " + Quote(dir_.path()));
     EXPECT_EQ(run.status, 0) << run.output;
     for (const fs::directory_entry& e : fs::directory_iterator(dir_.path()))
       if (e.path().extension() == ".deb") deb_ = e.path();
@@ -43,7 +43,7 @@ class Package {
 };
 
 std::string Field(const Package& package, const std::string& name) {
-  CommandRun run = RunCommand("dpkg-deb -f " + Quoted(package.deb()) + " " + name);
+  CommandRun run = RunCommand("dpkg-deb -f " + Quote(package.deb()) + " " + name);
   EXPECT_EQ(run.status, 0) << run.output;
   while (!run.output.empty() && run.output.back() == '\n') run.output.pop_back();
   return run.output;
@@ -66,7 +66,7 @@ class DebianPackage : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"dpkg-deb", "dpkg", "dpkg-query", "dpkg-shlibdeps", "file"})
-      if (!testing::HaveCommand(tool))
+      if (!testing::OnPath(tool))
         GTEST_SKIP() << "no " << tool << " here (make package needs dpkg, dpkg-dev and file)";
   }
 };
@@ -75,7 +75,7 @@ TEST_F(DebianPackage, HoldsTheProgramsDataManPagesAndReadme) {
   const Package package;
   ASSERT_FALSE(package.deb().empty()) << "no .deb made";
   EXPECT_EQ(package.deb().filename().string().rfind("vampires_", 0), 0u) << package.deb();
-  const CommandRun list = RunCommand("dpkg-deb -c " + Quoted(package.deb()));
+  const CommandRun list = RunCommand("dpkg-deb -c " + Quote(package.deb()));
   ASSERT_EQ(list.status, 0) << list.output;
   std::vector<std::string> files;
   for (const char* program : kPrograms) {
@@ -106,7 +106,7 @@ TEST_F(DebianPackage, ControlFieldsNameItAndWhatItNeeds) {
     EXPECT_TRUE(found) << library << " in " << Field(package, "Depends");
   }
   for (const std::string& need : needs)
-    EXPECT_EQ(RunCommand("dpkg-query -W " + Quoted(need)).status, 0) << need;
+    EXPECT_EQ(RunCommand("dpkg-query -W " + Quote(need)).status, 0) << need;
 }
 
 TEST_F(DebianPackage, InstalledProgramsRunFromAnotherFolder) {
@@ -119,22 +119,22 @@ TEST_F(DebianPackage, InstalledProgramsRunFromAnotherFolder) {
   fs::create_directories(root / "var/lib/dpkg/updates");
   { std::ofstream(root / "var/lib/dpkg/status"); }
   const CommandRun install =
-      RunCommand("dpkg --root=" + Quoted(root) + " --force-depends --force-not-root " +
-                 "--log=/dev/null -i " + Quoted(package.deb()));
+      RunCommand("dpkg --root=" + Quote(root) + " --force-depends --force-not-root " +
+                 "--log=/dev/null -i " + Quote(package.deb()));
   ASSERT_EQ(install.status, 0) << install.output;
 
   const ScopedWorkDir elsewhere;
-  const CommandRun run = RunCommand(Quoted(root / "usr/bin/explore10") +
+  const CommandRun run = RunCommand(Quote(root / "usr/bin/explore10") +
                                     " --keys 'D' --screens shots");
   EXPECT_EQ(run.status, 3) << run.output;  // the keys ran out at the listing's first page
   EXPECT_NE(ReadFileText(elsewhere.path() / "shots/0002.txt")
                 .find("     1. 1000174288 = 14288 x 70001"),
             std::string::npos);
-  const CommandRun count = RunCommand(Quoted(root / "usr/bin/vampgen") + " --digits 6");
+  const CommandRun count = RunCommand(Quote(root / "usr/bin/vampgen") + " --digits 6");
   EXPECT_EQ(count.status, 0) << count.output;
   EXPECT_EQ(count.output, "148\n");
   const CommandRun remove =
-      RunCommand("dpkg --root=" + Quoted(root) + " --force-not-root --log=/dev/null -r vampires");
+      RunCommand("dpkg --root=" + Quote(root) + " --force-not-root --log=/dev/null -r vampires");
   EXPECT_EQ(remove.status, 0) << remove.output;
   EXPECT_FALSE(fs::exists(root / "usr/bin/explore10")) << "removed again";
 }

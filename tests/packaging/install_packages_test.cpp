@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/packaging/shell_command.hpp"
+#include "tests/packaging/command_run.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -13,11 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CommandRun;
-using testing::Quoted;
+using testing::Quote;
 using testing::RunCommand;
 
 TEST(InstallPackages, NamesWhatIsMissingAndEndsAsTheGroupRequires) {
-  if (!testing::HaveCommand("dpkg-query")) GTEST_SKIP() << "no dpkg-query: not a Debian system";
+  if (!testing::OnPath("dpkg-query")) GTEST_SKIP() << "no dpkg-query: not a Debian system";
   const testing::ScopedWorkDir dir;
   // The script reads the list beside itself: a copy of it beside a list of the test's own.
   fs::create_directory(dir.path() / "ci");
@@ -44,7 +44,7 @@ TEST(InstallPackages, NamesWhatIsMissingAndEndsAsTheGroupRequires) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.groups);
     const CommandRun run = RunCommand("VAMPIRES_NO_INSTALL=1 bash " +
-                                      Quoted(dir.path() / "ci/install-packages") + " " + c.groups);
+                                      Quote(dir.path() / "ci/install-packages") + " " + c.groups);
     EXPECT_EQ(run.status, c.status) << run.output;
     if (*c.says == '\0') {
       EXPECT_EQ(run.output, "");
@@ -57,7 +57,7 @@ TEST(InstallPackages, NamesWhatIsMissingAndEndsAsTheGroupRequires) {
 // Every group the Makefile and the CI script ask for is in the list.
 TEST(InstallPackages, TheListHoldsEveryGroupAskedFor) {
   const CommandRun run = RunCommand(
-      "VAMPIRES_NO_INSTALL=1 bash " + Quoted(fs::path(VAMPIRES_SOURCE_DIR) / ".ci/install-packages") +
+      "VAMPIRES_NO_INSTALL=1 bash " + Quote(fs::path(VAMPIRES_SOURCE_DIR) / ".ci/install-packages") +
       " build test bench package optional >/dev/null; echo $?");
   EXPECT_NE(run.output, "2\n") << "a group is missing from .ci/packages";
 }

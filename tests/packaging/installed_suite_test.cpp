@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/packaging/shell_command.hpp"
+#include "tests/packaging/command_run.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Quoted;
+using testing::Quote;
 using testing::ReadFileText;
 using testing::RunCommand;
 using testing::ScopedWorkDir;
@@ -24,7 +24,7 @@ class Installation {
   Installation() {
     const testing::CommandRun run =
         RunCommand(std::string(VAMPIRES_CMAKE_COMMAND) + " --install " +
-                   Quoted(std::string(VAMPIRES_BUILD_DIR)) + " --prefix " + Quoted(prefix()));
+                   Quote(std::string(VAMPIRES_BUILD_DIR)) + " --prefix " + Quote(prefix()));
     EXPECT_EQ(run.status, 0) << run.output;
   }
   fs::path prefix() const { return root_.path() / "prefix"; }
@@ -38,7 +38,7 @@ class Installation {
 // Runs an installed program in the working directory with a key script, screens into "shots".
 testing::CommandRun Start(const Installation& suite, const std::string& program,
                           const std::string& keys) {
-  return RunCommand(Quoted(suite.bin(program)) + " --keys " + Quoted(keys) + " --screens shots");
+  return RunCommand(Quote(suite.bin(program)) + " --keys " + Quote(keys) + " --screens shots");
 }
 
 TEST(InstalledSuite, LaysOutProgramsDataManPagesAndReadme) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/packaging/shell_command.hpp"
+#include "tests/packaging/command_run.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CommandRun;
-using testing::Quoted;
+using testing::Quote;
 using testing::ReadFileText;
 using testing::RunCommand;
 
@@ -21,21 +21,21 @@ using testing::RunCommand;
 // other tests run beside it. The variables of a `make test` around this test stay out of it.
 CommandRun Make(const fs::path& tree, const std::string& args) {
   return RunCommand("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL VAMPIRES_NO_INSTALL=1 make "
-                    "--no-print-directory -C " + Quoted(tree) + " JOBS=4 " + args);
+                    "--no-print-directory -C " + Quote(tree) + " JOBS=4 " + args);
 }
 
 TEST(ProgramsOnlyBuild, MakeRunBuildsAndStartsWithoutTheTestLibraries) {
   const std::string source = VAMPIRES_SOURCE_DIR;
-  if (!fs::exists(fs::path(source) / ".git") || !testing::HaveCommand("git") ||
-      !testing::HaveCommand("make"))
+  if (!fs::exists(fs::path(source) / ".git") || !testing::OnPath("git") ||
+      !testing::OnPath("make"))
     GTEST_SKIP() << "needs git, make and the source as a git working tree";
   const testing::ScopedWorkDir scratch;
   const fs::path tree = scratch.path() / "vampires";
   // The tracked files as they stand, which is what a fresh clone of them holds.
   fs::create_directory(tree);
-  const CommandRun copy = RunCommand("git -C " + Quoted(source) + " ls-files -z | (cd " +
-                                     Quoted(source) + " && xargs -0 cp --parents -t " +
-                                     Quoted(tree) + ")");
+  const CommandRun copy = RunCommand("git -C " + Quote(source) + " ls-files -z | (cd " +
+                                     Quote(source) + " && xargs -0 cp --parents -t " +
+                                     Quote(tree) + ")");
   ASSERT_EQ(copy.status, 0) << copy.output;
 
   const CommandRun refused = Make(tree, "run P=vampgen");
