@@ -6,7 +6,6 @@
 namespace vampires {
 
 namespace {
-constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
 constexpr uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19;
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/exit_status.hpp"
 #include "common/font8x8.hpp"
 
 namespace vampires {
@@ -18,7 +19,7 @@ void Graphics::Open(int16_t driver, int16_t mode, std::string_view) {
   Display& display = con_.display();
   std::fill(display.graphics.pixels.begin(), display.graphics.pixels.end(), uint8_t{0});
   display.graphics.texts.clear();
-  colour_ = 15;
+  colour_ = kWhite;
   display.graphicsMode = true;
 }
 
@@ -28,7 +29,7 @@ void Graphics::NotOpen() {
   // Drawing with graphics closed: say so on the text screen and end, as a failed open would.
   con_.WriteText("Graphics error: graphics not opened");
   con_.WriteLineEnd();
-  con_.EndProgram(kExitGraphicsNotOpen);
+  con_.EndProgram(kStatusGraphicsNotOpen);
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {

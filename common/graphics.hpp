@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/console.hpp"
+#include "common/pc_colours.hpp"
 
 namespace vampires {
 
@@ -19,7 +20,7 @@ class Graphics {
 
   // The best driver and mode of the display.
   void DetectAdapter(int16_t& driver, int16_t& mode) const;
-  // Graphics mode, cleared to black, drawing colour 15. `searchPath` names where files the layer
+  // Graphics mode, cleared to black, drawing colour white. `searchPath` names where files the layer
   // loads would come from; this layer loads none. An unknown driver or mode leaves graphics closed,
   // and the first drawing operation then ends the program.
   void Open(int16_t driver, int16_t mode, std::string_view searchPath);
@@ -41,8 +42,6 @@ class Graphics {
   // Back to the text screen as it was before graphics were opened.
   void Close();
 
-  static constexpr int kExitGraphicsNotOpen = 1;
-
  private:
   Framebuffer& Canvas() {
     if (!isOpen()) [[unlikely]]
@@ -55,7 +54,7 @@ class Graphics {
   }
 
   Console& con_;
-  int colour_ = 15;
+  int colour_ = kWhite;
 };
 
 }  // namespace vampires

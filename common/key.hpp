@@ -17,9 +17,12 @@ struct Key {
   static constexpr Key Char(uint8_t c) { return {Kind::Character, c}; }
   static constexpr Key Scan(uint8_t c) { return {Kind::Extended, c}; }
   static constexpr Key CtrlBreak() { return {Kind::Break, 0}; }
-  static constexpr Key EndWith(uint8_t status) { return {Kind::End, status}; }
+  static constexpr Key EndWith(int status) { return {Kind::End, static_cast<uint8_t>(status)}; }
   friend constexpr bool operator==(Key, Key) = default;
 };
+
+// Character codes of the control keys the console and the programs look for.
+inline constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
 
 // PC scan codes of the keys without a character.
 namespace scan {

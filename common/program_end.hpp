@@ -2,6 +2,8 @@
 #include <atomic>
 #include <string>
 
+#include "common/exit_status.hpp"
+
 namespace vampires {
 
 // Thrown to end a program: unwinds to the program runner, which restores the terminal and returns
@@ -11,8 +13,7 @@ struct ProgramEnd {
   std::string message;  // shown on standard error once the terminal is restored (may be empty)
 };
 
-// Exit statuses and run-time error codes used across the suite.
-inline constexpr int kStatusBreak = 255;
+// Run-time error codes used across the suite.
 inline constexpr int kErrorFileNotFound = 2;
 inline constexpr int kErrorMalformedNumber = 106;
 inline constexpr int kErrorRange = 201;

@@ -1,5 +1,7 @@
 #include "common/screen_toolkit.hpp"
 
+#include "common/pc_colours.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -24,13 +26,13 @@ void DrawShadowBox(Console& con, int16_t top, int16_t left, int16_t width, int16
     con.SetBackground(colour);
     con.WriteText(strip);
     con.MoveCursor(left + width, row);
-    con.SetBackground(0);
+    con.SetBackground(kBlack);
     con.WriteText(" ");
     con.WriteLineEnd();
   }
   // A box without middle rows never set the black background above; its last row is a black
   // shadow row all the same.
-  con.SetBackground(0);
+  con.SetBackground(kBlack);
   con.MoveCursor(left + 1, top + height - 1);
   con.WriteText(strip);
   con.WriteLineEnd();
@@ -39,9 +41,9 @@ void DrawShadowBox(Console& con, int16_t top, int16_t left, int16_t width, int16
 void DrawHotLetterLine(Console& con, int16_t column, int16_t row, std::string_view text) {
   text = text.substr(0, 70);
   con.MoveCursor(column, row);
-  con.SetTextColor(15);
+  con.SetTextColor(kWhite);
   if (!text.empty()) con.WriteChar(text.front());
-  con.SetTextColor(1);
+  con.SetTextColor(kBlue);
   if (text.size() > 1) con.WriteText(text.substr(1));
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/pc_colours.hpp"
 #include "explorers/missing_file_message.hpp"
 #include "common/read_integer.hpp"
 
@@ -15,7 +16,7 @@ constexpr int kOriginX = 25;
 constexpr int kOriginY = 460;
 constexpr double kWidthScale = 600;
 constexpr double kHeightScale = 460;
-constexpr int kPointColour = 14;
+constexpr int kPointColour = kYellow;
 
 // A double carries 53 significant bits: adding half of the 13 bits to drop, then clearing them,
 // rounds the magnitude with ties away from zero; a carry into the exponent is the right result.

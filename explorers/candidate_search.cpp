@@ -7,7 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "common/key.hpp"
 #include "common/mark_digits.hpp"
+#include "common/pc_colours.hpp"
 #include "common/text_file.hpp"
 
 namespace vampires {
@@ -40,7 +42,6 @@ const SearchSettings kSearch8 = {
 
 namespace {
 
-constexpr int kEsc = 27;
 constexpr int kNoKey = -1;
 constexpr int kFirstListRow = 3;
 constexpr int kLastListRow = 24;
@@ -51,10 +52,10 @@ void WriteHeader(Console& con, const SearchSettings& settings) {
 }
 
 void WriteEscPrompt(Console& con) {
-  con.SetTextColor(9);
+  con.SetTextColor(kLightBlue);
   con.MoveCursor(5, 25);
   con.WriteText("<Esc> to quit");
-  con.SetTextColor(7);
+  con.SetTextColor(kLightGrey);
 }
 
 constexpr uint32_t PowerOfTen(int exponent) {
@@ -208,8 +209,8 @@ void WriteMarkerFile(Console& con) {
 
 template <int N>
 void RunSearch(Console& con, const SearchSettings& settings) {
-  con.SetTextColor(7);
-  con.SetBackground(1);
+  con.SetTextColor(kLightGrey);
+  con.SetBackground(kBlue);
   con.ClearScreen();
   WriteHeader(con, settings);
   CandidateList list(con, settings);

@@ -1,25 +1,26 @@
 #include "explorers/shell.hpp"
 
+#include "common/key.hpp"
+#include "common/pc_colours.hpp"
 #include "common/screen_toolkit.hpp"
 
 namespace vampires {
 
 namespace {
-constexpr char kEsc = 27;
 constexpr int kMenuRows[3] = {14, 17, 20};
 }  // namespace
 
 void DrawMainMenu(Console& con, const ExplorerSettings& settings) {
-  con.SetTextColor(1);
-  con.SetBackground(7);
+  con.SetTextColor(kBlue);
+  con.SetBackground(kLightGrey);
   con.ClearScreen();
-  DrawShadowBox(con, 3, 12, 55, 6, 1);
+  DrawShadowBox(con, 3, 12, 55, 6, kBlue);
   con.MoveCursor(29, 5);
-  con.SetTextColor(15);
-  con.SetBackground(1);
+  con.SetTextColor(kWhite);
+  con.SetBackground(kBlue);
   con.WriteText(settings.menuTitle);
   con.WriteLineEnd();
-  con.SetBackground(7);
+  con.SetBackground(kLightGrey);
   for (int i = 0; i < 3; ++i)
     DrawHotLetterLine(con, static_cast<int16_t>(settings.entryColumn),
                       static_cast<int16_t>(kMenuRows[i]), settings.entries[i]);
@@ -27,9 +28,9 @@ void DrawMainMenu(Console& con, const ExplorerSettings& settings) {
 
 void ShowExplorerCredits(Console& con, const ExplorerSettings& settings, char& menuKey) {
   con.ClearScreen();
-  DrawShadowBox(con, 6, 32, static_cast<int16_t>(settings.creditsWidth), 17, 1);
-  con.SetTextColor(7);
-  con.SetBackground(1);
+  DrawShadowBox(con, 6, 32, static_cast<int16_t>(settings.creditsWidth), 17, kBlue);
+  con.SetTextColor(kLightGrey);
+  con.SetBackground(kBlue);
   const struct {
     int row;
     std::string_view text;
@@ -49,8 +50,8 @@ void ShowExplorerCredits(Console& con, const ExplorerSettings& settings, char& m
     con.WriteText(line.text);
     con.WriteLineEnd();
   }
-  con.SetTextColor(1);
-  con.SetBackground(7);
+  con.SetTextColor(kBlue);
+  con.SetBackground(kLightGrey);
   con.MoveCursor(70, 24);
   con.WriteText("<Enter>");
   con.WriteLineEnd();

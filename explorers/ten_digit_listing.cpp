@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/key.hpp"
+#include "common/pc_colours.hpp"
 #include "explorers/missing_file_message.hpp"
 
 namespace vampires {
@@ -12,7 +14,6 @@ constexpr char kListFileName[] = "vab10000.txt";
 constexpr char kHeader[] = " Display some 10 Digit vampire numbers : (1771 of 108,625 numbers)";
 constexpr char kEscPrompt[] = "<Esc> to quit";
 constexpr char kPagePrompt[] = "<Enter>";
-constexpr char kEsc = 27;
 constexpr std::size_t kShownChars = 26;  // of each line; 6 + 2 + 26 cells keep the columns apart
 constexpr int kFirstListRow = 3;
 constexpr int kLastListRow = 23;
@@ -26,10 +27,10 @@ void WriteHeader(Console& con) {
 }
 
 void WriteEscPrompt(Console& con) {
-  con.SetTextColor(9);
+  con.SetTextColor(kLightBlue);
   con.MoveCursor(5, 25);
   con.WriteText(kEscPrompt);
-  con.SetTextColor(7);
+  con.SetTextColor(kLightGrey);
 }
 
 }  // namespace
@@ -44,8 +45,8 @@ void TenDigitListing::ListTenDigitNumbers() {
     return;
   }
 
-  con.SetTextColor(7);
-  con.SetBackground(1);
+  con.SetTextColor(kLightGrey);
+  con.SetBackground(kBlue);
   con.ClearScreen();
   WriteHeader(con);
 

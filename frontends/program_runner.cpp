@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/data_file_lookup.hpp"
+#include "common/exit_status.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
@@ -19,9 +20,6 @@
 namespace vampires {
 
 namespace {
-
-constexpr int kStatusUsage = 2;
-constexpr int kStatusNoTerminal = 1;
 
 void PrintHelp(const ProgramInfo& info) {
   std::cout << "Usage: " << info.name << " [--keys SCRIPT [--screens DIR]]\n"
@@ -118,7 +116,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
   } catch (const std::exception& e) {
     frontend.reset();
     std::cerr << info.name << ": internal error: " << e.what() << "\n";
-    return 1;
+    return kStatusInternalError;
   }
   frontend.reset();  // the terminal is restored before anything goes to standard error
   if (!outcome.message.empty()) std::cerr << outcome.message << "\n";

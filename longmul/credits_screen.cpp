@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/maker_credits.hpp"
+#include "common/pc_colours.hpp"
 #include "common/screen_toolkit.hpp"
 
 namespace vampires {
@@ -24,10 +25,10 @@ void ShowCredits(Console& con) {
   WriteLine(con, kAnchorColumn, kAnchorRow - 4, "Dravolin");
   con.MoveCursor(kAnchorColumn, kAnchorRow - 3);
   con.WriteText(" with Numeric Display - 18 Digits ");
-  con.SetTextColor(7);
+  con.SetTextColor(kLightGrey);
   con.WriteText("");
   con.WriteLineEnd();
-  con.SetTextColor(15);
+  con.SetTextColor(kWhite);
   con.MoveCursor(kAnchorColumn, kAnchorRow);
   con.WriteText("Program by: ");
   con.WriteText(kMakerCredits[0]);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/pc_colours.hpp"
 #include "longmul/credits_screen.hpp"
 #include "common/screen_toolkit.hpp"
 
@@ -70,19 +71,19 @@ void DrawEntryTexts(Console& con) {
   con.WriteInt(18, 0);
   con.WriteText(" ] Digits");
   con.WriteLineEnd();
-  con.SetTextColor(7);
+  con.SetTextColor(kLightGrey);
   WriteLine(con, 2, 16, "To demonstrate finding a vampire");
   WriteLine(con, 2, 17, "number enter these values:");
   WriteLine(con, 2, 19, "Num1 : 987654321987654321");
   WriteLine(con, 2, 20, "Num2 : 987654321990754300");
   WriteLine(con, 2, 24, "<Esc> to restart 'Q' to quit");
-  con.SetTextColor(15);
+  con.SetTextColor(kWhite);
 }
 
 void DrawEntryScreen(Console& con, LongmulState& st) {
   SwitchCursor(con, '+');
-  con.SetTextColor(15);
-  con.SetBackground(9);  // blue: a background keeps only its low three bits
+  con.SetTextColor(kWhite);
+  con.SetBackground(kLightBlue);  // blue: a background keeps only its low three bits
   con.ClearScreen();
   DrawEntryTexts(con);
   st.Dashes18.clear();

@@ -21,6 +21,4 @@ struct LongmulState {
   char LastKey = '-';  // '-' when no key was waiting at the poll
 };
 
-inline constexpr char kEsc = 27;
-
 }  // namespace vampires

@@ -3,6 +3,7 @@
 #include "longmul/credits_screen.hpp"
 #include "longmul/cycle_display.hpp"
 #include "longmul/entry_screen.hpp"
+#include "common/key.hpp"
 #include "common/screen_toolkit.hpp"
 #include "longmul/vampire_test.hpp"
 

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "common/mark_digits.hpp"
+#include "common/pc_colours.hpp"
 
 namespace vampires {
 
@@ -39,7 +40,7 @@ void EnterPause(Console& con) {
 
 void TestVampire(Console& con, LongmulState& st) {
   if (!DigitsMatch(st)) return;
-  con.SetTextColor(14);
+  con.SetTextColor(kYellow);
   con.MoveCursor(9, 8);
   con.WriteText("VAMPIRE !");
   con.WriteLineEnd();
@@ -49,7 +50,7 @@ void TestVampire(Console& con, LongmulState& st) {
   con.WriteText("* ");
   con.WriteInt(st.VampireCount, 0);
   con.WriteText(" *");
-  con.SetTextColor(15);
+  con.SetTextColor(kWhite);
   EnterPause(con);
   con.MoveCursor(9, 8);
   con.WriteText("         ");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "common/exit_status.hpp"
 #include "frontends/scripted/screen_dump.hpp"
 
 namespace vampires {

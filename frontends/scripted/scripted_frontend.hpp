@@ -24,7 +24,6 @@ class ScriptedFrontend : public Frontend {
     std::optional<std::filesystem::path> screensDir;  // writes NNNN.txt / NNNN.png there
     bool keepScreens = false;                         // keeps them in memory, for tests
   };
-  static constexpr int kStatusKeysRanOut = 3;
 
   ScriptedFrontend(std::vector<ScriptedKey> keys, Options options);
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/key.hpp"
 #include "frontends/terminal/cp437.hpp"
 
 namespace vampires {
 
 namespace {
 
-constexpr char kEsc = 0x1b;
 // A CSI sequence longer than this is noise (or a reply we do not read); it is skipped to its end.
 constexpr std::size_t kMaxSequence = 64;
 // Strings (DCS, OSC, APC, PM, SOS) are replies to queries; kept at most this long while waiting,

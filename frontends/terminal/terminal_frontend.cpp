@@ -13,6 +13,7 @@
 
 #include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/key_decoder.hpp"
+#include "common/exit_status.hpp"
 #include "common/program_end.hpp"
 #include "frontends/terminal/terminal_io.hpp"
 #include "frontends/terminal/terminal_session.hpp"

@@ -8,9 +8,6 @@
 
 namespace vampires {
 
-// Exit status when the terminal goes away under the program (end of input, a failed write).
-inline constexpr uint8_t kStatusTerminalLost = 1;
-
 struct TerminalOptions {
   // Colours; unset: 24-bit when COLORTERM says truecolor or 24bit, the 16 ANSI colours otherwise.
   std::optional<ColourMode> colours;

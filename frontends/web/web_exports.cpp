@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/exit_status.hpp"
 #include "common/run_on_frontend.hpp"
 #include "explorers/explorer_programs.hpp"
 #include "frontends/web/web_frontend.hpp"
@@ -27,7 +28,6 @@ constexpr WebProgram kPrograms[] = {
 };
 
 constexpr int kStatusUnknownProgram = 2;
-constexpr int kStatusInternalError = 1;
 
 // One page runs one program at a time; what it shows outlives each run.
 struct WebSession {
