@@ -65,7 +65,9 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, 
       int polls = -1;
       const std::string_view digits = name.substr(6);
       const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), polls);
-      if (ec != std::errc() || end != digits.data() + digits.size() || polls < 0 || pendingAfter) {
+      // Digits only: from_chars would take "-0" as well.
+      const bool digitsOnly = !digits.empty() && digits[0] >= '0' && digits[0] <= '9';
+      if (!digitsOnly || ec != std::errc() || end != digits.data() + digits.size() || pendingAfter) {
         error = "key script: <" + std::string(name) + "> needs one count of polls, 0 or more, " +
                 "before a key";
         return std::nullopt;

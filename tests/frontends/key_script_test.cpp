@@ -40,7 +40,7 @@ TEST(KeyScript, AfterBindsToTheNextKey) {
 
 TEST(KeyScript, FaultsAreReported) {
   for (const char* bad : {"<Escape>", "<F11>", "<F0>", "<Ctrl-1>", "abc<Esc", "<after>x",
-                          "<after -1>x", "<after 2>", "<after 1><after 2>x", "a\nb", "<>"}) {
+                          "<after -1>x", "<after -0>x", "<after +1>x", "<after 2>", "<after 1><after 2>x", "a\nb", "<>"}) {
     std::string error;
     EXPECT_FALSE(ParseKeyScript(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
