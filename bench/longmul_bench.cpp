@@ -19,7 +19,6 @@
 #include "frontends/scripted/scripted_frontend.hpp"
 #include "tests/support/pty_terminal.hpp"
 #include "longmul/vampire_test.hpp"
-#include "tests/support/multiply_and_test.hpp"
 
 namespace {
 
@@ -48,7 +47,10 @@ double ArithmeticAlone() {
   LongmulState st;
   SetNumbers(st);
   return bench::Best(kRounds, [&] {
-    for (long i = 0; i < kCycles; ++i) passes += testing::MultiplyAndTest(st) ? 1 : 0;
+    for (long i = 0; i < kCycles; ++i) {
+      AdvanceCycle(st);
+      passes += DigitsMatch(st) ? 1 : 0;
+    }
   });
 }
 

@@ -1,11 +1,17 @@
 #include "common/screen_toolkit.hpp"
 
-#include "common/pc_colours.hpp"
-
 #include <algorithm>
 #include <string>
 
+#include "common/pc_colours.hpp"
+
 namespace vampires {
+
+void WriteLine(Console& con, int column, int row, std::string_view text) {
+  con.MoveCursor(column, row);
+  con.WriteText(text);
+  con.WriteLineEnd();
+}
 
 void SwitchCursor(Console& con, char sign) {
   if (sign == '+')

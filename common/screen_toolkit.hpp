@@ -6,6 +6,9 @@
 
 namespace vampires {
 
+// `text` at (column, row), then a line end.
+void WriteLine(Console& con, int column, int row, std::string_view text);
+
 // "+" shows the normal underline cursor; any other sign hides it.
 void SwitchCursor(Console& con, char sign);
 

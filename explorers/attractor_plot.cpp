@@ -33,6 +33,14 @@ inline double RoundedTo40Bits(double v) {
   return rounded;
 }
 
+// fang / divisor x scale, each step in the 40-bit format, moved half a unit away from zero so that
+// dropping the fraction gives the nearest integer. Exact for a value of 40 significant bits: adding
+// the half cannot round across an integer.
+inline double ScaledPlusHalf(int32_t fang, double divisor, double scale) {
+  const double product = RoundedTo40Bits(RoundedTo40Bits(fang / divisor) * scale);
+  return product + std::copysign(0.5, product);
+}
+
 // What differs between the three plots.
 struct PlotLayout {
   double divisor;
@@ -147,16 +155,13 @@ void FinishPlot(Console& con, Graphics& graphics, const PlotLayout& layout) {
 double RoundTo40Bits(double v) { return RoundedTo40Bits(v); }
 
 int64_t ScaledFang(int32_t fang, double divisor, double scale) {
-  const double product = RoundedTo40Bits(RoundedTo40Bits(fang / divisor) * scale);
-  // Exact for a value of 40 significant bits: adding the half cannot round across an integer.
-  return static_cast<int64_t>(product + std::copysign(0.5, product));
+  return static_cast<int64_t>(ScaledPlusHalf(fang, divisor, scale));
 }
 
 void ScaleFangs(const int32_t* fangs, int count, double divisor, double scale, int32_t* scaled) {
   constexpr double kBound = kScaledFangBound;
   for (int i = 0; i < count; ++i) {
-    const double product = RoundedTo40Bits(RoundedTo40Bits(fangs[i] / divisor) * scale);
-    const double nearest = product + std::copysign(0.5, product);
+    const double nearest = ScaledPlusHalf(fangs[i], divisor, scale);
     // Bounded first, so the conversion is to 32 bits, which every vector unit has.
     const double bounded = nearest < -kBound ? -kBound : (nearest > kBound ? kBound : nearest);
     scaled[i] = static_cast<int32_t>(bounded);

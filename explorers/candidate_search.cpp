@@ -11,6 +11,7 @@
 #include "common/mark_digits.hpp"
 #include "common/pc_colours.hpp"
 #include "common/text_file.hpp"
+#include "explorers/esc_prompt.hpp"
 
 namespace vampires {
 
@@ -49,13 +50,6 @@ constexpr int kLastListRow = 24;
 void WriteHeader(Console& con, const SearchSettings& settings) {
   con.WriteText(settings.header);
   con.WriteLineEnd();
-}
-
-void WriteEscPrompt(Console& con) {
-  con.SetTextColor(kLightBlue);
-  con.MoveCursor(5, 25);
-  con.WriteText("<Esc> to quit");
-  con.SetTextColor(kLightGrey);
 }
 
 constexpr uint32_t PowerOfTen(int exponent) {

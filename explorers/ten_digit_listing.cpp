@@ -5,6 +5,7 @@
 
 #include "common/key.hpp"
 #include "common/pc_colours.hpp"
+#include "explorers/esc_prompt.hpp"
 #include "explorers/missing_file_message.hpp"
 
 namespace vampires {
@@ -12,7 +13,6 @@ namespace {
 
 constexpr char kListFileName[] = "vab10000.txt";
 constexpr char kHeader[] = " Display some 10 Digit vampire numbers : (1771 of 108,625 numbers)";
-constexpr char kEscPrompt[] = "<Esc> to quit";
 constexpr char kPagePrompt[] = "<Enter>";
 constexpr std::size_t kShownChars = 26;  // of each line; 6 + 2 + 26 cells keep the columns apart
 constexpr int kFirstListRow = 3;
@@ -24,13 +24,6 @@ void WriteHeader(Console& con) {
   con.MoveCursor(1, 1);
   con.WriteText(kHeader);
   con.WriteLineEnd();
-}
-
-void WriteEscPrompt(Console& con) {
-  con.SetTextColor(kLightBlue);
-  con.MoveCursor(5, 25);
-  con.WriteText(kEscPrompt);
-  con.SetTextColor(kLightGrey);
 }
 
 }  // namespace

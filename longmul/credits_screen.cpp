@@ -12,12 +12,6 @@ namespace vampires {
 namespace {
 // Every text but "<Enter>" hangs from this cell.
 constexpr int kAnchorColumn = 25, kAnchorRow = 15;
-
-void WriteLine(Console& con, int column, int row, std::string_view text) {
-  con.MoveCursor(column, row);
-  con.WriteText(text);
-  con.WriteLineEnd();
-}
 }  // namespace
 
 void ShowCredits(Console& con) {

@@ -58,4 +58,11 @@ void SumColumns(DigitArithmetic& a) {
   // Both numbers are below 10^18, so the product fits 36 digits and the carry left here is 0.
 }
 
+void Multiply(DigitArithmetic& a) {
+  StartMultiplication(a);
+  ClearGrid(a);
+  BuildPartialProducts(a);
+  SumColumns(a);
+}
+
 }  // namespace vampires

@@ -39,5 +39,7 @@ void ClearGrid(DigitArithmetic& a);
 void BuildPartialProducts(DigitArithmetic& a);
 // Fills Product with the column sums of Grid, carrying from column 36 leftwards.
 void SumColumns(DigitArithmetic& a);
+// The whole multiplication of Num1 by Num2 into Grid and Product, its steps in their order.
+void Multiply(DigitArithmetic& a);
 
 }  // namespace vampires

@@ -27,12 +27,6 @@ constexpr std::string_view kDigitError = "ERROR: digits 0 to 9 only! <Enter>";
 constexpr int kErrorWidth = 40;  // the columns blanked after either message
 static_assert(kSizeError.size() == kErrorWidth && kDigitError.size() <= kErrorWidth);
 
-void WriteLine(Console& con, int column, int row, std::string_view text) {
-  con.MoveCursor(column, row);
-  con.WriteText(text);
-  con.WriteLineEnd();
-}
-
 bool IsQuit(const std::string& entry) { return entry == "q" || entry == "Q"; }
 
 bool AllDigits(const std::string& entry) {

@@ -19,18 +19,21 @@ const ProgramInfo kLongmul18Info = {
     "  Ctrl-C     stop at once (exit status 255)\n",
 };
 
+void AdvanceCycle(LongmulState& st) {
+  AddOne(st.arith);
+  Multiply(st.arith);
+  FillTexts(st);
+}
+
 void RunCycle(Console& con, LongmulState& st) {
-  DigitArithmetic& a = st.arith;
-  AddOne(a);
+  // The work first, then the screen: the screen shows only its results, and nothing between
+  // them reads a key.
+  AdvanceCycle(st);
   con.MoveCursor(55, 3);
-  WriteDigits(con, a.Num2);
-  StartMultiplication(a);
-  ClearGrid(a);
-  BuildPartialProducts(a);
+  WriteDigits(con, st.arith.Num2);
   ShowGrid(con, st);
-  SumColumns(a);
-  ShowProduct(con, st, a.Product);
-  DigitsToText(con, st);
+  ShowProduct(con, st, st.arith.Product);
+  con.WriteLineEnd();  // from the end of the product's row to row 25; changes nothing on screen
   TestVampire(con, st);
   st.LastKey = '-';
   if (con.KeyWaiting()) st.LastKey = con.ReadKey();  // at most one key a cycle

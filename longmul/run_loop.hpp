@@ -12,6 +12,10 @@ void RunLoop(Console& con);
 // "esc" with a line end where the cursor stands. q or Q at the poll ends the program.
 void RunRound(Console& con, LongmulState& st);
 
+// One cycle's work without the screen, its steps in their order: Num2 raised by one, the
+// multiplication, and the texts of the digit-marking test.
+void AdvanceCycle(LongmulState& st);
+
 // One cycle: Num2 raised by one, drawn with the whole grid and product, the vampire test, and one
 // keyboard poll whose key (or '-') is left in LastKey.
 void RunCycle(Console& con, LongmulState& st);

@@ -7,14 +7,11 @@
 
 namespace vampires {
 
-void FillFangText(LongmulState& st) {
+void FillTexts(LongmulState& st) {
   for (int i = 1; i <= 18; ++i) {
     st.FangText[i] = static_cast<char>('0' + st.arith.Num1[i]);
     st.FangText[18 + i] = static_cast<char>('0' + st.arith.Num2[i]);
   }
-}
-
-void FillProductText(LongmulState& st) {
   // Position 1 takes part even when it is a 0 shown as a blank.
   for (int i = 1; i <= 36; ++i) st.ProductText[i] = static_cast<char>('0' + st.arith.Product[i]);
 }
@@ -22,12 +19,6 @@ void FillProductText(LongmulState& st) {
 bool DigitsMatch(LongmulState& st) {
   return MarkDigits(std::span<const char>(st.FangText.data() + 1, 36),
                     std::span<char>(st.ProductText.data() + 1, 36));
-}
-
-void DigitsToText(Console& con, LongmulState& st) {
-  FillFangText(st);
-  con.WriteLineEnd();  // from the end of the product's row to row 25; changes nothing on screen
-  FillProductText(st);
 }
 
 void EnterPause(Console& con) {

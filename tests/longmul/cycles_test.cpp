@@ -51,7 +51,7 @@ TEST(CycleDisplay, EighteenNinesSquaredShowsTheWholeLongMultiplication) {
   EXPECT_TRUE(CellsAre(s, 37, 23, Repeat('-', 36), kWhiteOnBlue));
   EXPECT_TRUE(CellsAre(s, 37, 24, Repeat('9', 17) + "8" + Repeat('0', 17) + "1", kWhiteOnBlue));
   EXPECT_TRUE(CellsAre(s, 73, 24, " "));
-  EXPECT_EQ(s.cursorColumn, 1);  // DigitsToText's line end
+  EXPECT_EQ(s.cursorColumn, 1);  // the line end after the product
   EXPECT_EQ(s.cursorRow, 25);
 }
 
@@ -100,7 +100,7 @@ TEST(VampireTest, TheProductsLeadingZeroMustBeMatched) {
   st.arith.Num2 = Digits("123456789012345671");
   const std::string product = "0" + std::string("23456789012345678123456789012345671");
   for (int i = 1; i <= 36; ++i) st.arith.Product[i] = static_cast<int16_t>(product[i - 1] - '0');
-  DigitsToText(f.con(), st);
+  FillTexts(st);
   EXPECT_EQ(st.ProductText[1], '0');
   TestVampire(f.con(), st);
   EXPECT_EQ(st.VampireCount, 0);

@@ -25,14 +25,6 @@ DigitArithmetic Numbers(std::string_view num1, std::string_view num2) {
   return a;
 }
 
-// One cycle's multiplication, as the run loop calls it.
-void Multiply(DigitArithmetic& a) {
-  StartMultiplication(a);
-  ClearGrid(a);
-  BuildPartialProducts(a);
-  SumColumns(a);
-}
-
 // Grid row k as 36 digits.
 std::string GridRow(const DigitArithmetic& a, int k) {
   std::string s;
