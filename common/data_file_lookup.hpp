@@ -10,7 +10,7 @@ const std::string& InstalledDataDir();
 
 // Where a data file bound to `name` is read from: `name` itself when the working directory holds
 // it, so a folder of the user's own files wins; else the installed copy when there is one; else
-// `name`, so that a failure names the file as the program knows it. Absolute names stay as they are.
+// `name`, so that a failure names the file as the program knows it. An absolute name stays.
 std::string FindDataFile(const std::string& name);
 
 }  // namespace vampires

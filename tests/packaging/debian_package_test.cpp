@@ -49,7 +49,8 @@ std::string Field(const Package& package, const std::string& name) {
   return run.output;
 }
 
-// The package names of a Depends field: "libc6 (>= 2.34), libpng16-16 (>= 1.6)" -> libc6 libpng16-16.
+// The package names of a Depends field: "libc6 (>= 2.34), libpng16-16 (>= 1.6)" gives libc6 and
+// libpng16-16.
 std::vector<std::string> DependedOn(const std::string& depends) {
   std::vector<std::string> names;
   std::istringstream in(depends);

@@ -56,9 +56,9 @@ TEST(InstallPackages, NamesWhatIsMissingAndEndsAsTheGroupRequires) {
 
 // Every group the Makefile and the CI script ask for is in the list.
 TEST(InstallPackages, TheListHoldsEveryGroupAskedFor) {
-  const CommandRun run = RunCommand(
-      "VAMPIRES_NO_INSTALL=1 bash " + Quote(fs::path(VAMPIRES_SOURCE_DIR) / ".ci/install-packages") +
-      " build test bench package optional >/dev/null; echo $?");
+  const fs::path script = fs::path(VAMPIRES_SOURCE_DIR) / ".ci/install-packages";
+  const CommandRun run = RunCommand("VAMPIRES_NO_INSTALL=1 bash " + Quote(script) +
+                                    " build test bench package optional >/dev/null; echo $?");
   EXPECT_NE(run.output, "2\n") << "a group is missing from .ci/packages";
 }
 

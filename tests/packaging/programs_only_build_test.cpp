@@ -47,7 +47,8 @@ TEST(ProgramsOnlyBuild, MakeRunBuildsAndStartsWithoutTheTestLibraries) {
 
   // A find_package of either library fails the configure step, so nothing may ask for them.
   const std::string hidden =
-      "CMAKE_ARGS='-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON'";
+      "CMAKE_ARGS='-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"
+      " -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON'";
   const CommandRun run = Make(tree, "run " + hidden + " ARGS=\"--keys 'Q<Enter>'\"");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_FALSE(fs::exists(tree / "build/tests")) << "no test was built";
