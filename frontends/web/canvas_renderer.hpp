@@ -33,7 +33,14 @@ class CanvasRenderer {
   explicit CanvasRenderer(const Cp437Font& font) : font_(font) {}
 
   // Draws `display` in `phase`; false (and the pixels untouched) when it looks as last time.
+  // Only the cells that look different are drawn again; dirtyRows() says which rows changed.
   bool Render(const Display& display, BlinkPhase phase);
+  struct RowSpan {
+    int first = 0;
+    int count = 0;
+  };
+  // The pixel rows the last Render that returned true changed.
+  RowSpan dirtyRows() const { return dirty_; }
   // Draws on the next call even if nothing changed (the font changed, or the page lost the frame).
   void Invalidate() { drawnOnce_ = false; }
 
@@ -41,13 +48,15 @@ class CanvasRenderer {
   const std::vector<uint32_t>& pixels() const { return pixels_; }
 
  private:
-  void DrawText(const TextScreen& text, BlinkPhase phase);
+  void DrawText(const TextScreen& text, BlinkPhase phase, bool everyCell);
+  void DrawCell(const TextScreen& text, int column, int row, BlinkPhase phase);
   void DrawGraphics(const Framebuffer& graphics);
   // True when the cursor or a blinking cell makes the phase matter for this screen.
   static bool PhaseMatters(const TextScreen& text);
 
   const Cp437Font& font_;
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kCanvasWidth * kCanvasHeight, 0);
+  RowSpan dirty_;
   bool drawnOnce_ = false;
   bool drawnGraphics_ = false;
   BlinkPhase drawnPhase_;

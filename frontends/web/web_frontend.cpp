@@ -8,7 +8,9 @@
 namespace vampires {
 
 // The page's side (web/js/program_page.js provides Module.webHost).
-EM_JS(void, WebHostPresent, (const uint32_t* pixels), { Module.webHost.present(pixels); });
+EM_JS(void, WebHostPresent, (const uint32_t* pixels, int firstRow, int rowCount), {
+  Module.webHost.present(pixels, firstRow, rowCount);
+});
 EM_JS(int, WebHostTakeKey, (), { return Module.webHost.takeKey(); });
 EM_JS(void, WebHostReadBegins, (), { Module.webHost.readBegins(); });
 EM_ASYNC_JS(void, WebHostWaitForKey, (double timeoutMs), {
@@ -111,7 +113,9 @@ void WebFrontend::Finish(const Display& display) {
 void WebFrontend::Present(const Display& display, double now) {
   shownText_ = display.text;
   shownGraphics_ = display.graphicsMode;
-  if (renderer_.Render(display, BlinkPhaseAt(now))) WebHostPresent(renderer_.pixels().data());
+  if (!renderer_.Render(display, BlinkPhaseAt(now))) return;
+  const CanvasRenderer::RowSpan rows = renderer_.dirtyRows();
+  if (rows.count > 0) WebHostPresent(renderer_.pixels().data(), rows.first, rows.count);
 }
 
 }  // namespace vampires

@@ -5,9 +5,9 @@
 // --site: the built site (build-web/site); --run: the native build's run folder (programs, data).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 
@@ -18,6 +18,8 @@ const { values: options } = parseArgs({
   options: { site: { type: 'string' }, run: { type: 'string' }, chromium: { type: 'string', default: '/usr/bin/chromium' } },
 });
 assert.ok(options.site && options.run, 'usage: browser_test.mjs --site DIR --run DIR');
+options.site = resolve(options.site);
+options.run = resolve(options.run);
 
 const PC_PALETTE = [
   0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -49,7 +51,7 @@ function scriptedRun(program, keys) {
     execFileSync(join(options.run, program), ['--keys', keys, '--screens', dir],
                  { cwd: options.run, stdio: ['ignore', 'ignore', 'pipe'] });
   } catch (error) {
-    if (error.status === undefined) throw error;  // a run ends with its own status; that is fine
+    if (typeof error.status !== 'number') throw error;  // a run ends with its own status; that is fine
   }
   const names = readdirSync(dir).sort();
   return { names, read: (name) => readFileSync(join(dir, name)), dir };
@@ -188,6 +190,59 @@ test('Ctrl-C ends the program with status 255, shown on the page, and it can sta
   await browser.evaluate(`document.getElementById('again').click()`);
   await browser.waitFor('vampiresPage.running && vampiresPage.keyWaits >= 1', 'the second run');
   assert.equal(await pageDump(), native.read('0001.txt').toString('latin1'), 'the menu again');
+});
+
+test('a run-time error ends the run with its message shown on the page', async () => {
+  const empty = join(scratch, 'empty');
+  mkdirSync(empty);
+  let nativeMessage = '';
+  try {
+    execFileSync(join(options.run, 'explore6'), ['--keys', 'P'], { cwd: empty, stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    nativeMessage = error.stderr.toString().trim();
+  }
+  assert.match(nativeMessage, /^Runtime error 2 at /);
+  await openProgram('explore6');
+  await browser.press(keyEvent('<Ctrl-C>'));
+  await browser.waitFor('vampiresPage.outcome !== null', 'the end of the first run');
+  await browser.evaluate(`vampiresPage.module.FS.unlink('/run/vamp6gph.dat')`);
+  await browser.evaluate(`document.getElementById('again').click()`);
+  await browser.waitFor('vampiresPage.running && vampiresPage.keyWaits >= 1', 'the second run');
+  await browser.press(keyEvent('P'));
+  await browser.waitFor('vampiresPage.outcome !== null', 'the run-time error');
+  assert.deepEqual(await browser.evaluate('vampiresPage.outcome'), { status: 2, message: nativeMessage });
+  const shown = await browser.evaluate(`document.getElementById('end').innerText`);
+  assert.ok(shown.includes(nativeMessage), `the page shows "${nativeMessage}": ${shown}`);
+});
+
+test('the canvas grows by whole steps with the window and keeps 4:3', async () => {
+  const cases = [
+    { window: [1400, 1100], canvas: [1280, 960] },
+    { window: [700, 700], canvas: [640, 480] },
+    { window: [2100, 1700], canvas: [1920, 1440] },
+    { window: [1400, 450], canvas: null },  // too low for 480 rows: smaller, still 4:3
+  ];
+  await openProgram('explore6');
+  for (const { window: [width, height], canvas } of cases) {
+    await browser.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await browser.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    const [w, h] = await browser.evaluate(`(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return [box.width, box.height];
+    })()`);
+    if (canvas) assert.deepEqual([w, h], canvas, `window ${width}x${height}`);
+    else assert.ok(w < 640 && Math.abs(w * 3 - h * 4) < 1, `window ${width}x${height}: ${w}x${h}`);
+  }
+  await browser.send('Emulation.clearDeviceMetricsOverride');
+});
+
+test('the landing page links the four programs and shows their keys', async () => {
+  await browser.open(`${site.url}/`);
+  const links = await browser.evaluate(`[...document.querySelectorAll('a')].map((a) => a.getAttribute('href'))`);
+  for (const program of ['explore6', 'explore8', 'explore10', 'longmul18'])
+    assert.ok(links.includes(`run.html?program=${program}`), `a link to ${program}`);
+  const text = await browser.evaluate('document.body.innerText');
+  for (const words of ['Ctrl+C', 'Q or Esc', 'Esc during the cycles', 'Backspace']) assert.ok(text.includes(words), words);
 });
 
 process.on('exit', () => { if (existsSync(scratch)) rmSync(scratch, { recursive: true, force: true }); });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/font8x8.hpp"
 
@@ -157,6 +158,57 @@ TEST_F(CanvasRendererTest, DrawsOnlyWhenSomethingShowsDifferently) {
   EXPECT_TRUE(renderer.Render(display, BlinkPhase{})) << "back to the text screen";
   renderer.Invalidate();
   EXPECT_TRUE(renderer.Render(display, BlinkPhase{}));
+}
+
+TEST_F(CanvasRendererTest, ACellChangeRedrawsItsRowOnly) {
+  display.text.cursorStart = 0x20;
+  renderer.Render(display, BlinkPhase{});
+  EXPECT_EQ(renderer.dirtyRows().first, 0);
+  EXPECT_EQ(renderer.dirtyRows().count, kCanvasHeight);
+  display.text.At(30, 5) = Cell{'Z', 0x1F};
+  ASSERT_TRUE(renderer.Render(display, BlinkPhase{}));
+  EXPECT_EQ(renderer.dirtyRows().first, kTextTop + 4 * kCellHeight);
+  EXPECT_EQ(renderer.dirtyRows().count, kCellHeight);
+  EXPECT_TRUE(CellShows(30, 5, GlyphOf('Z'), 15, 1));
+}
+
+// Drawing only what changed must give the same pixels as drawing everything, with every changed
+// pixel inside the rows it reports: a long run of random changes to cells, cursor and phases.
+TEST_F(CanvasRendererTest, PartialRedrawsEqualAFullDrawing) {
+  uint32_t seed = 12345;
+  auto random = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const std::vector<uint32_t> before = renderer.pixels();
+    for (int n = static_cast<int>(random(4)); n > 0; --n)
+      display.text.At(1 + random(80), 1 + random(25)) =
+          Cell{static_cast<char>(32 + random(95)), static_cast<uint8_t>(random(256))};
+    if (random(4) == 0) {
+      display.text.cursorColumn = 1 + random(80);
+      display.text.cursorRow = 1 + random(25);
+    }
+    if (random(8) == 0) display.text.cursorStart = random(3) == 0 ? 0x20 : random(8);
+    if (random(8) == 0) display.text.cursorEnd = random(8);
+    if (random(30) == 0) display.graphicsMode = !display.graphicsMode;
+    if (display.graphicsMode) display.graphics.At(random(640), random(480)) = random(16);
+    const BlinkPhase phase{random(3) != 0, random(2) == 0};
+    const bool drew = renderer.Render(display, phase);
+
+    Cp437Font freshFont;
+    CanvasRenderer fresh(freshFont);
+    fresh.Render(display, phase);
+    ASSERT_EQ(renderer.pixels(), fresh.pixels()) << "step " << step;
+    const CanvasRenderer::RowSpan rows = renderer.dirtyRows();
+    for (int y = 0; y < kCanvasHeight; ++y) {
+      const bool inside = drew && y >= rows.first && y < rows.first + rows.count;
+      if (inside) continue;
+      for (int x = 0; x < kCanvasWidth; ++x)
+        ASSERT_EQ(renderer.pixels()[y * kCanvasWidth + x], before[y * kCanvasWidth + x])
+            << "step " << step << ": pixel (" << x << "," << y << ") changed outside the rows";
+    }
+  }
 }
 
 TEST(Cp437FontTest, PrintableAsciiIsTheProjectFont) {

@@ -35,9 +35,12 @@ window.vampiresPage = page;
 const host = {
   keys: [],
   wake: null,
-  present(pointer) {
-    image.data.set(page.module.HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
-    context.putImageData(image, 0, 0);
+  // Rows firstRow to firstRow + rowCount - 1 of the program's canvas pixels changed.
+  present(pointer, firstRow, rowCount) {
+    const start = firstRow * WIDTH * 4;
+    const end = (firstRow + rowCount) * WIDTH * 4;
+    image.data.set(page.module.HEAPU8.subarray(pointer + start, pointer + end), start);
+    context.putImageData(image, 0, 0, 0, firstRow, WIDTH, rowCount);
     if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
   },
   // The program waits for a key; the tests count these waits as the scripted runs count screens.
@@ -162,6 +165,7 @@ function offerWrittenFiles() {
 }
 
 async function startRun() {
+  if (page.running) return;
   page.outcome = null;
   page.running = true;
   page.runs += 1;
