@@ -73,7 +73,6 @@ BandResult ReceiveResult(int source) {
 
 // A searching rank: asks for a band whenever its window has room, sends each result back.
 int RunWorker(const Command& command, const SearchPlan& plan, bool keepPairs) {
-  const InterruptGuard interrupt(true);  // the coordinator decides when to stop
   BandSearch search(plan, {.withTrailingZeros = command.candidates, .keepPairs = keepPairs, .threads = command.threads,
                            .bandsAhead = 2},
                     []() -> std::optional<std::uint64_t> {
@@ -103,6 +102,12 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
   int searching = ranks - 1;
   std::map<std::uint64_t, BandResult> arrived;
   while (searching > 0 || outstanding > 0) {
+    // mpirun passes a Ctrl-C on as SIGTERM, and sends it too when a rank has died: keep what is
+    // done and end the job.
+    if (interrupt.Raised()) {
+      progress.Clear();
+      MPI_Abort(MPI_COMM_WORLD, session.Interrupted());
+    }
     int waiting = 0;
     MPI_Status status;
     MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &status);
@@ -117,7 +122,7 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
       int ask = 0;
       MPI_Recv(&ask, 1, MPI_INT, status.MPI_SOURCE, kTagRequest, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
       std::uint64_t index = kNoMoreBands;
-      if (nextToAssign < plan.BandCount() && !interrupt.Raised()) {
+      if (nextToAssign < plan.BandCount()) {
         index = nextToAssign++;
         ++outstanding;
       } else {
@@ -136,7 +141,6 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
     }
   }
   progress.Clear();
-  if (interrupt.Raised()) return session.Interrupted();
   return session.Finish();
 }
 
