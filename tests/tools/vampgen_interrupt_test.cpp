@@ -97,16 +97,16 @@ TEST(VampgenInterrupt, PairListingSurvivesKills) {
   const std::random_device::result_type seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  const std::string range = "100000000000:437500000000";  // the first three bands of twelve digits
+  const std::string range = "550000000000:1000000000000";  // the last four bands of twelve digits, 18% of the work
   {
     ChildProcess whole;
-    StartVampgen(whole, {"--range", range, "--pairs", "--threads", "4"}, dir.path() / "whole.txt",
+    StartVampgen(whole, {"--range", range, "--pairs", "--threads", "2"}, dir.path() / "whole.txt",
                  dir.path() / "whole-err.txt");
     ASSERT_EQ(whole.Wait(120s), 0);
   }
   const std::filesystem::path checkpoint = dir.path() / "pairs.ckpt";
   const std::filesystem::path listing = dir.path() / "pairs.txt";
-  const Interrupted run = RunWithKills({"--range", range, "--pairs", "--threads", "4",
+  const Interrupted run = RunWithKills({"--range", range, "--pairs", "--threads", "2",
                                         "--checkpoint", checkpoint.string(), "--output", listing.string()},
                                        checkpoint, 4, dir.path(), random);
   EXPECT_GE(run.kills, 1);

@@ -1,0 +1,18 @@
+#!/bin/bash
+# The sixteen-digit count on a Slurm cluster: one coordinating rank plus one searching rank per
+# node, each searching rank on all the cores of its node. Submit with `sbatch vampgen16.slurm`;
+# submit the same script again after a failure or a time limit: it resumes from the checkpoint.
+#SBATCH --job-name=vampgen16
+#SBATCH --nodes=8
+#SBATCH --ntasks=9
+#SBATCH --cpus-per-task=32
+#SBATCH --time=04:00:00
+#SBATCH --output=vampgen16-%j.log
+#SBATCH --overcommit
+
+set -euo pipefail
+# The checkpoint must be on a file system that the first node sees in every job (the submit folder).
+cd "$SLURM_SUBMIT_DIR"
+mpirun --map-by node --bind-to none \
+  vampgen --digits 16 --threads "$SLURM_CPUS_PER_TASK" --checkpoint vampgen16.ckpt >vampgen16.count
+cat vampgen16.count   # 11039126154 when the whole run is done
