@@ -222,6 +222,7 @@ test('the canvas grows by whole steps with the window and keeps 4:3', async () =
     { window: [2100, 1700], canvas: [1920, 1440] },
     { window: [1400, 450], canvas: null },  // too low for 480 rows: smaller, still 4:3
   ];
+  const phone = { width: 390, height: 800, deviceScaleFactor: 3, mobile: true };
   await openProgram('explore6');
   for (const { window: [width, height], canvas } of cases) {
     await browser.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
@@ -233,6 +234,11 @@ test('the canvas grows by whole steps with the window and keeps 4:3', async () =
     if (canvas) assert.deepEqual([w, h], canvas, `window ${width}x${height}`);
     else assert.ok(w < 640 && Math.abs(w * 3 - h * 4) < 1, `window ${width}x${height}: ${w}x${h}`);
   }
+  // A phone: 1170 device pixels across, where one whole step (640) would waste nearly half.
+  await browser.send('Emulation.setDeviceMetricsOverride', phone);
+  await browser.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+  const phoneWidth = await browser.evaluate(`document.getElementById('screen').getBoundingClientRect().width`);
+  assert.ok(phoneWidth > 300 && phoneWidth <= 390, `on a phone the canvas is ${phoneWidth} wide`);
   await browser.send('Emulation.clearDeviceMetricsOverride');
 });
 

@@ -130,17 +130,39 @@ function buildKeyRow() {
     addKeyButton('\u232b', characterKey(8), 'Backspace');
   }
   addKeyButton('Ctrl-C', BREAK_KEY, 'Ctrl-Break: stop the program');
+  addSystemKeyboardButton();
 }
 
-// The canvas at a whole multiple of its pixels where the window allows it, else as large as fits;
-// always 4:3 and without smoothing.
+// A button that brings up the device's own keyboard (a phone's): typing goes into a hidden field,
+// and each character it receives is handed to the program. Keys with a keydown of their own (a
+// real keyboard) are taken there and never reach the field.
+function addSystemKeyboardButton() {
+  const field = document.getElementById('typing');
+  field.addEventListener('input', () => {
+    for (const character of field.value) {
+      const key = pageKeyOf({ key: character });
+      if (key !== null) typeKey(key);
+    }
+    field.value = '';
+  });
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = '\u2328';
+  button.title = 'the device keyboard';
+  button.addEventListener('click', () => field.focus());
+  keyRow.append(button);
+}
+
+// The canvas at a whole multiple of its pixels where that loses little room (at least three
+// quarters of what fits), else as large as fits (a phone); always 4:3, never smoothed.
 function fitCanvas() {
   const ratio = window.devicePixelRatio || 1;
   const room = document.getElementById('stage').getBoundingClientRect();
   const availableWidth = room.width * ratio;
   const availableHeight = (window.innerHeight - room.top - keyRow.offsetHeight - 16) * ratio;
   const fit = Math.min(availableWidth / WIDTH, availableHeight / HEIGHT);
-  const scale = fit >= 1 ? Math.floor(fit) : fit;
+  const whole = Math.floor(fit);
+  const scale = whole >= 1 && whole >= 0.75 * fit ? whole : fit;
   canvas.style.width = `${(WIDTH * scale) / ratio}px`;
   canvas.style.height = `${(HEIGHT * scale) / ratio}px`;
 }

@@ -1,0 +1,50 @@
+// The page's keys as the programs take them, from keydown events: one table.
+//   node page_keys_test.mjs
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { BREAK_KEY, characterKey, pageKeyOf, scanKey } from '../../web/site/js/page_keys.js';
+
+test('keydown events become characters, scan codes or Ctrl-Break', () => {
+  const cases = [
+    [{ key: 'a' }, characterKey(97)],
+    [{ key: 'S' }, characterKey(83)],
+    [{ key: '7' }, characterKey(55)],
+    [{ key: ' ' }, characterKey(32)],
+    [{ key: '<' }, characterKey(60)],
+    [{ key: 'é' }, characterKey(0x82)],  // code page 437
+    [{ key: '£' }, characterKey(0x9C)],
+    [{ key: '€' }, null],                 // not in the code page
+    [{ key: 'Enter' }, characterKey(13)],
+    [{ key: 'Escape' }, characterKey(27)],
+    [{ key: 'Backspace' }, characterKey(8)],
+    [{ key: 'Tab' }, characterKey(9)],
+    [{ key: 'a', ctrlKey: true }, characterKey(1)],
+    [{ key: 'S', ctrlKey: true, shiftKey: true }, characterKey(19)],
+    [{ key: 'z', ctrlKey: true }, characterKey(26)],
+    [{ key: 'c', ctrlKey: true }, BREAK_KEY],
+    [{ key: 'C', ctrlKey: true }, BREAK_KEY],
+    [{ key: 'Pause', ctrlKey: true }, BREAK_KEY],
+    [{ key: 'Cancel', ctrlKey: true }, BREAK_KEY],
+    [{ key: 'Home' }, scanKey(71)],
+    [{ key: 'ArrowUp' }, scanKey(72)],
+    [{ key: 'PageUp' }, scanKey(73)],
+    [{ key: 'ArrowLeft' }, scanKey(75)],
+    [{ key: 'ArrowRight' }, scanKey(77)],
+    [{ key: 'End' }, scanKey(79)],
+    [{ key: 'ArrowDown' }, scanKey(80)],
+    [{ key: 'PageDown' }, scanKey(81)],
+    [{ key: 'Insert' }, scanKey(82)],
+    [{ key: 'Delete' }, scanKey(83)],
+    [{ key: 'F1' }, scanKey(59)],
+    [{ key: 'F5' }, scanKey(63)],
+    [{ key: 'F10' }, scanKey(68)],
+    [{ key: 'F11' }, null],               // the browser's (full screen)
+    [{ key: 'r', metaKey: true }, null],  // the browser's shortcuts stay the browser's
+    [{ key: 'ArrowLeft', altKey: true }, null],
+    [{ key: 'Shift', shiftKey: true }, null],
+    [{ key: 'Unidentified' }, null],      // a phone keyboard's keydown; its text arrives as input
+    [{ key: '1', ctrlKey: true }, null],
+  ];
+  for (const [event, want] of cases) assert.equal(pageKeyOf(event), want, JSON.stringify(event));
+});
