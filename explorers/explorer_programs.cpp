@@ -17,6 +17,7 @@ const ProgramInfo kExplore6Info = {
     "  Q or Esc   quit through the credits screen (any key ends it)\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
     "vamp6gph.dat",
+    13'500,  // polls a second: the 405,450 pairs of the search in about 30 s
 };
 
 const ProgramInfo kExplore8Info = {
@@ -29,6 +30,7 @@ const ProgramInfo kExplore8Info = {
     "  Q or Esc   quit through the credits screen (any key ends it)\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
     "vamp8gph.dat",
+    50'000,  // polls a second: a first fang about every fifth of a second
 };
 
 const ProgramInfo kExplore10Info = {
@@ -40,6 +42,7 @@ const ProgramInfo kExplore10Info = {
     "  Q or Esc   quit through the credits screen (any key ends it)\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
     "vab10000.txt and vamp10gh.txt",
+    200,  // polls a second: the listing's lines a few at a frame
 };
 
 void RunExplore6(Console& con) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -9,8 +10,11 @@
 
 #include "common/data_file_lookup.hpp"
 #include "common/exit_status.hpp"
+#include "frontends/pace/pace.hpp"
+#include "frontends/paced_frontend.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
+#include "frontends/terminal/terminal_environment.hpp"
 #include "frontends/terminal/terminal_frontend.hpp"
 
 #ifndef VAMPIRES_VERSION
@@ -22,7 +26,7 @@ namespace vampires {
 namespace {
 
 void PrintHelp(const ProgramInfo& info) {
-  std::cout << "Usage: " << info.name << " [--keys SCRIPT [--screens DIR]]\n"
+  std::cout << "Usage: " << info.name << " [--pace full|X] [--keys SCRIPT [--screens DIR]]\n"
             << info.summary << "\n\n";
   if (!info.dataFiles.empty()) {
     const std::string& installed = InstalledDataDir();
@@ -41,11 +45,18 @@ void PrintHelp(const ProgramInfo& info) {
                "                  Ends with status 3 when the program waits and no key is left.\n"
                "  --screens DIR   with --keys: write the screen each time the program waits for\n"
                "                  a key, and at the end, as DIR/0001.txt (or .png in graphics)\n"
+               "  --pace full|X   how fast the program runs: at a pace a person can follow\n"
+               "                  by default, as fast as the machine goes with 'full', X times\n"
+               "                  the default with a number (2 twice as fast, 0.5 half).\n"
+               "                  VAMPIRES_PACE does the same; --keys runs go at full pace\n"
+               "                  unless --pace is given\n"
                "  --help          show this text\n"
                "  --version       show the version\n\n"
                "Exit status: 0 after the credits screen, 255 on Ctrl-Break (Ctrl-C), the error\n"
                "code after a run-time error, 1 without a terminal, 2 on a usage error, 3 when a\n"
-               "key script runs out.\n";
+               "key script runs out.\n\n"
+               "Environment: VAMPIRES_PACE as --pace; VAMPIRES_COLOURS=16|256|24bit and\n"
+               "VAMPIRES_GRAPHICS=sixel|kitty|braille choose what the terminal is sent.\n";
 }
 
 int UsageError(const ProgramInfo& info, const std::string& message) {
@@ -59,6 +70,7 @@ int UsageError(const ProgramInfo& info, const std::string& message) {
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
   std::optional<std::string> keys;
   std::optional<std::filesystem::path> screensDir;
+  std::optional<Pace> pace;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -68,6 +80,15 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
     if (arg == "--version") {
       std::cout << info.name << " " << VAMPIRES_VERSION << "\n";
       return 0;
+    }
+    if (arg == "--pace" || arg.starts_with("--pace=")) {
+      if (arg == "--pace" && i + 1 >= argc) return UsageError(info, "--pace needs a value");
+      const std::string_view value = arg == "--pace" ? argv[++i] : arg.substr(7);
+      pace = ParsePace(value);
+      if (!pace)
+        return UsageError(info, "--pace must be " + std::string(kPaceValues) + ", not '" +
+                                    std::string(value) + "'");
+      continue;
     }
     if (arg == "--keys" || arg == "--screens") {
       if (i + 1 >= argc) return UsageError(info, std::string(arg) + " needs a value");
@@ -88,6 +109,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
     return UsageError(info, "unknown argument '" + std::string(arg) + "'");
   }
   if (screensDir && !keys) return UsageError(info, "--screens works only with --keys");
+  std::string environmentError;
+  const std::optional<TerminalEnvironment> environment =
+      ReadTerminalEnvironment([](const char* name) { return std::getenv(name); }, environmentError);
+  if (!environment) return UsageError(info, environmentError);
 
   std::unique_ptr<Frontend> frontend;
   if (keys) {
@@ -101,9 +126,22 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
     }
     frontend = std::make_unique<ScriptedFrontend>(std::move(*script),
                                                   ScriptedFrontend::Options{screensDir, false});
+    // Scripted runs stay quick and repeatable: only an explicit --pace holds them back.
+    if (pace && !pace->full)
+      frontend = std::make_unique<PacedFrontend>(std::move(frontend),
+                                                 pace->PollsPerSecond(info.pollsPerSecond));
   } else {
+    if (!environment->cursorAddressing) {
+      std::cerr << info.name << ": " << NoCursorAddressingMessage(std::getenv("TERM")) << "\n";
+      return kStatusNoTerminal;
+    }
+    TerminalOptions options;
+    options.colours = environment->colours;
+    options.graphics = environment->graphics;
+    options.pollsPerSecond =
+        pace.value_or(environment->pace.value_or(Pace{})).PollsPerSecond(info.pollsPerSecond);
     std::string error;
-    frontend = MakeTerminalFrontend(STDIN_FILENO, STDOUT_FILENO, error);
+    frontend = MakeTerminalFrontend(STDIN_FILENO, STDOUT_FILENO, options, error);
     if (!frontend) {
       std::cerr << info.name << ": " << error << "\n";
       return kStatusNoTerminal;

@@ -17,6 +17,8 @@ const ProgramInfo kLongmul18Info = {
     "  Esc        during the cycles: back to the entry screen\n"
     "  any key    at the \"<Enter>\" pause after a vampire: go on\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
+    {},
+    20,  // polls a second: twenty cycles, the worked example's vampire in about 15 s
 };
 
 void AdvanceCycle(LongmulState& st) {

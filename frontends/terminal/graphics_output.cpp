@@ -48,12 +48,15 @@ bool GraphicsRepliesComplete(std::string_view replies) {
   return FindAttributesReply(replies).start != std::string_view::npos;
 }
 
-GraphicsMeans ChooseGraphicsMeans(std::string_view replies, const char* forced) {
-  if (forced != nullptr) {
-    if (std::strcmp(forced, "sixel") == 0) return GraphicsMeans::Sixel;
-    if (std::strcmp(forced, "kitty") == 0) return GraphicsMeans::Kitty;
-    if (std::strcmp(forced, "braille") == 0) return GraphicsMeans::Braille;
-  }
+std::optional<GraphicsMeans> ParseGraphicsMeans(std::string_view name) {
+  if (name == "sixel") return GraphicsMeans::Sixel;
+  if (name == "kitty") return GraphicsMeans::Kitty;
+  if (name == "braille") return GraphicsMeans::Braille;
+  return std::nullopt;
+}
+
+GraphicsMeans ChooseGraphicsMeans(std::string_view replies, std::optional<GraphicsMeans> forced) {
+  if (forced) return *forced;
   const AttributesReply attributes = FindAttributesReply(replies);
   const std::size_t graphicsReply = replies.find(esc::kKittyCommand);
   if (graphicsReply != std::string_view::npos && graphicsReply < attributes.start)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,12 @@ struct TerminalGeometry {
 std::string_view GraphicsQuery();
 // True once `replies` holds the reply that ends the query's answers (the device attributes).
 bool GraphicsRepliesComplete(std::string_view replies);
+// VAMPIRES_GRAPHICS: "sixel", "kitty" or "braille"; nothing for anything else.
+std::optional<GraphicsMeans> ParseGraphicsMeans(std::string_view name);
+inline constexpr std::string_view kGraphicsMeansValues = "sixel, kitty or braille";
 // Picks the means from the replies to GraphicsQuery(): kitty when a graphics reply came before the
-// device attributes, sixel when the attributes include 4, braille otherwise. `forced` is
-// VAMPIRES_GRAPHICS ("sixel", "kitty" or "braille"; null or anything else: ask the terminal).
-GraphicsMeans ChooseGraphicsMeans(std::string_view replies, const char* forced);
+// device attributes, sixel when the attributes include 4, braille otherwise; `forced` wins.
+GraphicsMeans ChooseGraphicsMeans(std::string_view replies, std::optional<GraphicsMeans> forced);
 
 // Appends to `out` what shows the framebuffer on the whole terminal, scaled to fit the window,
 // cursor placed explicitly at (1,1) afterwards.

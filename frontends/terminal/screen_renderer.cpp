@@ -14,17 +14,6 @@ namespace {
 using esc::AppendMoveTo;
 using esc::AppendNumber;
 
-// PC colours are ordered blue-green-red in their low three bits, ANSI ones red-green-blue.
-int AnsiIndex(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2); }
-
-void AppendRgb(uint32_t rgb, std::string& out) {
-  AppendNumber(static_cast<int>(rgb >> 16), out);
-  out += ';';
-  AppendNumber(static_cast<int>((rgb >> 8) & 0xFF), out);
-  out += ';';
-  AppendNumber(static_cast<int>(rgb & 0xFF), out);
-}
-
 // DECSCUSR: 3 blinking underline for the PC's short cursors, 1 blinking block for tall ones.
 int ShapeFor(const TextScreen& screen) {
   const int start = screen.cursorStart & 0x1F, end = screen.cursorEnd & 0x1F;
@@ -33,28 +22,13 @@ int ShapeFor(const TextScreen& screen) {
 
 }  // namespace
 
-ColourMode ColourModeFor(const char* colorTerm) {
-  if (colorTerm == nullptr) return ColourMode::Ansi16;
-  const std::string_view value = colorTerm;
-  return value == "truecolor" || value == "24bit" ? ColourMode::TrueColour : ColourMode::Ansi16;
-}
-
 void ScreenRenderer::AppendAttr(uint8_t attr, std::string& out) {
   if (sgrAttr_ == attr) return;
   sgrAttr_ = attr;
   const int fg = Foreground(attr), bg = Background(attr);
   out += esc::kCsi;
   out += "0;";
-  if (mode_ == ColourMode::TrueColour) {
-    out += "38;2;";
-    AppendRgb(kPcPalette[fg], out);
-    out += ";48;2;";
-    AppendRgb(kPcPalette[bg], out);
-  } else {
-    AppendNumber((fg & 8 ? 90 : 30) + AnsiIndex(fg), out);
-    out += ';';
-    AppendNumber(40 + AnsiIndex(bg), out);
-  }
+  AppendColourParameters(mode_, fg, bg, out);
   if (Blinks(attr)) out += ";5";
   out += 'm';
 }

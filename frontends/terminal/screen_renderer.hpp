@@ -3,17 +3,9 @@
 #include <string>
 
 #include "common/text_screen.hpp"
+#include "frontends/terminal/colour_mode.hpp"
 
 namespace vampires {
-
-// How the terminal is given the 16 PC colours.
-enum class ColourMode {
-  Ansi16,     // SGR 30-37/90-97 and 40-47: the terminal's own 16 colours
-  TrueColour  // SGR 38;2 / 48;2 with the exact PC palette
-};
-
-// Picks the colour mode from the value of COLORTERM (may be null).
-ColourMode ColourModeFor(const char* colorTerm);
 
 // Brings a terminal from the screen it shows to another one, by difference: only cells that
 // changed are written, then the cursor (position, visibility, shape). The 80x25 screen sits at the

@@ -11,6 +11,7 @@
 #include <deque>
 #include <vector>
 
+#include "frontends/pace/poll_pacer.hpp"
 #include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/key_decoder.hpp"
 #include "common/exit_status.hpp"
@@ -18,6 +19,7 @@
 #include "frontends/terminal/terminal_io.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 #include "frontends/terminal/terminal_signals.hpp"
+#include "frontends/terminal/too_small_message.hpp"
 #include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
@@ -28,35 +30,23 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-// Input is looked at this often while the program runs, frames shown at most this often.
-constexpr auto kInputInterval = milliseconds(2);
-constexpr auto kFrameInterval = microseconds(16'667);
-// Poll reads the clock once every `stride` calls, the stride set from the calls' measured pace so
-// that the reads come about every half millisecond. The cap bounds how long a sudden change from
-// cheap to costly steps goes unnoticed (256 steps), and costs a cheap loop next to nothing: one
-// clock read per 256 calls.
-constexpr auto kClockTarget = microseconds(500);
-constexpr uint64_t kMaxStride = 256;
-
-std::string TooSmallText(int columns, int rows) {
-  return "This program needs a terminal of at least " + std::to_string(kColumns) + " x " +
-         std::to_string(kRows) + "; this one is " + std::to_string(columns) + " x " +
-         std::to_string(rows) + ". Please enlarge it.";
-}
-
 class TerminalFrontend final : public Frontend {
  public:
-  TerminalFrontend(std::unique_ptr<TerminalSession> session, ColourMode colours)
-      : session_(std::move(session)), renderer_(colours) {
+  TerminalFrontend(std::unique_ptr<TerminalSession> session, const TerminalOptions& options,
+                   ColourMode colours)
+      : session_(std::move(session)),
+        renderer_(colours),
+        colours_(colours),
+        pacer_(PollPacer::Options{options.pollsPerSecond}) {
     ReadSize();
   }
   ~TerminalFrontend() override { session_->Restore(); }
 
-  void QueryGraphics(int waitMs);
+  void QueryGraphics(int waitMs, std::optional<GraphicsMeans> forced);
 
   std::optional<Key> Poll(const Display& display) override {
     if (!keys_.empty()) return TakeKey();
-    if (--countdown_ != 0) [[likely]]
+    if (!pacer_.Count()) [[likely]]
       return std::nullopt;
     return PollNow(display);
   }
@@ -87,11 +77,15 @@ class TerminalFrontend final : public Frontend {
   void ReadInput();
   void ExpireIfDue(Clock::time_point now);
   int EscTimeoutMs(Clock::time_point now) const;
+  // Holds the program back to its pace, waiting for input meanwhile; returns early for a key.
+  void Hold(Clock::time_point until);
   // While the terminal is too small: show the message and wait until it is large enough.
   std::optional<Key> WaitForRoom(const Display& display);
 
   std::unique_ptr<TerminalSession> session_;
   ScreenRenderer renderer_;
+  ColourMode colours_;
+  PollPacer pacer_;
   KeyDecoder decoder_;
   std::vector<Key> decoded_;
   std::deque<Key> keys_;
@@ -102,19 +96,13 @@ class TerminalFrontend final : public Frontend {
   bool failed_ = false;
   Clock::time_point escDeadline_{};
 
-  uint32_t countdown_ = 1;
-  uint32_t stride_ = 1;
-  Clock::time_point lastClock_ = Clock::now();
-  Clock::time_point nextInput_{};
-  Clock::time_point nextFrame_{};
-
   GraphicsMeans means_ = GraphicsMeans::Braille;
   bool graphicsShown_ = false;    // the terminal shows lastGraphics_, as it was last sent
   bool graphicsOnScreen_ = false;  // a graphics frame may still be on the terminal
   Framebuffer lastGraphics_;
 };
 
-void TerminalFrontend::QueryGraphics(int waitMs) {
+void TerminalFrontend::QueryGraphics(int waitMs, std::optional<GraphicsMeans> forced) {
   if (!WriteAll(session_->outFd(), GraphicsQuery())) {
     failed_ = true;
     return;
@@ -138,7 +126,7 @@ void TerminalFrontend::QueryGraphics(int waitMs) {
       break;
     }
   }
-  means_ = ChooseGraphicsMeans(replies, std::getenv("VAMPIRES_GRAPHICS"));
+  means_ = ChooseGraphicsMeans(replies, forced);
 }
 
 void TerminalFrontend::ReadSize() {
@@ -173,11 +161,7 @@ void TerminalFrontend::Present(const Display& display) {
     if (!messageShown_) {
       if (graphicsOnScreen_) out_ += GraphicsLeaveSequence(means_);
       graphicsOnScreen_ = false;
-      out_ += esc::kResetAttributes;
-      out_ += esc::kClearScreen;
-      out_ += esc::kCursorHome;
-      out_ += esc::kHideCursor;
-      out_ += TooSmallText(geometry_.columns, geometry_.rows);
+      AppendTooSmallMessage(geometry_.columns, geometry_.rows, out_);
       messageShown_ = true;
       renderer_.Invalidate();
       graphicsShown_ = false;
@@ -257,18 +241,23 @@ std::optional<Key> TerminalFrontend::WaitForRoom(const Display& display) {
   return std::nullopt;
 }
 
+void TerminalFrontend::Hold(Clock::time_point until) {
+  for (;;) {
+    const auto now = Clock::now();
+    if (now >= until || !keys_.empty() || Interruption()) return;
+    int timeoutMs = static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count());
+    const int escMs = EscTimeoutMs(now);
+    if (escMs >= 0) timeoutMs = std::min(timeoutMs, escMs);
+    Wait(timeoutMs);
+    ServiceSignals();
+  }
+}
+
 std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
   CountTerminal(TerminalCounter::ClockReads);
   const auto now = Clock::now();
-  const auto sinceLast = std::chrono::duration_cast<microseconds>(now - lastClock_).count();
-  lastClock_ = now;
-  const uint64_t paced = stride_ * static_cast<uint64_t>(kClockTarget.count()) /
-                         static_cast<uint64_t>(std::max<int64_t>(sinceLast, 1));
-  stride_ = static_cast<uint32_t>(std::clamp<uint64_t>(paced, 1, kMaxStride));
-  countdown_ = stride_;
-
-  if (now >= nextInput_) {
-    nextInput_ = now + kInputInterval;
+  const PollPacer::Turn turn = pacer_.At(now);
+  if (turn.checkInput) {
     CountTerminal(TerminalCounter::InputChecks);
     ServiceSignals();
     pollfd in{session_->inFd(), POLLIN, 0};
@@ -278,14 +267,14 @@ std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
     }
     ExpireIfDue(now);
   }
-  if (now >= nextFrame_) {
-    nextFrame_ = now + kFrameInterval;
+  if (turn.presentFrame) {
     if (tooSmall_) {
       if (const auto interruption = WaitForRoom(display)) return interruption;
     } else {
       Present(display);
     }
   }
+  if (turn.holdUntil > now && keys_.empty()) Hold(turn.holdUntil);
   if (const auto interruption = Interruption()) return interruption;
   if (!keys_.empty()) return TakeKey();
   return std::nullopt;
@@ -293,8 +282,10 @@ std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
 
 Key TerminalFrontend::Read(const Display& display) {
   // After a wait for a key the program's steps may cost anything: polls are paced afresh.
-  stride_ = 1;
-  countdown_ = 1;
+  struct RestartPace {
+    PollPacer& pacer;
+    ~RestartPace() { pacer.Restart(Clock::now()); }
+  } restart{pacer_};
   for (;;) {
     if (const auto interruption = Interruption()) return *interruption;
     ServiceSignals();
@@ -323,9 +314,10 @@ std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, const Termin
   }
   std::unique_ptr<TerminalSession> session = TerminalSession::Open(inFd, outFd, error);
   if (!session) return nullptr;
-  const ColourMode colours = options.colours.value_or(ColourModeFor(std::getenv("COLORTERM")));
-  auto frontend = std::make_unique<TerminalFrontend>(std::move(session), colours);
-  frontend->QueryGraphics(options.graphicsReplyWaitMs);
+  const ColourMode colours =
+      options.colours.value_or(DetectColourMode(std::getenv("TERM"), std::getenv("COLORTERM")));
+  auto frontend = std::make_unique<TerminalFrontend>(std::move(session), options, colours);
+  frontend->QueryGraphics(options.graphicsReplyWaitMs, options.graphics);
   return frontend;
 }
 

@@ -4,15 +4,20 @@
 #include <string>
 
 #include "common/frontend.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/screen_renderer.hpp"
 
 namespace vampires {
 
 struct TerminalOptions {
-  // Colours; unset: 24-bit when COLORTERM says truecolor or 24bit, the 16 ANSI colours otherwise.
-  std::optional<ColourMode> colours;
+  // Colours; unset: from TERM and COLORTERM (DetectColourMode).
+  std::optional<ColourMode> colours{};
   // How long start-up waits for the terminal's answers to the graphics query.
   int graphicsReplyWaitMs = 200;
+  // The means for graphics; unset: the terminal's answers decide.
+  std::optional<GraphicsMeans> graphics{};
+  // The program's pace in keyboard polls a second; 0: as fast as the machine goes.
+  double pollsPerSecond = 0;
 };
 
 // The front-end for a real terminal on (inFd, outFd). Returns nothing, with a one-line reason in

@@ -31,11 +31,14 @@ TEST(GraphicsMeansTest, ChosenFromTheRepliesOrForced) {
       {"\x1b[?62;4c", "braille", GraphicsMeans::Braille},
       {"\x1b[?1;2c", "sixel", GraphicsMeans::Sixel},
       {"", "kitty", GraphicsMeans::Kitty},
-      {"\x1b[?62;4c", "vga", GraphicsMeans::Sixel},  // an unknown name asks the terminal
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ChooseGraphicsMeans(c.replies, c.forced), c.means)
+    EXPECT_EQ(ChooseGraphicsMeans(c.replies, c.forced ? ParseGraphicsMeans(c.forced) : std::nullopt),
+              c.means)
         << ::testing::PrintToString(c.replies) << " forced " << (c.forced ? c.forced : "-");
+
+  EXPECT_EQ(ParseGraphicsMeans("vga"), std::nullopt) << "an unknown name is refused, not ignored";
+  EXPECT_EQ(ParseGraphicsMeans("Sixel"), std::nullopt);
 
   EXPECT_FALSE(GraphicsRepliesComplete(""));
   EXPECT_FALSE(GraphicsRepliesComplete(kittyReply));

@@ -186,8 +186,10 @@ TEST_F(TerminalFrontendTest, SmallTerminalGetsAMessageAndAWait) {
   Open(small);
   display_.text.At(1, 1).ch = '#';
   auto read = std::async(std::launch::async, [&] { return frontend_->Read(display_); });
+  // Wrapped between words to the 70 columns there are, one line a row.
   ASSERT_TRUE(pty_->WaitForOutput(
-      "This program needs a terminal of at least 80 x 25; this one is 70 x 20. Please enlarge it.",
+      "\x1b[1;1HThis program needs a terminal of at least 80 x 25; this one is\x1b[2;1H"
+      "70 x 20. Please enlarge it.",
       5000));
   ASSERT_TRUE(pty_->WaitUntilDrained(2000));
   pty_->ClearOutput();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -39,16 +40,18 @@ TEST_F(TerminalPty, MenuInColoursArrowsTakenEscQuitsAndTheTerminalIsGivenBack) {
 
   const std::string text = pane.Capture();
   EXPECT_NE(text.find("Quorvane"), std::string::npos) << text;
-  // As tmux saw the colours: light grey (47) around the blue box (44) and its black shadow (40),
-  // the title white (97) on blue, each entry's hot letter white, the rest blue (34).
+  // As tmux saw the colours, from its TERM of 256 colours: light grey (248) around the blue box
+  // (19) and its black shadow (16), the title white (231) on blue, each entry's hot letter white,
+  // the rest blue.
   const std::string coloured = pane.Capture(true);
-  EXPECT_NE(coloured.find("\x1b[47m"), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("           \x1b[44m                 \x1b[97mQuorvane\x1b[34m"),
+  EXPECT_NE(coloured.find("\x1b[48;5;248m"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("           \x1b[48;5;19m                 \x1b[38;5;231mQuorvane\x1b[38;5;19m"),
             std::string::npos)
       << coloured;
-  EXPECT_NE(coloured.find("\x1b[40m \x1b[47m"), std::string::npos) << "the shadow";
-  EXPECT_NE(coloured.find("\x1b[97mS\x1b[34mearch for Six Digit Vampires."), std::string::npos);
-  EXPECT_NE(coloured.find("\x1b[97mP\x1b[34mlot Graph"), std::string::npos);
+  EXPECT_NE(coloured.find("\x1b[48;5;16m \x1b[48;5;248m"), std::string::npos) << "the shadow";
+  EXPECT_NE(coloured.find("\x1b[38;5;231mS\x1b[38;5;19mearch for Six Digit Vampires."),
+            std::string::npos);
+  EXPECT_NE(coloured.find("\x1b[38;5;231mP\x1b[38;5;19mlot Graph"), std::string::npos);
 
   // Arrow keys are keys of their own: were one taken for Esc and two letters, the menu would
   // quit to the credits.
@@ -65,6 +68,76 @@ TEST_F(TerminalPty, MenuInColoursArrowsTakenEscQuitsAndTheTerminalIsGivenBack) {
   EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
   EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "0 1\n")
       << "main screen, cursor shown";
+}
+
+TEST_F(TerminalPty, SixteenColoursKeepTheHotLettersReadable) {
+  // The terminal's light grey (47) is near its white: a hot letter gets the dark grey (100)
+  // behind it, the rest of the menu stays as it was.
+  TmuxPane pane;
+  ASSERT_EQ(pane.Start("explore6", 80, 25, "VAMPIRES_COLOURS=16"), "");
+  ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
+  const std::string coloured = pane.Capture(true);
+  EXPECT_NE(coloured.find("           \x1b[44m                 \x1b[97mQuorvane\x1b[34m"),
+            std::string::npos)
+      << coloured;
+  EXPECT_NE(coloured.find("\x1b[40m \x1b[47m"), std::string::npos) << "the shadow";
+  EXPECT_NE(coloured.find("\x1b[97m\x1b[100mS\x1b[34m\x1b[47mearch for Six Digit Vampires."),
+            std::string::npos)
+      << coloured;
+  Shell("kill -TERM " + pane.Pid());
+  EXPECT_EQ(pane.Status(), 128 + 15);
+}
+
+// The search's pace, as a person at the terminal sees it: watchable by default, at once with
+// --pace full, twice as fast with --pace 2 (a ratio of two runs side by side, not a fixed time).
+constexpr const char* kClosingMessage = "Of the 156 candidates found,";
+constexpr const char* kEleventhCandidate = "   11. ";
+
+TEST_F(TerminalPty, PaceFullEndsTheSearchAtOnce) {
+  TmuxPane pane;
+  ASSERT_EQ(pane.Start("explore6 --pace full"), "");
+  ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
+  pane.Keys("S");
+  EXPECT_TRUE(pane.ScreenShows(kClosingMessage, 1s)) << pane.Capture();
+  Shell("kill -TERM " + pane.Pid());
+  EXPECT_EQ(pane.Status(), 128 + 15);
+}
+
+TEST_F(TerminalPty, DefaultPaceIsWatchableAndPaceTwoTakesHalfAsLong) {
+  TmuxPane normal, twice;
+  ASSERT_EQ(normal.Start("explore6"), "");
+  ASSERT_EQ(twice.Start("explore6 --pace 2"), "");
+  ASSERT_TRUE(normal.ScreenShows(kMenuEntry)) << normal.Capture();
+  ASSERT_TRUE(twice.ScreenShows(kMenuEntry)) << twice.Capture();
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  normal.Keys("S");
+  twice.Keys("S");
+  std::optional<Clock::duration> normalTook, twiceTook;
+  bool checkedAtThreeSeconds = false;
+  while ((!normalTook || !twiceTook) && Clock::now() - start < 60s) {
+    if (!twiceTook && twice.Capture().find(kEleventhCandidate) != std::string::npos)
+      twiceTook = Clock::now() - start;
+    if (!normalTook && normal.Capture().find(kEleventhCandidate) != std::string::npos)
+      normalTook = Clock::now() - start;
+    if (!checkedAtThreeSeconds && Clock::now() - start >= 3s) {
+      checkedAtThreeSeconds = true;
+      const std::string screen = normal.Capture();
+      EXPECT_EQ(screen.find(kClosingMessage), std::string::npos) << "already done: " << screen;
+      EXPECT_NE(screen.find("<Esc> to quit"), std::string::npos) << "still searching: " << screen;
+      EXPECT_NE(screen.find("    1. "), std::string::npos) << "the first page fills: " << screen;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(normalTook && twiceTook) << normal.Capture() << twice.Capture();
+  const double ratio = std::chrono::duration<double>(*twiceTook).count() /
+                       std::chrono::duration<double>(*normalTook).count();
+  EXPECT_GT(ratio, 0.35);
+  EXPECT_LT(ratio, 0.65);
+  for (TmuxPane* pane : {&normal, &twice}) {
+    Shell("kill -TERM " + pane->Pid());
+    EXPECT_EQ(pane->Status(), 128 + 15);
+  }
 }
 
 TEST_F(TerminalPty, EndingSignalsGiveTheTerminalBack) {

@@ -17,7 +17,15 @@ namespace {
 // and blink, cursor visibility and shape, UTF-8 glyphs. Counts the cells written.
 class MiniTerminal {
  public:
-  MiniTerminal() { cells_.assign(kColumns * kRows, Cell{'?', 0x00}); }
+  // The colours a cell is shown in, as the terminal's RGB (xterm's stock palettes).
+  struct Shown {
+    uint32_t fg = 0, bg = 0;
+    bool blink = false;
+  };
+  MiniTerminal() {
+    cells_.assign(kColumns * kRows, Cell{'?', 0x00});
+    colours_.assign(kColumns * kRows, Shown{});
+  }
 
   void Feed(const std::string& bytes) {
     std::size_t i = 0;
@@ -42,7 +50,8 @@ class MiniTerminal {
     }
   }
 
-  Cell At(int column, int row) const { return cells_[(row - 1) * kColumns + column - 1]; }
+  char CharAt(int column, int row) const { return cells_[(row - 1) * kColumns + column - 1].ch; }
+  Shown ColoursAt(int column, int row) const { return colours_[(row - 1) * kColumns + column - 1]; }
   int cellsWritten = 0;
   int column = 1, row = 1;
   bool cursorVisible = true;
@@ -62,7 +71,8 @@ class MiniTerminal {
     }
     const auto found = bytes.find(glyph);
     ASSERT_NE(found, bytes.end()) << "unknown glyph";
-    cells_[(row - 1) * kColumns + column - 1] = Cell{static_cast<char>(found->second), attr_};
+    cells_[(row - 1) * kColumns + column - 1] = Cell{static_cast<char>(found->second), 0};
+    colours_[(row - 1) * kColumns + column - 1] = shown_;
     ++cellsWritten;
     ++column;
   }
@@ -76,12 +86,13 @@ class MiniTerminal {
     return numbers;
   }
 
-  static int PcFromRgb(int r, int g, int b) {
-    const uint32_t rgb = static_cast<uint32_t>(r << 16 | g << 8 | b);
-    for (int i = 0; i < 16; ++i)
-      if (kPcPalette[i] == rgb) return i;
-    ADD_FAILURE() << "colour not of the palette";
-    return 0;
+  // The colour a stock terminal shows for entry `index` of its 256-colour palette.
+  static uint32_t Rgb256(int index) {
+    if (index < 16) return kStockAnsiPalette[index];
+    if (index >= 232) return 0x010101u * static_cast<uint32_t>(8 + 10 * (index - 232));
+    const int levels[6] = {0, 95, 135, 175, 215, 255};
+    const int cube = index - 16;
+    return static_cast<uint32_t>(levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 | levels[cube % 6]);
   }
 
   void Csi(const std::string& params, char final) {
@@ -92,34 +103,38 @@ class MiniTerminal {
     } else if (final == 'J') {
       ASSERT_EQ(n[0], 2);
       for (Cell& c : cells_) c = Cell{' ', 0x07};
+      for (Shown& c : colours_) c = shown_;
     } else if (final == 'q') {
       cursorShape = n[0];
     } else if (final == 'h' || final == 'l') {
       ASSERT_EQ(params, "?25");
       cursorVisible = final == 'h';
     } else if (final == 'm') {
-      int fg = 7, bg = 0, blink = 0;
+      Shown shown{kStockAnsiPalette[7], kStockAnsiPalette[0], false};
       for (std::size_t k = 0; k < n.size(); ++k) {
         const int v = n[k];
-        const auto ansiToPc = [](int a) { return ((a & 1) << 2) | (a & 2) | ((a & 4) >> 2); };
-        if (v >= 30 && v <= 37) fg = ansiToPc(v - 30);
-        else if (v >= 90 && v <= 97) fg = 8 + ansiToPc(v - 90);
-        else if (v >= 40 && v <= 47) bg = ansiToPc(v - 40);
-        else if (v == 5) blink = 0x80;
+        if (v >= 30 && v <= 37) shown.fg = kStockAnsiPalette[v - 30];
+        else if (v >= 90 && v <= 97) shown.fg = kStockAnsiPalette[v - 90 + 8];
+        else if (v >= 40 && v <= 47) shown.bg = kStockAnsiPalette[v - 40];
+        else if (v >= 100 && v <= 107) shown.bg = kStockAnsiPalette[v - 100 + 8];
+        else if (v == 5) shown.blink = true;
         else if ((v == 38 || v == 48) && k + 4 < n.size() && n[k + 1] == 2) {
-          const int pc = PcFromRgb(n[k + 2], n[k + 3], n[k + 4]);
-          (v == 38 ? fg : bg) = pc;
+          (v == 38 ? shown.fg : shown.bg) = static_cast<uint32_t>(n[k + 2] << 16 | n[k + 3] << 8 | n[k + 4]);
           k += 4;
+        } else if ((v == 38 || v == 48) && k + 2 < n.size() && n[k + 1] == 5) {
+          (v == 38 ? shown.fg : shown.bg) = Rgb256(n[k + 2]);
+          k += 2;
         }
       }
-      attr_ = static_cast<uint8_t>(blink | bg << 4 | fg);
+      shown_ = shown;
     } else {
       FAIL() << "unexpected CSI final " << final;
     }
   }
 
   std::vector<Cell> cells_;
-  uint8_t attr_ = 0x07;
+  std::vector<Shown> colours_;
+  Shown shown_{kStockAnsiPalette[7], kStockAnsiPalette[0], false};
 };
 
 TextScreen RandomScreen(std::mt19937& random) {
@@ -129,18 +144,58 @@ TextScreen RandomScreen(std::mt19937& random) {
   return screen;
 }
 
-void ExpectShows(const MiniTerminal& terminal, const TextScreen& screen, const char* when) {
+int ChannelDistance(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift : {16, 8, 0})
+    most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return most;
+}
+
+// PC colour order is blue-green-red, ANSI order red-green-blue; bright colours are 8 to 15.
+uint32_t StockColourOfPc(int pc) {
+  return kStockAnsiPalette[(pc & 8) | (pc & 1) << 2 | (pc & 2) | (pc & 4) >> 2];
+}
+
+// Whether the terminal shows `attr` as the mode promises: 24-bit exactly, 256 within the palette's
+// step, 16 as the terminal's usual colour, or, where that loses the pair's contrast, a background
+// that keeps it.
+bool ShowsColours(ColourMode mode, uint8_t attr, const MiniTerminal::Shown& shown) {
+  const int fg = Foreground(attr), bg = Background(attr);
+  if (shown.blink != Blinks(attr)) return false;
+  switch (mode) {
+    case ColourMode::TrueColour:
+      return shown.fg == kPcPalette[fg] && shown.bg == kPcPalette[bg];
+    case ColourMode::Indexed256:
+      return ChannelDistance(shown.fg, kPcPalette[fg]) <= 10 &&
+             ChannelDistance(shown.bg, kPcPalette[bg]) <= 10;
+    case ColourMode::Ansi16: {
+      if (shown.fg != StockColourOfPc(fg)) return false;
+      if (shown.bg == StockColourOfPc(bg)) return true;
+      const double pc = std::min(3.0, ContrastRatio(kPcPalette[fg], kPcPalette[bg]));
+      return ContrastRatio(StockColourOfPc(fg), StockColourOfPc(bg)) < 0.7 * pc &&
+             ContrastRatio(shown.fg, shown.bg) >= pc;
+    }
+  }
+  return false;
+}
+
+void ExpectShows(const MiniTerminal& terminal, const TextScreen& screen, ColourMode mode,
+                 const char* when) {
   int wrong = 0;
   for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column)
-      if (!(terminal.At(column, row) == screen.At(column, row)) && ++wrong <= 3)
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell cell = screen.At(column, row);
+      const bool same = terminal.CharAt(column, row) == cell.ch &&
+                        ShowsColours(mode, cell.attr, terminal.ColoursAt(column, row));
+      if (!same && ++wrong <= 3)
         ADD_FAILURE() << when << ": cell " << column << "," << row << " differs";
+    }
   EXPECT_FALSE(terminal.overran) << when;
 }
 
 TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
-  for (const ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour}) {
-    SCOPED_TRACE(mode == ColourMode::Ansi16 ? "16 colours" : "24-bit colours");
+  for (const ColourMode mode : {ColourMode::Ansi16, ColourMode::Indexed256, ColourMode::TrueColour}) {
+    SCOPED_TRACE(mode == ColourMode::Ansi16 ? "16 colours" : mode == ColourMode::Indexed256 ? "256 colours" : "24-bit colours");
     std::mt19937 random(7);
     ScreenRenderer renderer(mode);
     MiniTerminal terminal;
@@ -148,7 +203,7 @@ TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
     std::string out;
     renderer.Render(screen, out);
     terminal.Feed(out);
-    ExpectShows(terminal, screen, "first frame");
+    ExpectShows(terminal, screen, mode, "first frame");
     EXPECT_EQ(terminal.cellsWritten, kColumns * kRows);
 
     // Every cell changes: every cell is written, once.
@@ -158,7 +213,7 @@ TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
     out.clear();
     renderer.Render(screen, out);
     terminal.Feed(out);
-    ExpectShows(terminal, screen, "all changed");
+    ExpectShows(terminal, screen, mode, "all changed");
     EXPECT_EQ(terminal.cellsWritten, kColumns * kRows);
 
     // Scattered changes, a colour change alone among them: only those cells.
@@ -169,7 +224,7 @@ TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
     out.clear();
     renderer.Render(screen, out);
     terminal.Feed(out);
-    ExpectShows(terminal, screen, "a few changed");
+    ExpectShows(terminal, screen, mode, "a few changed");
     EXPECT_EQ(terminal.cellsWritten, static_cast<int>(changed.size()) + 1);
 
     // Nothing changed: nothing at all is written.
@@ -183,7 +238,7 @@ TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
     out.clear();
     renderer.Render(screen, out);
     fresh.Feed(out);
-    ExpectShows(fresh, screen, "after Invalidate");
+    ExpectShows(fresh, screen, mode, "after Invalidate");
   }
 }
 

@@ -22,8 +22,9 @@ class TmuxPane {
   // with job control (its own process group, so Ctrl-C and Ctrl-Z reach it alone). The shell
   // records `stty -g` before and after, the program's pid and its exit status, then stays. A
   // stopped program is resumed with `fg` once the test calls Resume(). Empty on success, otherwise
-  // what failed.
-  std::string Start(const std::string& program, int columns = 80, int rows = 25);
+  // what failed. `environment` (VAR=value words) is set for the program alone.
+  std::string Start(const std::string& program, int columns = 80, int rows = 25,
+                    const std::string& environment = "");
 
   // The settings the shell found while the program was stopped ("" until it is).
   std::string SettingsWhileStopped() const;

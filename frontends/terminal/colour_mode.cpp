@@ -1,0 +1,150 @@
+#include "frontends/terminal/colour_mode.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/framebuffer.hpp"
+#include "frontends/terminal/escape_sequences.hpp"
+
+namespace vampires {
+
+namespace {
+
+bool Contains(const char* text, const char* part) {
+  return text != nullptr && std::strstr(text, part) != nullptr;
+}
+
+// PC colours are ordered blue-green-red in their low three bits, ANSI ones red-green-blue.
+int AnsiOfPc(int pcColour) {
+  return (pcColour & 8) | ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2);
+}
+
+double Linear(uint32_t channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(uint32_t rgb) {
+  return 0.2126 * Linear(rgb >> 16) + 0.7152 * Linear((rgb >> 8) & 0xFF) + 0.0722 * Linear(rgb & 0xFF);
+}
+
+int Distance(uint32_t a, uint32_t b) {
+  int sum = 0;
+  for (int shift : {16, 8, 0}) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    sum += d * d;
+  }
+  return sum;
+}
+
+// The RGB of entry `index` (16 to 255) of the 256-colour palette: a 6x6x6 cube, then 24 greys.
+uint32_t Rgb256(int index) {
+  if (index >= 232) {
+    const uint32_t grey = static_cast<uint32_t>(8 + 10 * (index - 232));
+    return grey << 16 | grey << 8 | grey;
+  }
+  static constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = index - 16;
+  return kLevels[cube / 36] << 16 | kLevels[(cube / 6) % 6] << 8 | kLevels[cube % 6];
+}
+
+// A pair keeps the terminal's usual colours unless they lose more than this share of the contrast
+// the PC gives it (white on light grey does in most terminals: their grey is near white).
+constexpr double kContrastKept = 0.7;
+
+}  // namespace
+
+ColourMode DetectColourMode(const char* term, const char* colorTerm) {
+  if (colorTerm != nullptr &&
+      (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
+    return ColourMode::TrueColour;
+  if (Contains(term, "direct")) return ColourMode::TrueColour;
+  if (Contains(term, "256color")) return ColourMode::Indexed256;
+  return ColourMode::Ansi16;
+}
+
+std::optional<ColourMode> ParseColourMode(std::string_view value) {
+  if (value == "16") return ColourMode::Ansi16;
+  if (value == "256") return ColourMode::Indexed256;
+  if (value == "24bit") return ColourMode::TrueColour;
+  return std::nullopt;
+}
+
+double ContrastRatio(uint32_t a, uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+AnsiPair AnsiPairFor(int foreground, int background) {
+  const AnsiPair usual{AnsiOfPc(foreground & 15), AnsiOfPc(background & 7)};
+  const uint32_t pcForeground = kPcPalette[foreground & 15];
+  const uint32_t pcBackground = kPcPalette[background & 7];
+  if (pcForeground == pcBackground) return usual;
+  const double wanted = std::min(3.0, ContrastRatio(pcForeground, pcBackground));
+  const uint32_t shownForeground = kStockAnsiPalette[usual.foreground];
+  if (ContrastRatio(shownForeground, kStockAnsiPalette[usual.background]) >= kContrastKept * wanted)
+    return usual;
+  // The foreground carries the meaning (a hot letter is white): the background gives way, to the
+  // terminal colour nearest the PC's that sets the foreground off as well as the PC does.
+  AnsiPair best = usual;
+  int bestDistance = -1;
+  for (int candidate = 0; candidate < 16; ++candidate) {
+    if (ContrastRatio(shownForeground, kStockAnsiPalette[candidate]) < wanted) continue;
+    const int distance = Distance(kStockAnsiPalette[candidate], pcBackground);
+    if (bestDistance < 0 || distance < bestDistance) {
+      best.background = candidate;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+int Indexed256For(int colour) {
+  const uint32_t rgb = kPcPalette[colour & 15];
+  int best = 16;
+  for (int index = 17; index < 256; ++index)
+    if (Distance(Rgb256(index), rgb) < Distance(Rgb256(best), rgb)) best = index;
+  return best;
+}
+
+void AppendColourParameters(ColourMode mode, int foreground, int background, std::string& out) {
+  switch (mode) {
+    case ColourMode::TrueColour:
+      for (const auto& [prefix, colour] :
+           {std::pair{"38;2;", kPcPalette[foreground & 15]}, std::pair{";48;2;", kPcPalette[background & 7]}}) {
+        out += prefix;
+        esc::AppendNumber(static_cast<int>(colour >> 16), out);
+        out += ';';
+        esc::AppendNumber(static_cast<int>((colour >> 8) & 0xFF), out);
+        out += ';';
+        esc::AppendNumber(static_cast<int>(colour & 0xFF), out);
+      }
+      return;
+    case ColourMode::Indexed256: {
+      static const std::array<int, 16> kNearest = [] {
+        std::array<int, 16> nearest{};
+        for (int c = 0; c < 16; ++c) nearest[c] = Indexed256For(c);
+        return nearest;
+      }();
+      out += "38;5;";
+      esc::AppendNumber(kNearest[foreground & 15], out);
+      out += ";48;5;";
+      esc::AppendNumber(kNearest[background & 7], out);
+      return;
+    }
+    case ColourMode::Ansi16: {
+      static const std::array<AnsiPair, 128> kPairs = [] {
+        std::array<AnsiPair, 128> pairs{};
+        for (int i = 0; i < 128; ++i) pairs[i] = AnsiPairFor(i & 15, i >> 4);
+        return pairs;
+      }();
+      const AnsiPair pair = kPairs[(foreground & 15) | (background & 7) << 4];
+      esc::AppendNumber(pair.foreground < 8 ? 30 + pair.foreground : 82 + pair.foreground, out);
+      out += ';';
+      esc::AppendNumber(pair.background < 8 ? 40 + pair.background : 92 + pair.background, out);
+      return;
+    }
+  }
+}
+
+}  // namespace vampires

@@ -1,0 +1,62 @@
+#include "frontends/terminal/terminal_environment.hpp"
+
+#include <string_view>
+
+namespace vampires {
+
+namespace {
+
+std::string BadValue(const char* name, const char* value, std::string_view allowed) {
+  return std::string(name) + " must be " + std::string(allowed) + ", not '" + value + "'";
+}
+
+// Terminals known to print text as it comes, without placing the cursor: what Emacs' shell
+// buffers and plain consoles announce.
+bool PrintsOnly(const char* term) {
+  const std::string_view name = term == nullptr ? "" : term;
+  return name == "dumb";
+}
+
+}  // namespace
+
+std::optional<TerminalEnvironment> ReadTerminalEnvironment(const EnvironmentLookup& rawLookup,
+                                                           std::string& error) {
+  // A variable set to nothing is as good as unset, as the shell's VAR= prefix is used to clear one.
+  const auto lookup = [&](const char* name) -> const char* {
+    const char* value = rawLookup(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+  };
+  TerminalEnvironment environment;
+  environment.colours = DetectColourMode(lookup("TERM"), lookup("COLORTERM"));
+  if (const char* colours = lookup("VAMPIRES_COLOURS")) {
+    const std::optional<ColourMode> mode = ParseColourMode(colours);
+    if (!mode) {
+      error = BadValue("VAMPIRES_COLOURS", colours, kColourModeValues);
+      return std::nullopt;
+    }
+    environment.colours = *mode;
+  }
+  if (const char* graphics = lookup("VAMPIRES_GRAPHICS")) {
+    environment.graphics = ParseGraphicsMeans(graphics);
+    if (!environment.graphics) {
+      error = BadValue("VAMPIRES_GRAPHICS", graphics, kGraphicsMeansValues);
+      return std::nullopt;
+    }
+  }
+  if (const char* pace = lookup("VAMPIRES_PACE")) {
+    environment.pace = ParsePace(pace);
+    if (!environment.pace) {
+      error = BadValue("VAMPIRES_PACE", pace, kPaceValues);
+      return std::nullopt;
+    }
+  }
+  environment.cursorAddressing = !PrintsOnly(lookup("TERM"));
+  return environment;
+}
+
+std::string NoCursorAddressingMessage(const char* term) {
+  return std::string("this terminal (TERM=") + (term == nullptr ? "" : term) +
+         ") cannot place the cursor; run it in a terminal such as xterm or tmux, or with --keys";
+}
+
+}  // namespace vampires
