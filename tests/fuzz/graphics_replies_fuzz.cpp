@@ -62,7 +62,7 @@ const char* Name(GraphicsMeans means) {
 
 void CheckAnyBytes(std::string_view replies, std::size_t cut) {
   const ReferenceChoice expected = Reference(replies);
-  const GraphicsMeans means = ChooseGraphicsMeans(replies, nullptr);
+  const GraphicsMeans means = ChooseGraphicsMeans(replies, std::nullopt);
   FUZZ_CHECK(GraphicsRepliesComplete(replies) == expected.complete);
   FUZZ_CHECK(means == expected.means,
              std::string("chose ") + Name(means) + ", the rule " + Name(expected.means));
@@ -70,12 +70,13 @@ void CheckAnyBytes(std::string_view replies, std::size_t cut) {
   const std::string_view prefix = replies.substr(0, cut);
   if (GraphicsRepliesComplete(prefix)) {
     FUZZ_CHECK(expected.complete);
-    FUZZ_CHECK(ChooseGraphicsMeans(prefix, nullptr) == means);
+    FUZZ_CHECK(ChooseGraphicsMeans(prefix, std::nullopt) == means);
   }
   for (const char* forced : {"sixel", "kitty", "braille"})
-    FUZZ_CHECK(std::string(Name(ChooseGraphicsMeans(replies, forced))) == forced);
+    FUZZ_CHECK(std::string(Name(ChooseGraphicsMeans(replies, ParseGraphicsMeans(forced)))) == forced);
+  // Other names are refused before any terminal is asked (a usage error).
   for (const char* other : {"", "Sixel", "sixels", "none"})
-    FUZZ_CHECK(ChooseGraphicsMeans(replies, other) == means);
+    FUZZ_CHECK(!ParseGraphicsMeans(other).has_value());
 }
 
 // Replies as a terminal sends them, chosen by the input: perhaps a graphics reply, then the device
@@ -108,7 +109,7 @@ void CheckWellFormedReplies(const uint8_t* data, std::size_t size) {
                                  : sixel ? GraphicsMeans::Sixel
                                          : GraphicsMeans::Braille;
   FUZZ_CHECK(GraphicsRepliesComplete(replies));
-  FUZZ_CHECK(ChooseGraphicsMeans(replies, nullptr) == expected, replies.substr(1));
+  FUZZ_CHECK(ChooseGraphicsMeans(replies, std::nullopt) == expected, replies.substr(1));
 
   KeyDecoder decoder;
   std::vector<Key> keys;
