@@ -32,7 +32,12 @@ void PrintHelp(const ProgramInfo& info) {
     const std::string& installed = InstalledDataDir();
     std::cout << "Data files: " << info.dataFiles << ", each read from the working directory\n"
               << "when it is there, else from the data folder of this installation:\n"
-              << "  " << (installed.empty() ? "(unknown)" : installed) << "\n\n";
+              << "  " << (installed.empty() ? "(unknown)" : installed);
+    // A program started from its build folder has no installation beside it: say so.
+    std::error_code ec;
+    if (!installed.empty() && !std::filesystem::is_directory(installed, ec))
+      std::cout << " (not there: this program is not installed)";
+    std::cout << "\n\n";
   }
   std::cout << "Keys:\n"
             << info.keys << "\n"

@@ -70,7 +70,8 @@ TEST(ProgramRunner, HelpSaysWhereTheDataFilesAreLookedFor) {
                         ", each read from the working directory\n"),
               std::string::npos)
         << help;
-    EXPECT_NE(help.find("data folder of this installation:\n  " + installed + "\n"),
+    EXPECT_NE(help.find("data folder of this installation:\n  " + installed +
+                        " (not there: this program is not installed)\n"),
               std::string::npos)
         << help;
   }

@@ -55,6 +55,11 @@ TEST(InstalledSuite, LaysOutProgramsDataManPagesAndReadme) {
     EXPECT_EQ(ReadFileText(suite.data(name)), ReadFileText(fs::path(VAMPIRES_RUN_DIR) / name))
         << name;
   EXPECT_TRUE(fs::exists(suite.prefix() / "share/doc/vampires/README.md"));
+  const testing::CommandRun help = RunCommand(Quote(suite.bin("explore8")) + " --help");
+  EXPECT_NE(help.output.find("data folder of this installation:\n  " +
+                             fs::canonical(suite.prefix() / "share/vampires").string() + "\n"),
+            std::string::npos)
+      << help.output;
 }
 
 TEST(InstalledSuite, EachProgramFindsItsDataFromAnEmptyFolder) {
