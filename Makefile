@@ -8,7 +8,7 @@ P           ?= explore6
 ARGS        ?=
 CMAKE_ARGS  ?=
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-PROGRAMS    := explore6 explore8 explore10 longmul18
+PROGRAMS    := $(shell awk '!/^\#/ && NF { print $$1 }' cmake/programs.txt)
 # Checks that the Debian packages of some groups of .ci/packages are there, installing missing ones.
 PACKAGES    := .ci/install-packages
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/program_names.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -35,7 +36,8 @@ ProcessRun Start(const std::string& program, const std::string& args) {
 }
 
 TEST(ProgramRunner, HelpAndVersion) {
-  for (const char* program : {"explore6", "explore8", "explore10", "longmul18"}) {
+  ASSERT_FALSE(testing::ProgramNames().empty());
+  for (const std::string& program : testing::ProgramNames()) {
     const ProcessRun help = Start(program, "--help");
     EXPECT_EQ(help.status, 0) << program;
     EXPECT_NE(help.out.find(std::string("Usage: ") + program), std::string::npos) << help.out;
