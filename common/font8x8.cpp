@@ -9,6 +9,7 @@ namespace {
 // bottom are clear. The letters stand on row 6; descenders reach row 7.
 using GlyphArt = std::array<const char*, 8>;
 
+// clang-format off
 constexpr GlyphArt kArt[kLastGlyph - kFirstGlyph + 1] = {
     // ' '
     {"........"},
@@ -744,6 +745,7 @@ constexpr GlyphArt kArt[kLastGlyph - kFirstGlyph + 1] = {
      "..##..#.",
      ".#..##.."},
 };
+// clang-format on
 
 consteval std::array<Glyph, std::size(kArt)> Rasterize() {
   std::array<Glyph, std::size(kArt)> glyphs{};
