@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/support/plain_fang_search.hpp"
 #include "tools/vampgen/fang_search.hpp"
 
 namespace vampires::vampgen {
@@ -27,7 +28,7 @@ void CountOnce(benchmark::State& state, int digits, int threads, std::uint64_t e
 
 void PlainEightDigits(benchmark::State& state) {
   for (auto _ : state) {
-    const auto pairs = FindFangPairsPlainly(8);
+    const auto pairs = testing::FindFangPairsPlainly(8);
     if (pairs.size() != 3243) state.SkipWithError("wrong pair count");
     benchmark::DoNotOptimize(pairs.data());
   }

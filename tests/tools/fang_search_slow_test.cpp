@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "tests/support/plain_fang_search.hpp"
+
 namespace vampires::vampgen {
 namespace {
 
@@ -13,7 +15,7 @@ TEST(FangSearchSlow, AgreesWithThePlainMethodOnEightDigits) {
   options.digits = 8;
   options.withTrailingZeros = true;
   options.threads = 2;
-  EXPECT_EQ(FindFangPairs(options), FindFangPairsPlainly(8, true));
+  EXPECT_EQ(FindFangPairs(options), testing::FindFangPairsPlainly(8, true));
 }
 
 TEST(FangSearchSlow, TwelveDigitCounts) {

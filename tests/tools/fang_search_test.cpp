@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/plain_fang_search.hpp"
+
 namespace vampires::vampgen {
 namespace {
 
@@ -44,7 +46,7 @@ TEST(FangSearch, FourDigitPairsInOrder) {
 TEST(FangSearch, AgreesWithThePlainMethodOnSixDigits) {
   for (bool zeros : {false, true}) {
     SCOPED_TRACE(zeros);
-    EXPECT_EQ(FindFangPairs(Options(6, zeros)), FindFangPairsPlainly(6, zeros));
+    EXPECT_EQ(FindFangPairs(Options(6, zeros)), testing::FindFangPairsPlainly(6, zeros));
   }
 }
 

@@ -1,7 +1,6 @@
 #include "tools/vampgen/fang_search.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include "tools/vampgen/band_search.hpp"
 
@@ -79,33 +78,6 @@ std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros) {
     if (!withTrailingZeros && BothEndInZero(a, b)) continue;
     if (IsDigitRearrangement(a, b, number)) pairs.push_back({number, a, b});
   }
-  return pairs;
-}
-
-std::vector<FangPair> FindFangPairsPlainly(int digits, bool withTrailingZeros) {
-  const int half = digits / 2;
-  const std::uint64_t minFang = Pow10(half - 1), maxFang = Pow10(half) - 1;
-  const std::uint64_t low = Pow10(digits - 1);
-  std::vector<FangPair> pairs;
-  char fangDigits[24], productDigits[24];
-  for (std::uint64_t a = minFang; a <= maxFang; ++a) {
-    for (std::uint64_t b = a; b <= maxFang; ++b) {
-      const std::uint64_t product = a * b;
-      if (product < low) continue;
-      if (!withTrailingZeros && BothEndInZero(a, b)) continue;
-      char* end = std::to_chars(fangDigits, fangDigits + 12, a).ptr;
-      end = std::to_chars(end, end + 12, b).ptr;
-      char* productEnd = std::to_chars(productDigits, productDigits + 24, product).ptr;
-      std::sort(fangDigits, end);
-      std::sort(productDigits, productEnd);
-      if (std::equal(fangDigits, end, productDigits, productEnd)) {
-        pairs.push_back({product, a, b});
-      }
-    }
-  }
-  std::sort(pairs.begin(), pairs.end(), [](const FangPair& x, const FangPair& y) {
-    return x.product != y.product ? x.product < y.product : x.first < y.first;
-  });
   return pairs;
 }
 

@@ -49,7 +49,4 @@ std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros = fal
 // Whether the digits of a and b together rearrange those of product (all digits counted).
 bool IsDigitRearrangement(std::uint64_t a, std::uint64_t b, std::uint64_t product);
 
-// The plain method, for comparison: every pair a <= b, each product's digits sorted and compared.
-std::vector<FangPair> FindFangPairsPlainly(int digits, bool withTrailingZeros = false);
-
 }  // namespace vampires::vampgen

@@ -1,0 +1,15 @@
+#pragma once
+// The plain fang-pair search, an oracle for vampgen's: every pair a <= b tried, each product's
+// digits and the fangs' digits sorted and compared. Shares nothing with the search it checks but
+// the FangPair record.
+#include <vector>
+
+#include "tools/vampgen/fang_search.hpp"
+
+namespace vampires::testing {
+
+// Every pair of `digits`/2-digit fangs a <= b with a `digits`-digit product whose digits they
+// rearrange (not both ending in 0 unless `withTrailingZeros`), ordered by product, then a.
+std::vector<vampgen::FangPair> FindFangPairsPlainly(int digits, bool withTrailingZeros = false);
+
+}  // namespace vampires::testing
