@@ -1,5 +1,9 @@
 #include "tools/vampgen/vampgen_cli.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_command.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires::vampgen {
@@ -160,6 +165,57 @@ TEST(VampgenCli, DataWritesTheFourFilesAndReportsFailure) {
   const ToolRun missing = Vampgen({"--data", (dir.path() / "nowhere").string()});
   EXPECT_EQ(missing.status, kExitFailure);
   EXPECT_NE(missing.err.find("not a directory"), std::string::npos) << missing.err;
+}
+
+// The data folder may hold things of others' and our own dead runs' temporary files: only the
+// latter go, and a file that cannot be written is named in the message.
+TEST(VampgenCli, DataLeavesForeignFilesAloneAndNamesTheFileItCannotWrite) {
+  testing::ScopedWorkDir dir;
+  const std::filesystem::path foreignFolder = dir.path() / "vamp6gph.dat.partial";
+  const std::filesystem::path lookalikeFolder = dir.path() / ".vamp8gph.dat.vampgen-abcdef";
+  const std::filesystem::path stale = dir.path() / ".vamp10gh.txt.vampgen-Zq81xP";
+  const std::filesystem::path live = dir.path() / ".vab10000.txt.vampgen-a1b2c3";
+  std::filesystem::create_directory(foreignFolder);
+  std::filesystem::create_directory(lookalikeFolder);
+  dir.Write(stale.filename().string(), "half a file");
+  dir.Write(live.filename().string(), "being written");
+  const int liveWriter = open(live.c_str(), O_RDONLY);  // a writer that still holds its lock
+  ASSERT_EQ(flock(liveWriter, LOCK_EX), 0);
+  const ToolRun run = Vampgen({"--data", dir.path().string(), "--threads", "2"});
+  close(liveWriter);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_TRUE(std::filesystem::is_directory(foreignFolder));
+  EXPECT_TRUE(std::filesystem::is_directory(lookalikeFolder));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  std::filesystem::remove(live);
+  std::filesystem::remove_all(foreignFolder);
+  std::filesystem::remove_all(lookalikeFolder);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
+
+  std::filesystem::remove(dir.path() / "vamp8gph.dat");
+  std::filesystem::create_directories(dir.path() / "vamp8gph.dat" / "taken");
+  const ToolRun blocked = Vampgen({"--data", dir.path().string(), "--threads", "2"});
+  EXPECT_EQ(blocked.status, kExitFailure);
+  EXPECT_EQ(blocked.err, "vampgen: cannot replace " + (dir.path() / "vamp8gph.dat").string() + ": Is a directory\n");
+  // Nothing of ours is left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".vampgen-"), std::string::npos) << entry.path();
+  }
+}
+
+// Every failed write to standard output is told on standard error, with a failing status.
+TEST(VampgenCli, AFullStandardOutputIsAnError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  const std::string program = testing::Quote((std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen").string());
+  for (const char* args : {"--digits 6 --pairs", "--digits 8 --numbers", "--digits 6", "--digits 6 --pair-count",
+                           "--help", "--version", "--fangs 125460", "--fangs 126000", "--digits 8 --estimate"}) {
+    SCOPED_TRACE(args);
+    int status = 0;
+    const std::string err = testing::Shell(program + " " + args + " 2>&1 >/dev/full", &status);
+    EXPECT_EQ(status, kExitFailure);
+    EXPECT_EQ(err, "vampgen: cannot write standard output: No space left on device\n");
+  }
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "tools/vampgen/checkpoint.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "tools/vampgen/atomic_file.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -31,18 +30,6 @@ std::string Hex(std::uint64_t value) {
 
 std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
-// Writes all of `text` to fd; false on an error (errno set).
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -80,35 +67,9 @@ std::optional<Checkpoint> ParseCheckpoint(const std::string& text) {
 }
 
 std::string WriteCheckpoint(const std::filesystem::path& path, const Checkpoint& checkpoint) {
-  // One temporary name per checkpoint, so a run killed before its rename leaves nothing that
-  // accumulates: the next write reuses it.
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return ErrnoText("cannot write the checkpoint", temporary);
-  const bool written = WriteAll(fd, FormatCheckpoint(checkpoint)) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    errno = written ? errno : writeErrno;
-    std::string error = ErrnoText("cannot write the checkpoint", temporary);
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::string error = ErrnoText("cannot replace the checkpoint", path);
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  // The rename itself is durable once the folder is synced.
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return "";
+  RemoveStaleTemporaries(path);
+  std::string error = ReplaceFileAtomically(path, FormatCheckpoint(checkpoint));
+  return error.empty() ? "" : "the checkpoint: " + error;
 }
 
 LoadedCheckpoint ReadCheckpoint(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tools/vampgen/atomic_file.hpp"
 #include "tools/vampgen/fang_search.hpp"
 
 namespace vampires::vampgen {
@@ -38,30 +39,6 @@ std::string PairLines(const std::vector<FangPair>& pairs) {
     text += '\n';
   }
   return text;
-}
-
-std::string WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::filesystem::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    if (file) file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file) {
-      const int error = errno;
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      return "cannot write " + path.string() + ": " + std::strerror(error);
-    }
-  }
-  std::error_code renameError;
-  std::filesystem::rename(partial, path, renameError);
-  if (renameError) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    return "cannot write " + path.string() + ": " + renameError.message();
-  }
-  return "";
 }
 
 std::string CountError(const char* what, std::size_t found, std::size_t expected) {
@@ -101,7 +78,8 @@ std::string WriteDataFiles(const std::filesystem::path& dir, int threads) {
       {"vab10000.txt", listing},
   };
   for (const auto& [name, content] : files) {
-    if (std::string error = WriteFile(dir / name, content); !error.empty()) return error;
+    RemoveStaleTemporaries(dir / name);
+    if (std::string error = ReplaceFileAtomically(dir / name, content); !error.empty()) return error;
   }
   return "";
 }

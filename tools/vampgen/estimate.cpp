@@ -1,6 +1,8 @@
 #include "tools/vampgen/estimate.hpp"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ostream>
 
 #include "tools/vampgen/band_search.hpp"
@@ -34,9 +36,8 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   if (plan.Range() != WholeDigitRange(digits)) out << " (products " << plan.Range().low << " to " << plan.Range().high << ")";
   out << " on " << command.threads << (command.threads == 1 ? " thread" : " threads") << ": " << total
       << " candidate pairs at " << rate << " M/s, timed on " << samples << " of " << plan.BandCount() << " bands\n";
-  out.flush();
-  if (!out) {
-    err << "vampgen: cannot write standard output\n";
+  if (!out.flush()) {
+    err << "vampgen: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
     return kExitFailure;
   }
   return kExitOk;
