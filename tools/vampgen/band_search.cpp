@@ -89,7 +89,7 @@ void BandSearch::Refill() {
 
 void BandSearch::RunWorker() {
   Hits hits;
-  LowTable table;
+  LowGroupScan table;
   std::unique_lock lock(mutex_);
   for (;;) {
     Work* work = nullptr;
@@ -119,7 +119,7 @@ void BandSearch::RunWorker() {
   }
 }
 
-void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowTable& table, std::uint64_t& tested) const {
+void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table, std::uint64_t& tested) const {
   const std::uint64_t maxFang = FangBoundsOf(plan_.Digits()).max;
   const ProductRange band = work.band;
   if (!work.byLowDigits) {
@@ -142,7 +142,7 @@ void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowTabl
       const BRange range = RangeOfSecondFang(a, band.low, band.high, maxFang);
       if (range.count == 0) continue;
       if (!built) {
-        BuildLowTable(static_cast<std::uint32_t>(r), table);
+        table.SetResidue(static_cast<std::uint32_t>(r));
         built = true;
       }
       scanner_.ScanWithLowTable(a, range, table, hits);

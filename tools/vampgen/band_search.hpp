@@ -55,7 +55,7 @@ class BandSearch {
   struct Work;
   void Refill();
   void RunWorker();
-  void SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowTable& table, std::uint64_t& tested) const;
+  void SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table, std::uint64_t& tested) const;
 
   const SearchPlan plan_;
   const BandSearchOptions options_;

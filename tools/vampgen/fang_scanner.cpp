@@ -1,30 +1,12 @@
 #include "tools/vampgen/fang_scanner.hpp"
 
+#include "tools/vampgen/group_signatures.hpp"
+
 namespace vampires::vampgen {
 namespace {
 
-// Digit multiset of a four-digit group (leading zeros counted) as a sum of per-digit weights,
-// modulo 2^16: sums of these agree for equal multisets, and for unequal ones about once in 65536,
-// so every match is confirmed by counting digits. Two-byte entries keep the table in L1 cache.
-using Signature = std::uint16_t;
 constexpr std::uint32_t kChunk = Scanner::kChunk;
-constexpr Signature kDigitWeight[10] = {0x3a1d, 0x9b47, 0x1c35, 0xe4a9, 0x5f63, 0x2d8b, 0xc6f1, 0x8e27, 0x47d5, 0xb36f};
-const std::array<Signature, kChunk>& ChunkSignatures() {
-  static const std::array<Signature, kChunk> table = [] {
-    std::array<Signature, kChunk> t{};
-    for (std::uint32_t x = 0; x < kChunk; ++x) {
-      std::uint32_t v = x, sig = 0;
-      for (int i = 0; i < 4; ++i, v /= 10) sig += kDigitWeight[v % 10];
-      t[x] = static_cast<Signature>(sig);
-    }
-    return t;
-  }();
-  return table;
-}
-
-
-
-
+static_assert(kChunk == kGroup);
 
 constexpr std::uint32_t kBias = 0u - kChunk;
 
@@ -106,50 +88,6 @@ inline void StepGroups(Groups& u, const Groups& d) {
 #endif
 }
 
-// One entry per low group bl of b, for first fangs a = r (mod 10000): the low four digits of a x b
-// are (r x bl) mod 10000 whatever the rest of a and b, so their signature, less that of bl, comes
-// from the table (low 16 bits), with the carry of the next step of 9a (bit 16 clear when it
-// carries). The loop then only steps the product's higher groups. Entries are stored by bl mod 9,
-// then bl / 9, so that b's steps of 9 read the table in sequence.
-constexpr std::uint32_t kLowRow = (kChunk + 8) / 9;  // entries of one residue of bl mod 9
-constexpr std::uint32_t LowTableIndex(std::uint64_t bl) {
-  return static_cast<std::uint32_t>(bl % 9 * kLowRow + bl / 9);
-}
-
-// Steps the biased higher groups q by dq, the carry into the first coming from the table entry.
-template <int G>
-inline void StepHighGroups(std::uint32_t entry, Groups& q, const Groups& dq) {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
-  std::uint32_t t;
-  if constexpr (G == 2) {
-    asm("cmpl $0x10000, %[e]\n\t"
-        "adcl %[d0], %[q0]\n\t"
-        "leal -10000(%q[q0]), %[t]\n\t"
-        "cmovcl %[t], %[q0]\n\t"
-        "adcl %[d1], %[q1]"
-        : [q0] "+r"(q.g0), [q1] "+r"(q.g1), [t] "=&r"(t)
-        : [e] "r"(entry), [d0] "r"(dq.g0), [d1] "r"(dq.g1)
-        : "cc");
-  } else {
-    static_assert(G == 3);
-    asm("cmpl $0x10000, %[e]\n\t"
-        "adcl %[d0], %[q0]\n\t"
-        "leal -10000(%q[q0]), %[t]\n\t"
-        "cmovcl %[t], %[q0]\n\t"
-        "adcl %[d1], %[q1]\n\t"
-        "leal -10000(%q[q1]), %[t]\n\t"
-        "cmovcl %[t], %[q1]\n\t"
-        "adcl %[d2], %[q2]"
-        : [q0] "+r"(q.g0), [q1] "+r"(q.g1), [q2] "+r"(q.g2), [t] "=&r"(t)
-        : [e] "r"(entry), [d0] "r"(dq.g0), [d1] "r"(dq.g1), [d2] "r"(dq.g2)
-        : "cc");
-  }
-#else
-  StepGroupsPortably(q, dq, G, entry < 0x10000);
-#endif
-}
-
-
 // Signature of a group held biased (u = group + 2^32 - 10000). The address is computed as an
 // integer, base - 2^32 x 2 + 2u, which lands inside the table; no pointer outside it is formed.
 // One address add per look-up, where indexing by u + 10000 would cost an extra add.
@@ -161,20 +99,6 @@ inline Signature BiasedSignature(std::uintptr_t biasedBase, std::uint32_t u) {
 }
 
 }  // namespace
-
-void BuildLowTable(std::uint32_t r, LowTable& table) {
-  const std::array<Signature, kChunk>& sig = ChunkSignatures();
-  table.resize(9 * kLowRow);
-  const std::uint32_t step = 9 * r % kChunk;
-  std::uint32_t low = 0;  // r x bl mod 10000
-  for (std::uint32_t bl = 0; bl < kChunk; ++bl) {
-    const std::uint32_t carries = low + step >= kChunk;
-    table[LowTableIndex(bl)] = static_cast<Signature>(sig[low] - sig[bl]) | ((1 - carries) << 16);
-    low += r;
-    if (low >= kChunk) low -= kChunk;
-  }
-}
-
 
 Scanner::Scanner(int digits, bool withTrailingZeros)
     : digits_(digits), chunks_((digits + 3) / 4), withTrailingZeros_(withTrailingZeros) {}
@@ -188,12 +112,8 @@ void Scanner::Scan(std::uint64_t a, BRange range, Hits& hits) const {
   }
 }
 
-void Scanner::ScanWithLowTable(std::uint64_t a, BRange range, const LowTable& table, Hits& hits) const {
-  if (chunks_ == 3) {
-    ScanHighGroups<2>(a, range, table, hits);
-  } else {
-    ScanHighGroups<3>(a, range, table, hits);
-  }
+void Scanner::ScanWithLowTable(std::uint64_t a, BRange range, LowGroupScan& scan, Hits& hits) const {
+  for (const std::uint64_t b : scan.Matches(a, range.start, range.count)) Confirm(a, b, hits);
 }
 
 // The product a x b is kept as C four-digit groups and stepped by 9a with carries, so the loop
@@ -205,7 +125,7 @@ void Scanner::ScanWithLowTable(std::uint64_t a, BRange range, const LowTable& ta
 // adding the bias once more brings the group back into range.
 template <int C>
 [[gnu::noinline]] void Scanner::ScanChunks(std::uint64_t a, BRange range, Hits& hits) const {
-  const Signature* sig = ChunkSignatures().data();
+  const Signature* sig = GroupSignatures().data();
   const std::uintptr_t biased = BiasedBase(sig);
   Groups u = SplitGroups(a * range.start, C, kBias);
   const Groups d = SplitGroups(9 * a, C, 0);
@@ -229,40 +149,6 @@ template <int C>
         Confirm(a, bh * kChunk + bl, hits);
       }
       StepGroups<C>(u, d);
-    }
-    remaining -= run;
-    bl -= kChunk;
-    ++bh;
-  }
-}
-
-// As ScanChunks, with the product's low group and b's low group both in the table: G higher
-// groups of the product (floor(a x b / 10000)) remain to step and look up.
-template <int G>
-[[gnu::noinline]] void Scanner::ScanHighGroups(std::uint64_t a, BRange range, const LowTable& table, Hits& hits) const {
-  const Signature* sig = ChunkSignatures().data();
-  const std::uintptr_t biased = BiasedBase(sig);
-  Groups q = SplitGroups(a * range.start / kChunk, G, kBias);
-  const Groups dq = SplitGroups(9 * a / kChunk, G, 0);
-  const Signature base =
-      static_cast<Signature>(sig[a % kChunk] + sig[a / kChunk] + (4 * G - 12) * int{kDigitWeight[0]});
-  std::uint64_t bl = range.start % kChunk;
-  std::uint64_t bh = range.start / kChunk;
-  std::uint64_t remaining = range.count;
-  while (remaining > 0) {
-    const std::uint64_t run = std::min<std::uint64_t>(remaining, (kChunk - bl + 8) / 9);
-    const std::uint64_t stop = bl + 9 * run;
-    const Signature target = static_cast<Signature>(base + sig[bh]);
-    const std::uint32_t* low = table.data() + LowTableIndex(bl);
-    for (; bl != stop; bl += 9, ++low) {
-      const std::uint32_t entry = *low;
-      std::uint32_t sum = entry;
-      sum += BiasedSignature(biased, q.g0) + BiasedSignature(biased, q.g1);
-      if constexpr (G > 2) sum += BiasedSignature(biased, q.g2);
-      if (static_cast<Signature>(sum) == target) [[unlikely]] {
-        Confirm(a, bh * kChunk + bl, hits);
-      }
-      StepHighGroups<G>(entry, q, dq);
     }
     remaining -= run;
     bl -= kChunk;

@@ -6,6 +6,7 @@
 
 #include "tools/vampgen/fang_math.hpp"
 #include "tools/vampgen/fang_search.hpp"
+#include "tools/vampgen/low_group_scan.hpp"
 
 namespace vampires::vampgen {
 
@@ -21,11 +22,6 @@ struct Hits {
   }
 };
 
-// One entry per low group of b for the first fangs of one residue modulo 10000 (see
-// BuildLowTable); reused for every such first fang of a slice of work.
-using LowTable = std::vector<std::uint32_t>;
-void BuildLowTable(std::uint32_t residue, LowTable& table);
-
 class Scanner {
  public:
   Scanner(int digits, bool withTrailingZeros);
@@ -38,15 +34,13 @@ class Scanner {
   bool UsesLowTables() const { return chunks_ >= 3 && digits_ >= 12; }
 
   // Scan for a first fang a with the table of a mod 10000.
-  void ScanWithLowTable(std::uint64_t a, BRange range, const LowTable& table, Hits& hits) const;
+  void ScanWithLowTable(std::uint64_t a, BRange range, LowGroupScan& scan, Hits& hits) const;
 
   static constexpr std::uint32_t kChunk = 10000;  // one group of four digits
 
  private:
   template <int C>
   void ScanChunks(std::uint64_t a, BRange range, Hits& hits) const;
-  template <int G>
-  void ScanHighGroups(std::uint64_t a, BRange range, const LowTable& table, Hits& hits) const;
   void Confirm(std::uint64_t a, std::uint64_t b, Hits& hits) const;
 
   int digits_;
