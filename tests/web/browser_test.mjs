@@ -164,6 +164,23 @@ test('explore8: S starts the search in the page, Esc stops it and gives the menu
                'a search stopped early writes no end.txt');
 });
 
+test('explore8: a search run to its end writes end.txt, offered as a download when the program ends', async () => {
+  const dir = join(scratch, 'explore8-full');
+  mkdirSync(dir);
+  execFileSync(join(options.run, 'explore8'), ['--keys', 'SQ<Enter>'], { cwd: dir, stdio: 'ignore' });
+  const want = readFileSync(join(dir, 'end.txt'), 'latin1');
+  await openProgram('explore8');
+  await typeAndWaitForRead('S');  // the whole search, then the menu
+  await typeAndWaitForRead('Q');  // the credits
+  await typeAndWaitForRead('<Enter>');
+  assert.deepEqual(await browser.evaluate('vampiresPage.outcome'), { status: 0, message: '' });
+  const download = await browser.evaluate(`(async () => {
+    const link = document.querySelector('#end-download a');
+    return link && { name: link.download, text: await (await fetch(link.href)).text() };
+  })()`);
+  assert.deepEqual(download, { name: 'end.txt', text: want });
+});
+
 test('longmul18: the worked example typed into the page finds its vampire', async () => {
   const keys = [...NUM1, '<Enter>', ...NUM2, '<Enter>'];
   const native = scriptedRun('longmul18', keys.join(''));
