@@ -4,6 +4,7 @@ ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS   ?= 1
 P           ?= explore6
 ARGS        ?=
 CMAKE_ARGS  ?=
@@ -58,12 +59,13 @@ package:
 	@$(MAKE) --no-print-directory programs
 	cd $(BUILD) && cpack -G DEB
 
-# The libFuzzer targets, built with clang, each run for FUZZ_SECONDS (see tests/fuzz/run_fuzzers.sh).
+# The libFuzzer targets, built with clang, each run for FUZZ_SECONDS, FUZZ_JOBS of them at once
+# (see tests/fuzz/run_fuzzers.sh).
 fuzz:
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (Debian package clang)" >&2; exit 1; }
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVAMPIRES_FUZZ=ON -DVAMPIRES_TESTS=OFF -DVAMPIRES_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) tests/fuzz/run_fuzzers.sh
 
 # The web edition: static files in $(WEB_BUILD)/site/, the data files taken from the native build.
 WEB_BUILD ?= build-web
