@@ -24,6 +24,15 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kCursorTurnMs = 8 * 1000.0 / 70.0;
 constexpr double kCellsTurnMs = 16 * 1000.0 / 70.0;
 constexpr long kMaxPollsPerClockRead = 1L << 20;
+constexpr double kIdleWakeMs = 1000;
+
+bool BlinkMatters(const Display& display) {
+  if (display.graphicsMode) return false;
+  if (display.text.CursorVisible()) return true;
+  for (const Cell& cell : display.text.cells)
+    if (Blinks(cell.attr)) return true;
+  return false;
+}
 
 // A key from the page: kind << 8 | code, kinds 0 character, 1 scan code, 2 Ctrl-Break.
 std::optional<Key> DecodePageKey(int encoded) {
@@ -93,7 +102,8 @@ Key WebFrontend::Read(const Display& display) {
   while (keys_.empty()) {
     const double now = emscripten_get_now();
     Present(display, now);
-    WebHostWaitForKey(MsToNextBlinkTurn(now));
+    // Woken by a key; otherwise at the next turn of the cursor or of blinking cells, if shown.
+    WebHostWaitForKey(BlinkMatters(display) ? MsToNextBlinkTurn(now) : kIdleWakeMs);
     TakePageKeys();
   }
   lastYield_ = lastClockRead_ = emscripten_get_now();

@@ -35,7 +35,8 @@ export class Browser {
   static async launch(executable) {
     const profile = mkdtempSync(join(tmpdir(), 'vampires-chromium-'));
     const child = spawn(executable, [
-      '--headless', '--no-sandbox', '--disable-gpu', '--remote-debugging-pipe',
+      // No sandbox: CI runs as root, where Chromium refuses it; /dev/shm is small in containers.
+      '--headless', '--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu', '--remote-debugging-pipe',
       '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
       '--window-size=1400,1100', 'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });

@@ -245,7 +245,8 @@ async function main() {
     });
     await loadData(page.module);
   } catch (error) {
-    fail(`The program could not be loaded: ${error.message}`);
+    const hint = location.protocol === 'file:' ? ' Browsers load it only from a web server: see the README.' : '';
+    fail(`The program could not be loaded: ${error.message}.${hint}`);
     return;
   }
   const run = startRun();
