@@ -1,18 +1,11 @@
 #include <algorithm>
 #include <array>
 
-#include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/escape_sequences.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 
 namespace vampires {
 namespace {
-
-// The PC colours as ANSI foreground codes (PC order blue-green-red, ANSI red-green-blue).
-constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int AnsiForeground(int colour) {
-  return (colour & 8 ? 90 : 30) + kAnsiOfPc[colour & 7];
-}
 
 // The dot bits of a braille character: dots 1-2-3-7 down the left column, 4-5-6-8 the right.
 constexpr std::array<std::array<uint8_t, 4>, 2> kDotBit = {{{0x01, 0x02, 0x04, 0x40},
@@ -31,12 +24,105 @@ struct BrailleCell {
   uint8_t colour = 0;
 };
 
+// The window's cells, the picture's dots among them.
+class BrailleWindow {
+ public:
+  BrailleWindow(int columns, int rows)
+      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * rows) {}
+
+  BrailleCell& At(int column, int row) {
+    return cells_[static_cast<std::size_t>(row) * columns_ + column];
+  }
+  // The dots of `image` with its top-left dot at the corner of cell (left, top).
+  void PutDots(const IndexedImage& image, int left, int top);
+  // A text as characters from cell (column, row), moved left as far as it must to fit whole, and
+  // to a neighbouring row where another text already holds its cells.
+  void PutText(std::string_view text, uint8_t colour, int column, int row);
+  void Append(ColourMode colours, std::string& out) const;
+
+ private:
+  bool TextFree(int column, int row, int length) {
+    for (int i = 0; i < length; ++i)
+      if (At(column + i, row).text != 0) return false;
+    return true;
+  }
+
+  int columns_, rows_;
+  std::vector<BrailleCell> cells_;
+};
+
+void BrailleWindow::PutDots(const IndexedImage& image, int left, int top) {
+  const int cellsWide = (image.width + 1) / 2;
+  const int cellsHigh = (image.height + 3) / 4;
+  for (int cy = 0; cy < cellsHigh && top + cy < rows_; ++cy)
+    for (int cx = 0; cx < cellsWide && left + cx < columns_; ++cx) {
+      BrailleCell& cell = At(left + cx, top + cy);
+      std::array<int, 16> counts{};
+      for (int dx = 0; dx < 2; ++dx)
+        for (int dy = 0; dy < 4; ++dy) {
+          const int x = cx * 2 + dx;
+          const int y = cy * 4 + dy;
+          if (x >= image.width || y >= image.height) continue;
+          const uint8_t colour = image.At(x, y);  // 0 to 15: ScaleFramebuffer masks the frame
+          if (colour == 0) continue;
+          cell.dots |= kDotBit[dx][dy];
+          ++counts[colour];
+        }
+      cell.colour = static_cast<uint8_t>(std::max_element(counts.begin(), counts.end()) -
+                                         counts.begin());
+    }
+}
+
+void BrailleWindow::PutText(std::string_view text, uint8_t colour, int column, int row) {
+  const int length = std::min(static_cast<int>(text.size()), columns_);
+  column = std::clamp(column, 0, columns_ - length);
+  row = std::clamp(row, 0, rows_ - 1);
+  for (int offset : {0, 1, -1, 2, -2}) {
+    if (row + offset >= 0 && row + offset < rows_ && TextFree(column, row + offset, length)) {
+      row += offset;
+      break;
+    }
+  }
+  for (int i = 0; i < length; ++i) {
+    BrailleCell& cell = At(column + i, row);
+    const char c = text[static_cast<std::size_t>(i)];
+    cell.text = static_cast<unsigned char>(c) >= 32 && c != 127 ? c : ' ';
+    cell.colour = colour & 15;
+  }
+}
+
+void BrailleWindow::Append(ColourMode colours, std::string& out) const {
+  int current = -1;
+  for (int row = 0; row < rows_; ++row) {
+    esc::AppendMoveTo(1, row + 1, out);
+    for (int column = 0; column < columns_; ++column) {
+      const BrailleCell& cell = cells_[static_cast<std::size_t>(row) * columns_ + column];
+      if (cell.text == 0 && cell.dots == 0) {
+        out += ' ';
+        continue;
+      }
+      if (cell.colour != current) {
+        current = cell.colour;
+        out += esc::kCsi;
+        out += "0;";
+        AppendColourParameters(colours, current, 0, out);
+        out += 'm';
+      }
+      if (cell.text != 0)
+        out += cell.text;
+      else
+        AppendBraille(cell.dots, out);
+    }
+  }
+}
+
 }  // namespace
 
-void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& geometry,
-                   std::string& out) {
-  const int columns = std::max(1, geometry.columns);
-  const int rows = std::max(1, geometry.rows);
+void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& reported,
+                   ColourMode colours, std::string& out) {
+  const TerminalGeometry geometry = CappedGeometry(reported);
+  const int columns = geometry.columns;
+  const int rows = geometry.rows;
   // A dot is half a cell wide and a quarter of it high; where the window's pixel size is unknown,
   // cells are taken as twice as high as wide (square dots).
   const double cellWidth = geometry.pixelWidth > 0 ? double(geometry.pixelWidth) / columns : 1.0;
@@ -51,68 +137,24 @@ void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& geome
   }
   dotsWide = std::max(dotsWide, 2);
   dotsHigh = std::max(dotsHigh, 4);
-  const IndexedImage image = ScaleFramebuffer(framebuffer, dotsWide, dotsHigh);
+  // The font's pixels are too fine for dots: texts come as characters, their pixels left out.
+  const IndexedImage image =
+      ScaleFramebuffer(framebuffer, dotsWide, dotsHigh, TextPixels::LeftOut);
   const int cellsWide = (dotsWide + 1) / 2;
   const int cellsHigh = (dotsHigh + 3) / 4;
-  const int left = (columns - cellsWide) / 2;
+  const int left = std::max(0, (columns - cellsWide) / 2);
+  const int top = std::max(0, (rows - cellsHigh) / 2);
 
-  std::vector<BrailleCell> cells(static_cast<std::size_t>(cellsWide) * cellsHigh);
-  for (int cy = 0; cy < cellsHigh; ++cy)
-    for (int cx = 0; cx < cellsWide; ++cx) {
-      BrailleCell& cell = cells[static_cast<std::size_t>(cy) * cellsWide + cx];
-      std::array<int, 16> counts{};
-      for (int dx = 0; dx < 2; ++dx)
-        for (int dy = 0; dy < 4; ++dy) {
-          const int x = cx * 2 + dx;
-          const int y = cy * 4 + dy;
-          if (x >= dotsWide || y >= dotsHigh) continue;
-          const uint8_t colour = image.At(x, y);
-          if (colour == 0) continue;
-          cell.dots |= kDotBit[dx][dy];
-          ++counts[colour];
-        }
-      cell.colour = static_cast<uint8_t>(std::max_element(counts.begin(), counts.end()) -
-                                         counts.begin());
-    }
-  // Texts as real characters: the font's pixels are too fine for dots.
+  BrailleWindow window(columns, rows);
+  window.PutDots(image, left, top);
   for (const PlacedText& text : framebuffer.texts) {
-    const int cy = (text.y + 4) * dotsHigh / kGraphicsHeight / 4;
-    if (cy < 0 || cy >= cellsHigh) continue;
-    const int firstColumn = text.x * dotsWide / kGraphicsWidth / 2;
-    for (std::size_t i = 0; i < text.text.size(); ++i) {
-      const int cx = firstColumn + static_cast<int>(i);
-      if (cx < 0 || cx >= cellsWide) continue;
-      BrailleCell& cell = cells[static_cast<std::size_t>(cy) * cellsWide + cx];
-      cell.text = text.text[i];
-      cell.colour = text.colour;
-    }
+    // The cell row of the glyphs' middle, the cell column of the text's corner.
+    const int row = top + (text.y + 4) * dotsHigh / kGraphicsHeight / 4;
+    const int column = left + text.x * dotsWide / kGraphicsWidth / 2;
+    window.PutText(text.text, text.colour, column, row);
   }
-
-  out += esc::kResetAttributes;
-  out += esc::kCsi;
-  out += "40m";
-  out += esc::kClearScreen;
-  int current = -1;
-  for (int cy = 0; cy < cellsHigh && cy < rows; ++cy) {
-    esc::AppendMoveTo(left + 1, cy + 1, out);
-    for (int cx = 0; cx < cellsWide; ++cx) {
-      const BrailleCell& cell = cells[static_cast<std::size_t>(cy) * cellsWide + cx];
-      if (cell.text == 0 && cell.dots == 0) {
-        out += ' ';
-        continue;
-      }
-      if (cell.colour != current) {
-        current = cell.colour;
-        out += esc::kCsi;
-        esc::AppendNumber(AnsiForeground(current), out);
-        out += 'm';
-      }
-      if (cell.text != 0)
-        out += static_cast<unsigned char>(cell.text) >= 32 && cell.text != 127 ? cell.text : ' ';
-      else
-        AppendBraille(cell.dots, out);
-    }
-  }
+  AppendBlackClear(colours, out);
+  window.Append(colours, out);  // every cell, blanks included
   out += esc::kResetAttributes;
   out += esc::kCursorHome;
 }

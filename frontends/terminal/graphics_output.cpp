@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "common/font8x8.hpp"
+#include "common/text_screen.hpp"
 #include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
@@ -66,8 +69,57 @@ GraphicsMeans ChooseGraphicsMeans(std::string_view replies, std::optional<Graphi
   return GraphicsMeans::Braille;
 }
 
-IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int height) {
+namespace {
+
+// The glyph pixels of each text, in its colour, drawn into `image` at (x, y) of the image.
+void DrawTextAt(const PlacedText& text, int x, int y, IndexedImage& image) {
+  for (std::size_t i = 0; i < text.text.size(); ++i) {
+    const Glyph& glyph = GlyphOf(text.text[i]);
+    for (int row = 0; row < 8; ++row)
+      for (int column = 0; column < 8; ++column) {
+        const int px = x + 8 * static_cast<int>(i) + column;
+        const int py = y + row;
+        if ((glyph[row] & (0x80 >> column)) && px >= 0 && py >= 0 && px < image.width &&
+            py < image.height)
+          image.pixels[static_cast<std::size_t>(py) * image.width + px] = text.colour & 15;
+      }
+  }
+}
+
+// The framebuffer's pixels, masked to the 16 colours, with the glyph pixels of its texts blank.
+std::vector<uint8_t> PixelsWithoutTexts(const Framebuffer& framebuffer) {
+  std::vector<uint8_t> pixels(framebuffer.pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = framebuffer.pixels[i] & 15;
+  for (const PlacedText& text : framebuffer.texts)
+    for (std::size_t i = 0; i < text.text.size(); ++i) {
+      const Glyph& glyph = GlyphOf(text.text[i]);
+      for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+          const int x = text.x + 8 * static_cast<int>(i) + column;
+          const int y = text.y + row;
+          if ((glyph[row] & (0x80 >> column)) && Framebuffer::OnScreen(x, y))
+            pixels[static_cast<std::size_t>(y) * kGraphicsWidth + x] = 0;
+        }
+    }
+  return pixels;
+}
+
+}  // namespace
+
+IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int height,
+                              TextPixels texts) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
   IndexedImage image{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * height)};
+  const bool reducing = width < kGraphicsWidth || height < kGraphicsHeight;
+  // Texts are put back at their own size below, or written as characters by the caller.
+  const bool withoutTexts = reducing || texts == TextPixels::LeftOut;
+  const std::vector<uint8_t> source =
+      withoutTexts ? PixelsWithoutTexts(framebuffer) : std::vector<uint8_t>{};
+  const auto sourceAt = [&](int x, int y) -> uint8_t {
+    const std::size_t at = static_cast<std::size_t>(y) * kGraphicsWidth + x;
+    return withoutTexts ? source[at] : framebuffer.pixels[at] & 15;
+  };
   // The source columns and rows each image pixel covers: at least one, none twice.
   std::vector<int> columnStart(width + 1);
   for (int x = 0; x <= width; ++x) columnStart[x] = x * kGraphicsWidth / width;
@@ -77,13 +129,11 @@ IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int hei
     for (int x = 0; x < width; ++x) {
       const int left = columnStart[x];
       const int right = std::max(left + 1, columnStart[x + 1]);
-      uint8_t colour = framebuffer.At(left, top);
+      uint8_t colour = sourceAt(left, top);
       if (right - left > 1 || bottom - top > 1) {
         std::array<int, 16> counts{};
-        for (int sy = top; sy < bottom; ++sy) {
-          const uint8_t* row = &framebuffer.pixels[static_cast<std::size_t>(sy) * kGraphicsWidth];
-          for (int sx = left; sx < right; ++sx) ++counts[row[sx] & 15];
-        }
+        for (int sy = top; sy < bottom; ++sy)
+          for (int sx = left; sx < right; ++sx) ++counts[sourceAt(sx, sy)];
         colour = 0;
         for (int c = 1; c < 16; ++c)
           if (counts[c] > counts[colour] || (colour == 0 && counts[c] > 0)) colour = c;
@@ -91,52 +141,102 @@ IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int hei
       image.pixels[static_cast<std::size_t>(y) * width + x] = colour;
     }
   }
+  if (reducing && texts == TextPixels::Drawn) {
+    // Each text where its corner falls in the smaller picture, moved in as far as it must to show
+    // whole: scaled, the font's strokes would merge ("10" would read "18").
+    for (const PlacedText& text : framebuffer.texts) {
+      const int textWidth = 8 * static_cast<int>(text.text.size());
+      const int x = std::clamp(text.x * width / kGraphicsWidth, 0, std::max(0, width - textWidth));
+      const int y = std::clamp(text.y * height / kGraphicsHeight, 0, std::max(0, height - 8));
+      DrawTextAt(text, x, y, image);
+    }
+  }
   return image;
 }
 
-void PixelImageSize(const TerminalGeometry& geometry, int& width, int& height) {
-  width = kGraphicsWidth;
-  height = kGraphicsHeight;
-  if (geometry.pixelWidth <= 0 || geometry.pixelHeight <= 0 || geometry.rows <= 0) return;
-  const long availableWidth = geometry.pixelWidth;
-  // One text row stays free below the image, so that no terminal scrolls it away.
-  const long availableHeight =
-      static_cast<long>(geometry.pixelHeight) * std::max(1, geometry.rows - 1) / geometry.rows;
-  const long factor = std::min(availableWidth / kGraphicsWidth, availableHeight / kGraphicsHeight);
+TerminalGeometry CappedGeometry(const TerminalGeometry& geometry) {
+  TerminalGeometry capped = geometry;
+  const auto cap = [](int& cells, int& pixels, int most) {
+    if (cells <= most) return;
+    pixels = static_cast<int>(static_cast<long long>(pixels) * most / cells);
+    cells = most;
+  };
+  cap(capped.columns, capped.pixelWidth, kMaxScale * kColumns);
+  cap(capped.rows, capped.pixelHeight, kMaxScale * kRows);
+  capped.columns = std::max(capped.columns, 1);
+  capped.rows = std::max(capped.rows, 1);
+  return capped;
+}
+
+ImagePlacement PlacePixelImage(const TerminalGeometry& geometry) {
+  ImagePlacement placement;
+  if (geometry.pixelWidth <= 0 || geometry.pixelHeight <= 0 || geometry.rows <= 0 ||
+      geometry.columns <= 0)
+    return placement;
+  const long long windowWidth = geometry.pixelWidth;
+  const double cellWidth = double(geometry.pixelWidth) / geometry.columns;
+  const double cellHeight = double(geometry.pixelHeight) / geometry.rows;
+  // One text row stays free below the image, so that no terminal scrolls it away (a whole row of
+  // pixels more where the window's height is no multiple of its rows).
+  const long long rowPixels = (geometry.pixelHeight + geometry.rows - 1) / geometry.rows;
+  const long long availableHeight =
+      std::max<long long>(1, static_cast<long long>(geometry.pixelHeight) - rowPixels);
+  const long long factor = std::min<long long>(
+      {windowWidth / kGraphicsWidth, availableHeight / kGraphicsHeight, kMaxScale});
   if (factor >= 1) {
-    width = static_cast<int>(kGraphicsWidth * factor);
-    height = static_cast<int>(kGraphicsHeight * factor);
-    return;
-  }
-  // Smaller than 640 x 480: the largest 4:3 size that fits.
-  if (availableWidth * 3 <= availableHeight * 4) {
-    width = static_cast<int>(availableWidth);
-    height = static_cast<int>(availableWidth * 3 / 4);
+    placement.width = static_cast<int>(kGraphicsWidth * factor);
+    placement.height = static_cast<int>(kGraphicsHeight * factor);
+  } else if (windowWidth * 3 <= availableHeight * 4) {
+    placement.width = static_cast<int>(windowWidth);
+    placement.height = static_cast<int>(windowWidth * 3 / 4);
   } else {
-    height = static_cast<int>(availableHeight);
-    width = static_cast<int>(availableHeight * 4 / 3);
+    placement.height = static_cast<int>(availableHeight);
+    placement.width = static_cast<int>(availableHeight * 4 / 3);
   }
-  width = std::max(width, 1);
-  height = std::max(height, 1);
+  placement.width = std::max(placement.width, 4);
+  placement.height = std::max(placement.height, 3);
+  placement.column = static_cast<int>(double(windowWidth - placement.width) / 2 / cellWidth) + 1;
+  placement.row = static_cast<int>(double(availableHeight - placement.height) / 2 / cellHeight) + 1;
+  placement.column = std::max(placement.column, 1);
+  placement.row = std::max(placement.row, 1);
+  return placement;
+}
+
+void AppendBlackClear(ColourMode colours, std::string& out) {
+  out += esc::kResetAttributes;
+  out += esc::kCsi;
+  out += "0;";
+  AppendColourParameters(colours, 0, 0, out);
+  out += 'm';
+  out += esc::kClearScreen;
+}
+
+void AppendBlackWindow(const TerminalGeometry& geometry, ColourMode colours, std::string& out) {
+  AppendBlackClear(colours, out);
+  // Written cell by cell too: a terminal that clears to its own background keeps none of it.
+  const std::string blankRow(static_cast<std::size_t>(geometry.columns), ' ');
+  for (int row = 1; row <= geometry.rows; ++row) {
+    esc::AppendMoveTo(1, row, out);
+    out += blankRow;
+  }
 }
 
 void EncodeGraphicsFrame(const Framebuffer& framebuffer, GraphicsMeans means,
-                         const TerminalGeometry& geometry, std::string& out) {
+                         const TerminalGeometry& reported, std::string& out, ColourMode colours) {
+  const TerminalGeometry geometry = CappedGeometry(reported);
   if (means == GraphicsMeans::Braille) {
-    EncodeBraille(framebuffer, geometry, out);
+    EncodeBraille(framebuffer, geometry, colours, out);
     return;
   }
-  int width = 0;
-  int height = 0;
-  PixelImageSize(geometry, width, height);
-  const IndexedImage image = ScaleFramebuffer(framebuffer, width, height);
-  out += esc::kResetAttributes;
-  out += esc::kClearScreen;
-  out += esc::kCursorHome;
+  const ImagePlacement placement = PlacePixelImage(geometry);
+  const IndexedImage image = ScaleFramebuffer(framebuffer, placement.width, placement.height);
+  AppendBlackWindow(geometry, colours, out);
+  esc::AppendMoveTo(placement.column, placement.row, out);
   if (means == GraphicsMeans::Sixel)
     EncodeSixel(image, out);
   else
     EncodeKitty(image, out);
+  out += esc::kResetAttributes;
   out += esc::kCursorHome;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/framebuffer.hpp"
+#include "frontends/terminal/colour_mode.hpp"
 
 namespace vampires {
 
@@ -32,34 +33,60 @@ inline constexpr std::string_view kGraphicsMeansValues = "sixel, kitty or braill
 // device attributes, sixel when the attributes include 4, braille otherwise; `forced` wins.
 GraphicsMeans ChooseGraphicsMeans(std::string_view replies, std::optional<GraphicsMeans> forced);
 
-// Appends to `out` what shows the framebuffer on the whole terminal, scaled to fit the window,
-// cursor placed explicitly at (1,1) afterwards.
+// The most the picture is ever drawn at, whatever size the terminal reports (a reply of 65535 x
+// 65535 pixels or cells must not make a picture of gigabytes): 8 times 640 x 480, and 8 times the
+// 80 x 25 cells.
+inline constexpr int kMaxScale = 8;
+// The geometry with its cell counts capped (the cells keep their pixel size).
+TerminalGeometry CappedGeometry(const TerminalGeometry& geometry);
+
+// Appends to `out` what shows the framebuffer on the whole terminal: every cell black, the
+// picture centred on it, cursor placed at (1,1) afterwards.
 void EncodeGraphicsFrame(const Framebuffer& framebuffer, GraphicsMeans means,
-                         const TerminalGeometry& geometry, std::string& out);
+                         const TerminalGeometry& geometry, std::string& out,
+                         ColourMode colours = ColourMode::Ansi16);
 // What removes the shown frame before text is drawn again (kitty images stay above the text
 // otherwise); empty for the other means.
 std::string_view GraphicsLeaveSequence(GraphicsMeans means);
 
-// The framebuffer reduced or enlarged to width x height pixels. A pixel exact copy when the size
-// is a whole multiple of 640 x 480; when reducing, each pixel takes the commonest colour other
-// than black of the area it covers, so that lone points stay visible.
+// The framebuffer as an image of width x height pixels, colours 0 to 15 (whatever the bytes of
+// the framebuffer hold: this is where a frame enters the encoders). Whole multiples of 640 x 480
+// are pixel exact; smaller sizes keep every lone point (each pixel takes the commonest colour
+// other than black of the area it covers). Texts are drawn at their own size over a smaller
+// picture, so that their letters stay whole, or left out for a means that writes them as
+// characters.
+enum class TextPixels { Drawn, LeftOut };
 struct IndexedImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // row by row, colours 0 to 15
   uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
-IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int height);
+IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int height,
+                              TextPixels texts = TextPixels::Drawn);
 
-// The image size, in pixels, for the pixel means: the framebuffer as large as fits the window
-// (whole multiples where it is larger, keeping 4:3), leaving the last text row free; 640 x 480
-// where the window's pixel size is unknown.
-void PixelImageSize(const TerminalGeometry& geometry, int& width, int& height);
+// Where the pixel means put the picture: its size and the cell (1-based) of its top-left corner.
+// Whole steps of 640 x 480 where the window allows (at most kMaxScale), the largest 4:3 size
+// otherwise, centred in the window less its last text row (no terminal scrolls it away then);
+// 640 x 480 at (1,1) where the window's pixel size is unknown.
+struct ImagePlacement {
+  int width = kGraphicsWidth;
+  int height = kGraphicsHeight;
+  int column = 1;
+  int row = 1;
+};
+ImagePlacement PlacePixelImage(const TerminalGeometry& geometry);
+
+// Appends what makes every cell of the window black: the background set and the screen erased
+// (Clear), and blanks written into every cell as well (Window) for a terminal that erases to its
+// own background.
+void AppendBlackClear(ColourMode colours, std::string& out);
+void AppendBlackWindow(const TerminalGeometry& geometry, ColourMode colours, std::string& out);
 
 // The encoders, each for an image already scaled.
 void EncodeSixel(const IndexedImage& image, std::string& out);
 void EncodeKitty(const IndexedImage& image, std::string& out);
 void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& geometry,
-                   std::string& out);
+                   ColourMode colours, std::string& out);
 
 }  // namespace vampires

@@ -169,7 +169,7 @@ void TerminalFrontend::Present(const Display& display) {
   } else if (display.graphicsMode) {
     if (!graphicsShown_ || display.graphics != lastGraphics_) {
       out_ = esc::kHideCursor;
-      EncodeGraphicsFrame(display.graphics, means_, geometry_, out_);
+      EncodeGraphicsFrame(display.graphics, means_, geometry_, out_, colours_);
       lastGraphics_ = display.graphics;
       graphicsShown_ = true;
       graphicsOnScreen_ = true;

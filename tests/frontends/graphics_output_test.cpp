@@ -59,24 +59,47 @@ Framebuffer SampleFrame() {
   return fb;
 }
 
-TEST(GraphicsScaleTest, ImageSizeFitsTheWindowKeeping4To3) {
+TEST(GraphicsScaleTest, ImagePlacedCentredInWholeStepsOr4To3) {
   const struct {
     TerminalGeometry geometry;
-    int width, height;
+    ImagePlacement placement;
   } cases[] = {
-      {{80, 25, 0, 0}, 640, 480},         // pixel size unknown
-      {{80, 25, 800, 500}, 640, 480},     // 480 rows of 500 minus one text row
-      {{80, 25, 640, 480}, 613, 460},     // the last text row stays free
-      {{80, 25, 320, 250}, 320, 240},
-      {{160, 50, 1600, 1100}, 1280, 960},  // whole multiples where it is larger
-      {{80, 25, 2000, 300}, 384, 288},
+      {{80, 25, 0, 0}, {640, 480, 1, 1}},           // pixel size unknown
+      {{80, 25, 480, 325}, {416, 312, 6, 1}},       // xterm's small font: 4:3 less a text row
+      {{80, 25, 640, 500}, {640, 480, 1, 1}},       // 480 rows of 500 less a text row
+      {{80, 25, 640, 480}, {613, 460, 2, 1}},       // the last text row stays free
+      {{120, 40, 960, 800}, {640, 480, 21, 8}},     // one step, centred
+      {{200, 60, 1600, 1200}, {1280, 960, 21, 6}},  // two whole steps
+      {{200, 60, 2000, 1200}, {1280, 960, 37, 6}},
+      {{80, 25, 2000, 300}, {384, 288, 33, 1}},
+      {{80, 25, 65535, 65535}, {5120, 3840, 37, 12}},  // never more than 8 steps
   };
   for (const auto& c : cases) {
-    int width = 0;
-    int height = 0;
-    PixelImageSize(c.geometry, width, height);
-    EXPECT_EQ(width, c.width) << c.geometry.pixelWidth << "x" << c.geometry.pixelHeight;
-    EXPECT_EQ(height, c.height) << c.geometry.pixelWidth << "x" << c.geometry.pixelHeight;
+    const ImagePlacement p = PlacePixelImage(c.geometry);
+    EXPECT_EQ(std::tuple(p.width, p.height, p.column, p.row),
+              std::tuple(c.placement.width, c.placement.height, c.placement.column, c.placement.row))
+        << c.geometry.columns << "x" << c.geometry.rows << " of " << c.geometry.pixelWidth << "x"
+        << c.geometry.pixelHeight;
+  }
+  const TerminalGeometry huge = CappedGeometry({65535, 65535, 65535, 65535});
+  EXPECT_EQ(std::tuple(huge.columns, huge.rows), std::tuple(640, 200)) << "8 x 80 x 25 cells";
+  EXPECT_EQ(std::tuple(huge.pixelWidth, huge.pixelHeight), std::tuple(640, 200)) << "as large cells";
+}
+
+TEST(GraphicsScaleTest, BytesBeyondTheSixteenColoursAreMaskedWhereTheFrameEnters) {
+  Framebuffer fb;
+  fb.At(0, 0) = 0xFF;
+  fb.At(1, 0) = 0x1E;
+  for (const int size : {640, 1280, 320}) {
+    const IndexedImage image = ScaleFramebuffer(fb, size, size * 3 / 4);
+    for (const uint8_t pixel : image.pixels) ASSERT_LT(pixel, 16) << size;
+  }
+  EXPECT_EQ(ScaleFramebuffer(fb, 640, 480).At(0, 0), 15);
+  EXPECT_EQ(ScaleFramebuffer(fb, 640, 480).At(1, 0), 14);
+  for (const GraphicsMeans means : {GraphicsMeans::Sixel, GraphicsMeans::Kitty, GraphicsMeans::Braille}) {
+    std::string out;
+    EncodeGraphicsFrame(fb, means, TerminalGeometry{80, 25, 640, 500}, out);  // no fault here
+    EXPECT_FALSE(out.empty());
   }
 }
 
@@ -103,7 +126,7 @@ TEST(SixelTest, DecodesToTheFramebufferAndEndsWithoutAGraphicsNewline) {
   ASSERT_NE(start, std::string::npos);
   ASSERT_NE(end, std::string::npos);
   EXPECT_NE(out[end - 1], '-');
-  EXPECT_EQ(out.substr(end + 2), "\x1b[1;1H");  // the cursor is placed after the image
+  EXPECT_EQ(out.substr(end + 2), "\x1b[0m\x1b[1;1H");  // the cursor is placed after the image
   testing::SixelImage picture;
   std::string error;
   ASSERT_TRUE(testing::DecodeSixel(testing::SixelBody(out), picture, error)) << error;
@@ -175,7 +198,9 @@ TerminalCells Paint(std::string_view out, int columns, int rows) {
         row = std::stoi(body) - 1;
         column = std::stoi(body.substr(body.find(';') + 1)) - 1;
       } else if (out[end] == 'm') {
-        colour = std::stoi(body);
+        // The foreground of "0;FG;40": the parameter after the reset.
+        const std::size_t semicolon = body.find(';');
+        colour = semicolon == std::string::npos ? std::stoi(body) : std::stoi(body.substr(semicolon + 1));
       }
       i = end + 1;
       continue;

@@ -43,6 +43,8 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+constexpr const char* kYellowOnBlack256 = "0;38;5;227;48;5;16";
+
 class GraphicsPtyTest : public ::testing::TestWithParam<Case> {};
 
 // The fixture's two pairs fall at (625, 0) and (325, 230) of the 640 x 480 plot. The real
@@ -101,7 +103,7 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
     case Means::Sixel: {
       ASSERT_TRUE(pty.WaitFor([&](std::string_view out) {
         const std::size_t dcs = out.find("\x1bP", plotStart);
-        return dcs != out.npos && out.find("\x1b\\\x1b[1;1H", dcs) != out.npos;
+        return dcs != out.npos && out.find("\x1b\\\x1b[0m\x1b[1;1H", dcs) != out.npos;
       })) << "no whole sixel image";
       const std::string_view out = pty.output();
       const std::size_t dcs = out.find("\x1bP", plotStart);
@@ -138,12 +140,13 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
                plot.find("\x1b[0m\x1b[1;1H") != plot.npos;
       })) << "no braille plot with its captions; the terminal saw:\n"
           << pty.output().substr(plotStart);
-      // The axes in white cells, the two points in two yellow ones (bright yellow of the 16).
+      // The axes in white cells, the two points in two yellow ones: the PC's yellow as the
+      // nearest of the 256 colours of TERM=xterm-256color, on black.
       EXPECT_GT(BrailleCells(pty.output().substr(plotStart)), 60);
       if (c.realData) {
-        EXPECT_GT(BrailleCells(pty.output().substr(plotStart), "93"), 50);
+        EXPECT_GT(BrailleCells(pty.output().substr(plotStart), kYellowOnBlack256), 50);
       } else {
-        EXPECT_EQ(BrailleCells(pty.output().substr(plotStart), "93"), 2);
+        EXPECT_EQ(BrailleCells(pty.output().substr(plotStart), kYellowOnBlack256), 2);
       }
       for (const char* text : {"100000", "75000", "25000", "\"The Tallomere\"", "10 Digit Numbers"})
         EXPECT_NE(pty.output().find(text, plotStart), std::string::npos) << text;
