@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
 #include "frontends/pace/poll_pacer.hpp"
+#include "frontends/terminal/cursor_shape_query.hpp"
 #include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/key_decoder.hpp"
 #include "common/exit_status.hpp"
@@ -40,7 +43,11 @@ class TerminalFrontend final : public Frontend {
         pacer_(PollPacer::Options{options.pollsPerSecond}) {
     ReadSize();
   }
-  ~TerminalFrontend() override { session_->Restore(); }
+  ~TerminalFrontend() override {
+    session_->Restore();
+    // Where the terminal is not the controlling one no SIGHUP ends the program: say why it ended.
+    if (failed_) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, lost_.c_str());
+  }
 
   void QueryGraphics(int waitMs, std::optional<GraphicsMeans> forced);
 
@@ -53,6 +60,7 @@ class TerminalFrontend final : public Frontend {
   Key Read(const Display& display) override;
   void Finish(const Display& display) override {
     ServiceSignals();
+    finishing_ = true;
     if (!failed_) Present(display);
   }
 
@@ -70,6 +78,14 @@ class TerminalFrontend final : public Frontend {
     return std::nullopt;
   }
   void ServiceSignals();
+  // The terminal went away; `error` (an errno value, or 0) says how.
+  void Lose(const char* what, int error) {
+    if (!failed_) {
+      lost_ = std::string("the terminal was lost: ") + what;
+      if (error != 0) lost_ += std::string(" (") + std::strerror(error) + ")";
+    }
+    failed_ = true;
+  }
   void ReadSize();
   void Present(const Display& display);
   // Waits up to timeoutMs (-1: no limit) for input or a signal and decodes what came.
@@ -94,6 +110,8 @@ class TerminalFrontend final : public Frontend {
   bool tooSmall_ = false;
   bool messageShown_ = false;
   bool failed_ = false;
+  std::string lost_;        // why failed_ is set
+  bool finishing_ = false;  // the last frame: the way out waits for no stalled terminal
   Clock::time_point escDeadline_{};
 
   GraphicsMeans means_ = GraphicsMeans::Braille;
@@ -103,10 +121,11 @@ class TerminalFrontend final : public Frontend {
 };
 
 void TerminalFrontend::QueryGraphics(int waitMs, std::optional<GraphicsMeans> forced) {
-  if (!WriteAll(session_->outFd(), GraphicsQuery())) {
-    failed_ = true;
-    return;
-  }
+  std::string query{kCursorShapeQuery};
+  query += GraphicsQuery();
+  const WriteResult sent = WriteAll(session_->outFd(), query, session_->wakeFd());
+  if (sent == WriteResult::Failed) Lose("cannot write to it", errno);
+  if (sent != WriteResult::Written) return;
   // Everything that comes back in the wait is the terminal's answer, never a key.
   std::string replies;
   const auto deadline = Clock::now() + milliseconds(waitMs);
@@ -122,11 +141,12 @@ void TerminalFrontend::QueryGraphics(int waitMs, std::optional<GraphicsMeans> fo
     if (count > 0) {
       replies.append(buffer, static_cast<std::size_t>(count));
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-      failed_ = true;
+      Lose("cannot read from it", count == 0 ? 0 : errno);
       break;
     }
   }
   means_ = ChooseGraphicsMeans(replies, forced);
+  if (const auto shape = CursorShapeFromReplies(replies)) session_->SetCursorShapeToRestore(*shape);
 }
 
 void TerminalFrontend::ReadSize() {
@@ -182,18 +202,22 @@ void TerminalFrontend::Present(const Display& display) {
     graphicsShown_ = false;
     renderer_.Render(display.text, out_);
   }
-  if (!out_.empty() && !WriteAll(session_->outFd(), out_)) failed_ = true;
+  if (out_.empty()) return;
+  // A frame the terminal does not take gives way to a Ctrl-Break; the last one waits only briefly.
+  const int waitMs = finishing_ ? TerminalSession::kLeaveWaitMs : -1;
+  if (WriteAll(session_->outFd(), out_, session_->wakeFd(), waitMs) == WriteResult::Failed)
+    Lose("cannot write to it", errno);
 }
 
 void TerminalFrontend::ReadInput() {
   char buffer[4096];
   const ssize_t count = read(session_->inFd(), buffer, sizeof buffer);
   if (count < 0) {
-    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) failed_ = true;
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) Lose("cannot read from it", errno);
     return;
   }
   if (count == 0) {
-    failed_ = true;  // end of input: the terminal hung up
+    Lose("no more input from it", 0);  // the terminal hung up
     return;
   }
   decoded_.clear();
@@ -220,11 +244,11 @@ void TerminalFrontend::Wait(int timeoutMs) {
   pollfd fds[2] = {{session_->inFd(), POLLIN, 0}, {session_->wakeFd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeoutMs);
   if (ready < 0) {
-    if (errno != EINTR) failed_ = true;
+    if (errno != EINTR) Lose("cannot wait for it", errno);
     return;
   }
   if (fds[1].revents != 0) session_->DrainWake();
-  if (fds[0].revents & POLLNVAL) failed_ = true;
+  if (fds[0].revents & POLLNVAL) Lose("cannot read from it", EBADF);
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
   ExpireIfDue(Clock::now());
 }
@@ -262,7 +286,7 @@ std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
     ServiceSignals();
     pollfd in{session_->inFd(), POLLIN, 0};
     if (poll(&in, 1, 0) > 0) {
-      if (in.revents & POLLNVAL) failed_ = true;
+      if (in.revents & POLLNVAL) Lose("cannot read from it", EBADF);
       else ReadInput();
     }
     ExpireIfDue(now);

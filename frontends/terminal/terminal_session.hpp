@@ -3,8 +3,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
 
@@ -12,6 +16,11 @@ namespace vampires {
 // hidden until the first frame, the signal handlers and the wake pipe. Set up as an undo stack:
 // each step pushes its own inverse; Restore() (and the destructor) pops them all, so the terminal
 // is left as it was found. Restoring twice is harmless.
+//
+// Output goes through an open file description of the terminal of the session's own: a terminal
+// that stops taking output (a stalled link, a frozen window) holds up neither a signal handler
+// nor the way out (they write without blocking), and a frame waiting for it gives way to Ctrl-C,
+// which makes that description non-blocking; the shell's own description is never touched.
 class TerminalSession {
  public:
   // Null, with a one-line reason in `error`, when the terminal cannot be set up.
@@ -23,23 +32,34 @@ class TerminalSession {
   void Restore();
   // Takes raw mode and the alternate screen again (after a stop the shell may have reset them).
   void Retake();
+  // The cursor shape (DECSCUSR 0..6) the terminal had before: given back instead of the default.
+  void SetCursorShapeToRestore(int shape);
 
   int inFd() const { return inFd_; }
+  // The descriptor to write to: the session's own where it could open one.
   int outFd() const { return outFd_; }
   // Readable when a signal wants the front-end's attention; Drain() empties it.
   int wakeFd() const { return wakeRead_; }
   void DrainWake();
 
-  // What the session writes to take the terminal and to give it back.
-  static constexpr const char* kEnterText = "\x1b[?1049h\x1b[?25l";
-  static constexpr const char* kLeaveText = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+  // What the session writes to take the terminal and to give it back (with the default cursor
+  // shape; the shape the terminal reported replaces it, see SetCursorShapeToRestore).
+  static constexpr std::string_view kEnterText =
+      esc::kJoined<esc::kEnterAlternateScreen, esc::kHideCursor>;
+  static constexpr std::string_view kLeaveText =
+      esc::kJoined<esc::kResetAttributes, esc::kDefaultCursorShape, esc::kShowCursor,
+                   esc::kLeaveAlternateScreen>;
+  // How long the way out lets a stalled terminal take the leave text (see WriteWithin).
+  static constexpr int kLeaveWaitMs = 200;
 
  private:
-  TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {}
+  TerminalSession(int inFd, int outFd) : inFd_(inFd), givenOutFd_(outFd), outFd_(outFd) {}
+  void SetModes(const termios& modes) const;
 
-  int inFd_, outFd_;
+  int inFd_, givenOutFd_, outFd_;
   int wakeRead_ = -1, wakeWrite_ = -1;
   termios original_{}, raw_{};
+  std::string leaveText_{kLeaveText};
   std::vector<std::function<void()>> undo_;
 };
 

@@ -1,5 +1,6 @@
 #include "frontends/terminal/terminal_signals.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,10 +11,15 @@
 #include <cstring>
 
 #include "common/program_end.hpp"
+#include "frontends/terminal/terminal_io.hpp"
 
 namespace vampires::terminal_signals {
 
 namespace {
+
+// How long a handler lets a stalled terminal take the text that gives it back before it drops
+// the output the terminal has not taken (see WriteWithin).
+constexpr int kHandlerWaitMs = 100;
 
 struct Restore {
   int inFd = -1;
@@ -31,17 +37,27 @@ Restore g_restore;
 volatile sig_atomic_t g_armed = 0;
 volatile sig_atomic_t g_installed = 0;
 int g_wakeFd = -1;
-std::atomic<bool>* g_break = nullptr;
+int g_ownOutFd = -1;
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_resumed{false};
 
 constexpr std::array<int, 4> kFlagSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array<int, 8> kEndSignals = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,
-                                            SIGBUS,  SIGFPE,  SIGABRT, SIGILL};
-constexpr int kSignalCount = kFlagSignals.size() + kEndSignals.size();
-std::array<int, kSignalCount> g_signals{};
-std::array<struct sigaction, kSignalCount> g_previous{};
-std::array<bool, kSignalCount> g_taken{};
+// Faults are taken even when found ignored: ignoring them is no choice a parent can make.
+constexpr std::array<int, 7> kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                                              SIGABRT, SIGTRAP, SIGSYS};
+// The other signals whose default action ends the process (SIGKILL cannot be caught); the
+// real-time signals, whose numbers are known only at run time, come on top.
+constexpr std::array<int, 14> kOtherEndingSignals = {
+    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR,  SIGSTKFLT};
+
+std::array<struct sigaction, NSIG> g_previous{};
+std::array<bool, NSIG> g_taken{};
+
+// A stack for the handlers, so that they can run when the program's own stack is used up.
+alignas(16) char g_signalStack[64 * 1024];
+stack_t g_previousStack{};
+bool g_stackTaken = false;
 
 void Wake() {
   if (g_wakeFd < 0) return;
@@ -49,31 +65,28 @@ void Wake() {
   [[maybe_unused]] const ssize_t ignored = write(g_wakeFd, &byte, 1);  // full pipe: already awake
 }
 
-void WriteRaw(const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = write(g_restore.outFd, data, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
 void GiveBack() {
   if (!g_armed) return;
-  WriteRaw(g_restore.leave, g_restore.leaveLength);
+  WriteWithin(g_restore.outFd, std::string_view(g_restore.leave, g_restore.leaveLength),
+              kHandlerWaitMs);
   tcsetattr(g_restore.inFd, TCSANOW, &g_restore.original);
 }
 
 void TakeAgain() {
   tcsetattr(g_restore.inFd, TCSANOW, &g_restore.raw);
-  WriteRaw(g_restore.enter, g_restore.enterLength);
+  WriteWithin(g_restore.outFd, std::string_view(g_restore.enter, g_restore.enterLength),
+              kHandlerWaitMs);
 }
 
 void OnFlagSignal(int signal) {
   const int savedErrno = errno;
   if (signal == SIGINT) {
-    if (g_break) g_break->store(true, std::memory_order_relaxed);
+    BreakRequested().store(true, std::memory_order_relaxed);
+    // A write waiting on the terminal, or about to, now returns; the program is ending.
+    if (g_ownOutFd >= 0) {
+      const int flags = fcntl(g_ownOutFd, F_GETFL);
+      if (flags >= 0) fcntl(g_ownOutFd, F_SETFL, flags | O_NONBLOCK);
+    }
   } else if (signal == SIGWINCH) {
     g_resized.store(true, std::memory_order_relaxed);
   } else if (signal == SIGCONT) {
@@ -111,38 +124,60 @@ void OnEndSignal(int signal) {
   errno = savedErrno;
 }
 
-bool IsJobControlSignal(int signal) {
-  return signal == SIGINT || signal == SIGQUIT || signal == SIGHUP || signal == SIGTSTP ||
-         signal == SIGTERM;
+bool IsFault(int signal) {
+  return std::find(kFaultSignals.begin(), kFaultSignals.end(), signal) != kFaultSignals.end();
+}
+
+// The flag signals first, then every ending signal; returns how many.
+int HandledSignals(std::array<int, NSIG>& signals) {
+  int count = 0;
+  for (int s : kFlagSignals) signals[count++] = s;
+  for (int s : kFaultSignals) signals[count++] = s;
+  for (int s : kOtherEndingSignals) signals[count++] = s;
+  for (int s = SIGRTMIN; s <= SIGRTMAX && count < NSIG; ++s) signals[count++] = s;
+  return count;
+}
+
+void TakeSignalStack() {
+  stack_t ours{};
+  ours.ss_sp = g_signalStack;
+  ours.ss_size = sizeof g_signalStack;
+  ours.ss_flags = 0;
+  g_stackTaken = sigaltstack(&ours, &g_previousStack) == 0;
 }
 
 }  // namespace
 
-bool Install(int wakeFd, std::string& error) {
+bool Install(int wakeFd, int ownOutFd, std::string& error) {
   if (g_installed) {
     error = "the terminal is already in use by this program";
     return false;
   }
   g_wakeFd = wakeFd;
-  g_break = &BreakRequested();
+  g_ownOutFd = ownOutFd;
   g_resized.store(false);
   g_resumed.store(false);
-  std::copy(kFlagSignals.begin(), kFlagSignals.end(), g_signals.begin());
-  std::copy(kEndSignals.begin(), kEndSignals.end(), g_signals.begin() + kFlagSignals.size());
-  for (int i = 0; i < kSignalCount; ++i) {
-    const int signal = g_signals[i];
-    g_taken[i] = false;
-    if (sigaction(signal, nullptr, &g_previous[i]) != 0) continue;
-    if (IsJobControlSignal(signal) && g_previous[i].sa_handler == SIG_IGN) continue;
-    struct sigaction action{};
+  TakeSignalStack();
+
+  std::array<int, NSIG> signals{};
+  const int count = HandledSignals(signals);
+  // No handler gives the terminal back while another one is at it.
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int i = 0; i < count; ++i) sigaddset(&handled, signals[i]);
+  g_taken.fill(false);
+  for (int i = 0; i < count; ++i) {
+    const int signal = signals[i];
+    if (sigaction(signal, nullptr, &g_previous[signal]) != 0) continue;
+    if (g_previous[signal].sa_handler == SIG_IGN && !IsFault(signal)) continue;
     const bool flag = i < static_cast<int>(kFlagSignals.size());
+    struct sigaction action{};
     action.sa_handler = flag ? OnFlagSignal : OnEndSignal;
-    sigemptyset(&action.sa_mask);
-    // Flag signals restart interrupted calls; blocking the others keeps two handlers from
-    // giving the terminal back at once.
-    for (int other : kEndSignals) sigaddset(&action.sa_mask, other);
-    action.sa_flags = flag ? SA_RESTART : 0;
-    if (sigaction(signal, &action, nullptr) == 0) g_taken[i] = true;
+    action.sa_mask = handled;
+    // Flag signals restart interrupted calls (a frame write restarted after a Ctrl-Break finds
+    // its descriptor non-blocking and returns).
+    action.sa_flags = SA_ONSTACK | (flag ? SA_RESTART : 0);
+    if (sigaction(signal, &action, nullptr) == 0) g_taken[signal] = true;
   }
   g_installed = 1;
   return true;
@@ -150,15 +185,29 @@ bool Install(int wakeFd, std::string& error) {
 
 void Uninstall() {
   if (!g_installed) return;
-  for (int i = 0; i < kSignalCount; ++i)
-    if (g_taken[i]) sigaction(g_signals[i], &g_previous[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (g_taken[signal]) sigaction(signal, &g_previous[signal], nullptr);
+  g_taken.fill(false);
+  if (g_stackTaken) {
+    // A stack that was disabled is put back as such.
+    if (g_previousStack.ss_flags & SS_DISABLE) {
+      stack_t none{};
+      none.ss_flags = SS_DISABLE;
+      sigaltstack(&none, nullptr);
+    } else {
+      sigaltstack(&g_previousStack, nullptr);
+    }
+    g_stackTaken = false;
+  }
   g_installed = 0;
   g_wakeFd = -1;
+  g_ownOutFd = -1;
 }
 
 void Arm(int inFd, int outFd, const termios& original, const termios& raw, std::string_view leave,
          std::string_view enter) {
   g_armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   g_restore.inFd = inFd;
   g_restore.outFd = outFd;
   g_restore.original = original;
