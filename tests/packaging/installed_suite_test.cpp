@@ -114,6 +114,15 @@ TEST(InstalledSuite, AFileOfTheWorkingDirectoryWins) {
   }
 }
 
+TEST(InstalledSuite, Explore8WritesItsMarkerFileIntoTheWorkingDirectory) {
+  const Installation suite;
+  const ScopedWorkDir dir;
+  const testing::CommandRun run = Start(suite, "explore8", "S");  // the whole search, then the menu
+  EXPECT_EQ(run.status, 3) << run.output;
+  EXPECT_EQ(ReadFileText(dir.path() / "end.txt"), "program ended\n");
+  EXPECT_FALSE(fs::exists(suite.data("end.txt")));
+}
+
 TEST(InstalledSuite, AFileInNeitherPlaceIsMissingUnderItsOwnName) {
   const Installation suite;
   fs::remove(suite.data("vamp6gph.dat"));
