@@ -139,7 +139,9 @@ TEST(KeyDecoder, LongSequencesGiveTheSameKeysInAnyReads) {
       {"long reply in reads of 70 and 15", longCsi, {70, 15}, {}},
       {"long reply a byte at a time", longCsi, std::vector<std::size_t>(longCsi.size(), 1), {}},
       {"long reply cut at the limit", "a" + longCsi + "b", {65, 1}, {C('a'), C('b')}},
-      {"long reply ended by a control byte", "\x1b[" + std::string(100, '1') + "\rz", {50, 30},
+      {"long reply ended by a control byte",
+       "\x1b[" + std::string(100, '1') + "\rz",
+       {50, 30},
        {C(13), C('z')}},
       {"long string in one read", longString + "k", {}, {C('k')}},
       {"long string in reads", longString + "k", {4000, 1000, 3}, {C('k')}},
@@ -149,7 +151,8 @@ TEST(KeyDecoder, LongSequencesGiveTheSameKeysInAnyReads) {
   for (const auto& c : cases) {
     KeyDecoder decoder;
     std::vector<Key> keys;
-    const std::vector<std::string> reads = c.reads.empty() ? std::vector{c.bytes} : Split(c.bytes, c.reads);
+    const std::vector<std::string> reads =
+        c.reads.empty() ? std::vector{c.bytes} : Split(c.bytes, c.reads);
     for (const std::string& bytes : reads) decoder.Feed(bytes, keys);
     EXPECT_FALSE(decoder.Waiting()) << c.what;
     decoder.Expire(keys);

@@ -36,10 +36,11 @@ void WriteScratchFile(const char* name, std::string_view content);
 }  // namespace vampires::fuzz
 
 // CHECK(condition) or CHECK(condition, detail): the property holds, or the run aborts saying which.
-#define FUZZ_CHECK_2(condition, detail)                                              \
-  do {                                                                              \
+#define FUZZ_CHECK_2(condition, detail)                                                        \
+  do {                                                                                         \
     if (!(condition)) ::vampires::fuzz::CheckFailed(__FILE__, __LINE__, #condition, (detail)); \
   } while (false)
 #define FUZZ_CHECK_1(condition) FUZZ_CHECK_2(condition, std::string())
 #define FUZZ_CHECK_PICK(_1, _2, name, ...) name
-#define FUZZ_CHECK(...) FUZZ_CHECK_PICK(__VA_ARGS__, FUZZ_CHECK_2, FUZZ_CHECK_1, unused)(__VA_ARGS__)
+#define FUZZ_CHECK(...) \
+  FUZZ_CHECK_PICK(__VA_ARGS__, FUZZ_CHECK_2, FUZZ_CHECK_1, unused)(__VA_ARGS__)

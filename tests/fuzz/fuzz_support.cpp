@@ -34,7 +34,8 @@ void EnterScratchDir() {
   static ScratchDir scratch;
   if (!scratch.path.empty()) return;
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vampires-fuzz-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vampires-fuzz-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
     std::perror("fuzz scratch folder");
     std::abort();
@@ -44,8 +45,8 @@ void EnterScratchDir() {
 
 void WriteScratchFile(const char* name, std::string_view content) {
   FILE* file = std::fopen(name, "wb");
-  const bool written = file != nullptr &&
-                       std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  const bool written =
+      file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
   if (file == nullptr || std::fclose(file) != 0 || !written) {
     std::perror(name);
     std::abort();

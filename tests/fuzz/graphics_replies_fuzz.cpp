@@ -44,7 +44,9 @@ ReferenceChoice Reference(std::string_view replies) {
     }
     if (end == replies.size() || replies[end] != 'c') continue;
     const bool kitty = replies.substr(0, at).find("\x1b_G") != std::string_view::npos;
-    return {true, kitty ? GraphicsMeans::Kitty : sixel ? GraphicsMeans::Sixel : GraphicsMeans::Braille};
+    return {true, kitty   ? GraphicsMeans::Kitty
+                  : sixel ? GraphicsMeans::Sixel
+                          : GraphicsMeans::Braille};
   }
   // No attributes in the wait: a graphics reply still says the terminal has the protocol.
   const bool kitty = replies.find("\x1b_G") != std::string_view::npos;
@@ -73,7 +75,8 @@ void CheckAnyBytes(std::string_view replies, std::size_t cut) {
     FUZZ_CHECK(ChooseGraphicsMeans(prefix, std::nullopt) == means);
   }
   for (const char* forced : {"sixel", "kitty", "braille"})
-    FUZZ_CHECK(std::string(Name(ChooseGraphicsMeans(replies, ParseGraphicsMeans(forced)))) == forced);
+    FUZZ_CHECK(std::string(Name(ChooseGraphicsMeans(replies, ParseGraphicsMeans(forced)))) ==
+               forced);
   // Other names are refused before any terminal is asked (a usage error).
   for (const char* other : {"", "Sixel", "sixels", "none"})
     FUZZ_CHECK(!ParseGraphicsMeans(other).has_value());
@@ -95,7 +98,7 @@ void CheckWellFormedReplies(const uint8_t* data, std::size_t size) {
     kitty = true;
   }
   if (shape & 4) replies += "\x1b]11;rgb:0000/0000/0000\a";  // a colour answer, asked by others
-  if (shape & 8) replies += "\x1b[12;40R";                  // a cursor position report
+  if (shape & 8) replies += "\x1b[12;40R";                   // a cursor position report
   replies += "\x1b[?";
   const int count = next() % 12 + 1;
   for (int k = 0; k < count; ++k) {
@@ -105,7 +108,7 @@ void CheckWellFormedReplies(const uint8_t* data, std::size_t size) {
     replies += std::to_string(parameter);
   }
   replies += 'c';
-  const GraphicsMeans expected = kitty ? GraphicsMeans::Kitty
+  const GraphicsMeans expected = kitty   ? GraphicsMeans::Kitty
                                  : sixel ? GraphicsMeans::Sixel
                                          : GraphicsMeans::Braille;
   FUZZ_CHECK(GraphicsRepliesComplete(replies));

@@ -47,11 +47,8 @@ void CheckKeysArePcKeys(const std::vector<Key>& keys) {
         FUZZ_CHECK(key.code != 0 && key.code != 3 && key.code != 10 && key.code != 127,
                    Describe(keys));
         break;
-      case Key::Kind::Extended:
-        FUZZ_CHECK(IsPcScanCode(key.code), Describe(keys));
-        break;
-      case Key::Kind::Break:
-        break;
+      case Key::Kind::Extended: FUZZ_CHECK(IsPcScanCode(key.code), Describe(keys)); break;
+      case Key::Kind::Break: break;
       case Key::Kind::End:
         FUZZ_CHECK(false, "the decoder never ends the program: " + Describe(keys));
     }
@@ -87,19 +84,28 @@ void AppendEncoded(uint8_t choice, uint8_t detail, std::string& bytes, std::vect
     Key key;
   };
   static const Sequence kSequences[] = {
-      {"\x1b[A", Key::Scan(scan::kUp)},       {"\x1bOB", Key::Scan(scan::kDown)},
-      {"\x1b[1;5C", Key::Scan(scan::kRight)}, {"\x1b[D", Key::Scan(scan::kLeft)},
-      {"\x1b[H", Key::Scan(scan::kHome)},     {"\x1b[4~", Key::Scan(scan::kEnd)},
-      {"\x1b[5~", Key::Scan(scan::kPgUp)},    {"\x1b[6;2~", Key::Scan(scan::kPgDn)},
-      {"\x1b[2~", Key::Scan(scan::kIns)},     {"\x1b[3~", Key::Scan(scan::kDel)},
-      {"\x1bOP", Key::Scan(scan::kF1)},       {"\x1b[[B", Key::Scan(scan::kF1 + 1)},
-      {"\x1b[13~", Key::Scan(scan::kF1 + 2)}, {"\x1b[21~", Key::Scan(scan::kF10)},
-      {"\x1bOM", Key::Char(13)},              {"\r", Key::Char(13)},
-      {"\x7f", Key::Char(8)},                 {"\x03", Key::CtrlBreak()},
+      {"\x1b[A", Key::Scan(scan::kUp)},
+      {"\x1bOB", Key::Scan(scan::kDown)},
+      {"\x1b[1;5C", Key::Scan(scan::kRight)},
+      {"\x1b[D", Key::Scan(scan::kLeft)},
+      {"\x1b[H", Key::Scan(scan::kHome)},
+      {"\x1b[4~", Key::Scan(scan::kEnd)},
+      {"\x1b[5~", Key::Scan(scan::kPgUp)},
+      {"\x1b[6;2~", Key::Scan(scan::kPgDn)},
+      {"\x1b[2~", Key::Scan(scan::kIns)},
+      {"\x1b[3~", Key::Scan(scan::kDel)},
+      {"\x1bOP", Key::Scan(scan::kF1)},
+      {"\x1b[[B", Key::Scan(scan::kF1 + 1)},
+      {"\x1b[13~", Key::Scan(scan::kF1 + 2)},
+      {"\x1b[21~", Key::Scan(scan::kF10)},
+      {"\x1bOM", Key::Char(13)},
+      {"\r", Key::Char(13)},
+      {"\x7f", Key::Char(8)},
+      {"\x03", Key::CtrlBreak()},
   };
   static const char* const kReplies[] = {
-      "\x1b[?62;4;22c", "\x1b_Gi=31;OK\x1b\\", "\x1bP1$r0m\x1b\\", "\x1b]11;rgb:0/0/0\a",
-      "\x1b[?1;0;1024S", "\x1b[24;80R",
+      "\x1b[?62;4;22c",      "\x1b_Gi=31;OK\x1b\\", "\x1bP1$r0m\x1b\\",
+      "\x1b]11;rgb:0/0/0\a", "\x1b[?1;0;1024S",     "\x1b[24;80R",
   };
   constexpr int kSequenceCount = sizeof kSequences / sizeof kSequences[0];
   constexpr int kReplyCount = sizeof kReplies / sizeof kReplies[0];
@@ -136,7 +142,8 @@ void AppendEncoded(uint8_t choice, uint8_t detail, std::string& bytes, std::vect
 void CheckEncodedKeysComeBack(const uint8_t* data, std::size_t size) {
   std::string bytes;
   std::vector<Key> expected;
-  for (std::size_t i = 0; i + 1 < size; i += 2) AppendEncoded(data[i], data[i + 1], bytes, expected);
+  for (std::size_t i = 0; i + 1 < size; i += 2)
+    AppendEncoded(data[i], data[i + 1], bytes, expected);
   const std::vector<Key> keys = Decode({bytes});
   FUZZ_CHECK(Describe(keys) == Describe(expected), "got " + Describe(keys));
 }

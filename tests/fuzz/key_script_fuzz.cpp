@@ -17,14 +17,22 @@ namespace {
 const std::map<std::string, Key, std::less<>>& NamedKeys() {
   static const auto* const names = [] {
     auto* table = new std::map<std::string, Key, std::less<>>{
-        {"Esc", Key::Char(27)},           {"Enter", Key::Char(13)},
-        {"BS", Key::Char(8)},             {"Tab", Key::Char(9)},
-        {"Space", Key::Char(' ')},        {"lt", Key::Char('<')},
-        {"Break", Key::CtrlBreak()},      {"Up", Key::Scan(scan::kUp)},
-        {"Down", Key::Scan(scan::kDown)}, {"Left", Key::Scan(scan::kLeft)},
-        {"Right", Key::Scan(scan::kRight)}, {"Home", Key::Scan(scan::kHome)},
-        {"End", Key::Scan(scan::kEnd)},   {"PgUp", Key::Scan(scan::kPgUp)},
-        {"PgDn", Key::Scan(scan::kPgDn)}, {"Ins", Key::Scan(scan::kIns)},
+        {"Esc", Key::Char(27)},
+        {"Enter", Key::Char(13)},
+        {"BS", Key::Char(8)},
+        {"Tab", Key::Char(9)},
+        {"Space", Key::Char(' ')},
+        {"lt", Key::Char('<')},
+        {"Break", Key::CtrlBreak()},
+        {"Up", Key::Scan(scan::kUp)},
+        {"Down", Key::Scan(scan::kDown)},
+        {"Left", Key::Scan(scan::kLeft)},
+        {"Right", Key::Scan(scan::kRight)},
+        {"Home", Key::Scan(scan::kHome)},
+        {"End", Key::Scan(scan::kEnd)},
+        {"PgUp", Key::Scan(scan::kPgUp)},
+        {"PgDn", Key::Scan(scan::kPgDn)},
+        {"Ins", Key::Scan(scan::kIns)},
         {"Del", Key::Scan(scan::kDel)},
     };
     for (int i = 1; i <= 10; ++i) {
@@ -84,7 +92,8 @@ std::string Describe(const std::optional<std::vector<ScriptedKey>>& keys) {
   std::string text;
   for (const ScriptedKey& key : *keys) {
     if (key.afterPolls) text += "after " + std::to_string(*key.afterPolls) + ":";
-    text += std::to_string(static_cast<int>(key.key.kind)) + "/" + std::to_string(key.key.code) + " ";
+    text +=
+        std::to_string(static_cast<int>(key.key.kind)) + "/" + std::to_string(key.key.code) + " ";
   }
   return text;
 }
@@ -125,8 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string error;
   const std::optional<std::vector<ScriptedKey>> parsed = ParseKeyScript(script, error);
   const std::optional<std::vector<ScriptedKey>> expected = Reference(script);
-  FUZZ_CHECK(Describe(parsed) == Describe(expected),
-             "parsed " + Describe(parsed) + " (" + error + "); the syntax gives " + Describe(expected));
+  FUZZ_CHECK(
+      Describe(parsed) == Describe(expected),
+      "parsed " + Describe(parsed) + " (" + error + "); the syntax gives " + Describe(expected));
   FUZZ_CHECK(parsed.has_value() == error.empty(), "a fault says what it is: " + error);
 
   std::vector<ScriptedKey> keys;

@@ -45,18 +45,22 @@ class ScreenModel {
   }
   void Check(const TextScreen& screen) const {
     FUZZ_CHECK(screen.cursorColumn == column_ && screen.cursorRow == row_,
-               "cursor " + std::to_string(screen.cursorColumn) + "," + std::to_string(screen.cursorRow) +
-                   ", the model's " + std::to_string(column_) + "," + std::to_string(row_));
+               "cursor " + std::to_string(screen.cursorColumn) + "," +
+                   std::to_string(screen.cursorRow) + ", the model's " + std::to_string(column_) +
+                   "," + std::to_string(row_));
     for (int row = 1; row <= kRows; ++row)
       for (int column = 1; column <= kColumns; ++column)
         FUZZ_CHECK(screen.At(column, row) == Shown(column, row),
                    "cell " + std::to_string(column) + "," + std::to_string(row) + " '" +
-                       screen.At(column, row).ch + "', the model's '" + Shown(column, row).ch + "'");
+                       screen.At(column, row).ch + "', the model's '" + Shown(column, row).ch +
+                       "'");
   }
 
  private:
   Cell& At(int column, int row) { return rows_[rows_.size() - kRows + row - 1][column - 1]; }
-  Cell Shown(int column, int row) const { return rows_[rows_.size() - kRows + row - 1][column - 1]; }
+  Cell Shown(int column, int row) const {
+    return rows_[rows_.size() - kRows + row - 1][column - 1];
+  }
 
   std::vector<std::vector<Cell>> rows_;
   int column_;
@@ -78,17 +82,16 @@ class LineModel {
         lines.push_back(line_.substr(0, maxLength_));
         line_.clear();
         return;
-      case 8: case 19:
-        Erase(1);
-        return;
-      case 27: case 1:
-        Erase(line_.size());
-        return;
+      case 8:
+      case 19: Erase(1); return;
+      case 27:
+      case 1: Erase(line_.size()); return;
       case 4:
         if (line_.size() < previous_.size()) Add(previous_[line_.size()]);
         return;
       case 6:
-        while (line_.size() < previous_.size() && line_.size() < kCapacity) Add(previous_[line_.size()]);
+        while (line_.size() < previous_.size() && line_.size() < kCapacity)
+          Add(previous_[line_.size()]);
         return;
       default:
         if (key.code >= 32) Add(static_cast<char>(key.code));

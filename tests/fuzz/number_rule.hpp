@@ -17,9 +17,7 @@ struct NumberRuleOutcome {
 };
 
 inline NumberRuleOutcome ApplyNumberRule(std::string_view text) {
-  const auto isSeparator = [](char c) {
-    return static_cast<unsigned char>(c) <= 32 && c != 26;
-  };
+  const auto isSeparator = [](char c) { return static_cast<unsigned char>(c) <= 32 && c != 26; };
   NumberRuleOutcome outcome;
   long line = 1;
   std::size_t i = 0;

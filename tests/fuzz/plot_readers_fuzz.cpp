@@ -88,8 +88,9 @@ void CheckPlotAgainstPlainFile(const char* name, std::string_view input, const s
   // memchr, not a loop of our own: the fuzzer's coverage counters would make that the slow part.
   const std::vector<uint8_t>& pixels = run.picture.pixels;
   for (const void* found = pixels.data();
-       (found = std::memchr(found, kPointColour, pixels.data() + pixels.size() -
-                                                     static_cast<const uint8_t*>(found))) != nullptr;
+       (found = std::memchr(found, kPointColour,
+                            pixels.data() + pixels.size() - static_cast<const uint8_t*>(found))) !=
+       nullptr;
        found = static_cast<const uint8_t*>(found) + 1) {
     const auto offset = static_cast<const uint8_t*>(found) - pixels.data();
     const int x = static_cast<int>(offset % kGraphicsWidth);

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", input.c_str());
       return 1;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(stream)),
+                            std::istreambuf_iterator<char>());
     std::fprintf(stderr, "%s\n", input.filename().c_str());  // the last name shown is the culprit
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }

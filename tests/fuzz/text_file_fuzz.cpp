@@ -45,8 +45,10 @@ std::vector<std::string> ReadLines(Console& con, std::size_t maxChars) {
   const long lineEnds = file.line() - 1;
   file.Close();
   // Every line but perhaps the last ended with a line end the reader counted.
-  FUZZ_CHECK(lineEnds == static_cast<long>(lines.size()) || lineEnds + 1 == static_cast<long>(lines.size()),
-             std::to_string(lineEnds) + " line ends for " + std::to_string(lines.size()) + " lines");
+  FUZZ_CHECK(
+      lineEnds == static_cast<long>(lines.size()) ||
+          lineEnds + 1 == static_cast<long>(lines.size()),
+      std::to_string(lineEnds) + " line ends for " + std::to_string(lines.size()) + " lines");
   return lines;
 }
 
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string text;
   if (placement % 8 == 1 && size < fuzz::kTextFileBuffer) {
     const std::size_t padding = fuzz::kTextFileBuffer - size + placement / 8;
-    for (std::size_t i = 0; i < padding; ++i) text += i % 50 == 49 ? '\n' : static_cast<char>('a' + i % 26);
+    for (std::size_t i = 0; i < padding; ++i)
+      text += i % 50 == 49 ? '\n' : static_cast<char>('a' + i % 26);
   }
   text.append(input);
 
@@ -94,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::FuzzConsole console;
   const std::vector<std::string> lines = ReadLines(console.con, maxChars);
   const std::vector<std::string> expected = ReferenceLines(text, maxChars);
-  FUZZ_CHECK(lines == expected, "read " + Describe(lines) + "; the rule gives " + Describe(expected));
+  FUZZ_CHECK(lines == expected,
+             "read " + Describe(lines) + "; the rule gives " + Describe(expected));
   CheckWrittenLinesReadBack(console.con, input);
   return 0;
 }
