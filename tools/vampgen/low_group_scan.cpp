@@ -71,22 +71,22 @@ void ScanWindow(const std::uint32_t* entries, std::uint32_t count, TwoGroups a, 
                    Signature target, BiasedSignatures signatures, std::uint64_t firstB, std::vector<std::uint64_t>& matches) {
   std::uint32_t lowA = a.low, highA = a.high;  // candidates k, k + 2, ...
   std::uint32_t lowB = b.low, highB = b.high;  // k + 1, k + 3, ...
-  std::uint32_t k = 0;
+  const std::uint32_t* entry = entries;
   // Whole pairs only: a candidate past the window's end could hold a q beyond the window, whose
   // high group would wrap, so it is never looked up.
-  for (; k + 2 <= count; k += 2) {
-    const std::uint32_t entryA = entries[k];
-    const std::uint32_t entryB = entries[k + 1];
+  for (const std::uint32_t* const pairsEnd = entries + (count & ~1u); entry != pairsEnd; entry += 2) {
+    const std::uint32_t entryA = entry[0];
+    const std::uint32_t entryB = entry[1];
     const auto sumA = static_cast<Signature>(entryA + signatures[lowA] + signatures[highA]);
     const auto sumB = static_cast<Signature>(entryB + signatures[lowB] + signatures[highB]);
-    if (sumA == target) [[unlikely]] Record(matches, firstB + 9 * std::uint64_t{k});
-    if (sumB == target) [[unlikely]] Record(matches, firstB + 9 * std::uint64_t{k + 1});
+    if (sumA == target) [[unlikely]] Record(matches, firstB + 9 * static_cast<std::uint64_t>(entry - entries));
+    if (sumB == target) [[unlikely]] Record(matches, firstB + 9 * static_cast<std::uint64_t>(entry - entries + 1));
     Step<kCarry>(entryA, lowA, highA, step);
     Step<kCarry>(entryB, lowB, highB, step);
   }
-  if (k < count) {
-    const auto sumA = static_cast<Signature>(entries[k] + signatures[lowA] + signatures[highA]);
-    if (sumA == target) Record(matches, firstB + 9 * std::uint64_t{k});
+  if (count % 2 != 0) {
+    const auto sumA = static_cast<Signature>(*entry + signatures[lowA] + signatures[highA]);
+    if (sumA == target) Record(matches, firstB + 9 * static_cast<std::uint64_t>(entry - entries));
   }
 }
 
@@ -97,14 +97,19 @@ LowGroupScan::LowGroupScan(Carry carry) : carry_(carry), table_(9 * kRowLength +
 void LowGroupScan::SetResidue(std::uint32_t residue) {
   const GroupSignatureTable& signatures = GroupSignatures();
   residue_ = residue;
-  const std::uint32_t stepLow = 18 * residue % kGroup;
-  std::uint32_t low = 0;  // (r x bl) mod 10^4
-  for (std::uint32_t bl = 0; bl < kGroup; ++bl) {
-    const auto lowSignature = static_cast<Signature>(signatures[low] - signatures[bl]);
-    const std::uint32_t carries = low + stepLow >= kGroup;
-    table_[IndexOf(bl)] = lowSignature | (1 - carries) << 16;
-    low += residue;
-    if (low >= kGroup) low -= kGroup;
+  const std::uint32_t stepOfTwo = 18 * residue % kGroup;  // the low group's growth two candidates on
+  const std::uint32_t stepOfRow = 9 * residue % kGroup;   // from bl to bl + 9
+  // Row by row, bl = m, m + 9, ..., so that the entries are written in order.
+  for (std::uint32_t m = 0; m < 9; ++m) {
+    std::uint32_t* row = table_.data() + IndexOf(m);
+    std::uint32_t low = m * residue % kGroup;  // (r x bl) mod 10^4
+    for (std::uint32_t bl = m; bl < kGroup; bl += 9) {
+      const auto lowSignature = static_cast<Signature>(signatures[low] - signatures[bl]);
+      const std::uint32_t noCarry = low + stepOfTwo < kGroup;
+      *row++ = lowSignature | noCarry << 16;
+      low += stepOfRow;
+      if (low >= kGroup) low -= kGroup;
+    }
   }
 }
 
