@@ -48,16 +48,28 @@ const ScanCase kCases[] = {
     {"16 digits, smallest products", 10000001, 99999999 - 9 * 20000, 20000},
 };
 
-TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgree) {
-  for (const LowGroupScan::Carry carry : {LowGroupScan::Carry::kFlags, LowGroupScan::Carry::kPortable}) {
-    for (const ScanCase& c : kCases) {
-      SCOPED_TRACE(testing::Message() << c.what << (carry == LowGroupScan::Carry::kFlags ? ", carry flag" : ", portable carry"));
-      LowGroupScan scan(carry);
+void ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel kernel) {
+  for (const ScanCase& c : kCases) {
+      SCOPED_TRACE(c.what);
+      LowGroupScan scan(kernel);
       scan.SetResidue(static_cast<std::uint32_t>(c.a % kGroup));
       const auto matches = scan.Matches(c.a, c.start, c.count);
       EXPECT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()), ExpectedMatches(c.a, c.start, c.count));
-    }
   }
+}
+
+TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithTheCarryFlag) {
+  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kFlags);
+}
+
+// The only form on machines other than x86-64.
+TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithThePortableCarry) {
+  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kPortable);
+}
+
+TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512) {
+  if (!LowGroupScan::Runs(LowGroupScan::Kernel::kAvx512)) GTEST_SKIP() << "this processor has no AVX-512 (F and BW)";
+  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kAvx512);
 }
 
 TEST(LowGroupScan, FindsKnownFangPairs) {

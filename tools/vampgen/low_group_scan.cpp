@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/vampgen/low_group_scan_avx512.hpp"
+
 namespace vampires::vampgen {
 namespace {
 
@@ -40,10 +42,10 @@ class BiasedSignatures {
 // clear). On x86-64 the carry stays in the carry flag: compare, add-with-carry, a conditional
 // re-bias (lea and cmov leave the flag alone) and an add-with-carry into the high group; compilers
 // turn the portable form into unpredictable branches.
-template <LowGroupScan::Carry kCarry>
+template <LowGroupScan::Kernel kCarry>
 inline void Step(std::uint32_t entry, std::uint32_t& low, std::uint32_t& high, TwoGroups step) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
-  if constexpr (kCarry == LowGroupScan::Carry::kFlags) {
+  if constexpr (kCarry != LowGroupScan::Kernel::kPortable) {
     std::uint32_t t;
     asm("cmpl $0x10000, %[e]\n\t"
         "adcl %[d0], %[q0]\n\t"
@@ -66,7 +68,7 @@ inline void Step(std::uint32_t entry, std::uint32_t& low, std::uint32_t& high, T
 
 // The loop over one window of `count` candidates, a and b the first two, each stepped by
 // floor(18a / 10^4): two candidates side by side hide the latency of the carry's chain.
-template <LowGroupScan::Carry kCarry>
+template <LowGroupScan::Kernel kCarry>
 void ScanWindow(const std::uint32_t* entries, std::uint32_t count, TwoGroups a, TwoGroups b, TwoGroups step,
                    Signature target, BiasedSignatures signatures, std::uint64_t firstB, std::vector<std::uint64_t>& matches) {
   std::uint32_t lowA = a.low, highA = a.high;  // candidates k, k + 2, ...
@@ -92,11 +94,26 @@ void ScanWindow(const std::uint32_t* entries, std::uint32_t count, TwoGroups a, 
 
 }  // namespace
 
-LowGroupScan::LowGroupScan(Carry carry) : carry_(carry), table_(9 * kRowLength + 1) {}
+bool LowGroupScan::Runs(Kernel kernel) { return kernel != Kernel::kAvx512 || RunsAvx512(); }
+
+LowGroupScan::Kernel LowGroupScan::BestKernel() { return RunsAvx512() ? Kernel::kAvx512 : Kernel::kFlags; }
+
+LowGroupScan::LowGroupScan(Kernel kernel) : kernel_(kernel) {
+  if (kernel_ == Kernel::kAvx512) {
+    lowSignatures_.resize(9 * kRowLength + kPadding);
+    highPieces_.resize(9 * kRowLength + kPadding);
+  } else {
+    table_.resize(9 * kRowLength + kPadding);
+  }
+}
 
 void LowGroupScan::SetResidue(std::uint32_t residue) {
-  const GroupSignatureTable& signatures = GroupSignatures();
   residue_ = residue;
+  if (kernel_ == Kernel::kAvx512) {
+    BuildRowsAvx512(residue, kRowLength, RowSignatures().data(), lowSignatures_.data(), highPieces_.data());
+    return;
+  }
+  const GroupSignatureTable& signatures = GroupSignatures();
   const std::uint32_t stepOfTwo = 18 * residue % kGroup;  // the low group's growth two candidates on
   const std::uint32_t stepOfRow = 9 * residue % kGroup;   // from bl to bl + 9
   // Row by row, bl = m, m + 9, ..., so that the entries are written in order.
@@ -113,6 +130,27 @@ void LowGroupScan::SetResidue(std::uint32_t residue) {
   }
 }
 
+const std::vector<Signature>& LowGroupScan::RowSignatures() {
+  static const std::vector<Signature> table = [] {
+    std::vector<Signature> t(9 * kRowLength + kPadding);
+    for (std::uint32_t bl = 0; bl < kGroup; ++bl) t[IndexOf(bl)] = GroupSignatures()[bl];
+    return t;
+  }();
+  return table;
+}
+
+void LowGroupScan::MatchDirectly(std::uint64_t a, std::uint64_t start, std::uint32_t count) {
+  const GroupSignatureTable& signatures = GroupSignatures();
+  const auto fangA = static_cast<Signature>(signatures[a % kGroup] + signatures[a / kGroup]);
+  for (std::uint64_t b = start, end = start + 9 * std::uint64_t{count}; b != end; b += 9) {
+    std::uint32_t sum = 0;
+    for (std::uint64_t rest = a * b, k = 0; k < 4; ++k, rest /= kGroup) sum += signatures[rest % kGroup];
+    if (static_cast<Signature>(sum) == static_cast<Signature>(fangA + signatures[b % kGroup] + signatures[b / kGroup])) {
+      matches_.push_back(b);
+    }
+  }
+}
+
 std::span<const std::uint64_t> LowGroupScan::Matches(std::uint64_t a, std::uint64_t start, std::uint64_t count) {
   matches_.clear();
   MatchWindows(a, start, count);
@@ -121,9 +159,13 @@ std::span<const std::uint64_t> LowGroupScan::Matches(std::uint64_t a, std::uint6
 
 void LowGroupScan::MatchWindows(std::uint64_t a, std::uint64_t start, std::uint64_t count) {
   const GroupSignatureTable& signatures = GroupSignatures();
-  const auto fangA = static_cast<Signature>(signatures[a % kGroup] + signatures[a / kGroup]);
+  const std::uint64_t ah = a / kGroup;
+  const std::uint64_t r = a % kGroup;
+  const auto fangA = static_cast<Signature>(signatures[r] + signatures[ah]);
   const std::uint64_t stepOfTwo = 18 * a / kGroup;  // below 1.8 x 10^5 for eight-digit a
   const TwoGroups step = {static_cast<std::uint32_t>(stepOfTwo % kGroup), static_cast<std::uint32_t>(stepOfTwo / kGroup)};
+  const bool vector = kernel_ == Kernel::kAvx512;
+  const VectorSteps vectorSteps = vector ? VectorStepsOf(9 * ah) : VectorSteps{};
   const std::uint64_t windowProducts = kWindowWidth * kGroup;  // 10^12: the products of one U
   std::uint64_t above = 0;  // U = floor(q / 10^8) of the current window
   std::uint64_t nextWindowB = 0;
@@ -139,15 +181,36 @@ void LowGroupScan::MatchWindows(std::uint64_t a, std::uint64_t start, std::uint6
     // Up to the end of bl's run (bl + 9 (n - 1) < 10^4) and of U's window.
     const auto n = static_cast<std::uint32_t>(std::min({left, (kGroup - bl + 8) / 9, (nextWindowB - b + 8) / 9}));
     const std::uint64_t base = above * kWindowWidth;
-    const TwoGroups first = BiasedGroups(a * b / kGroup - base);
-    const TwoGroups second = BiasedGroups(a * (b + 9) / kGroup - base);
     // The product as 16 digits (its low group, q's two and U) against the fangs as 8 digits each.
     const auto target = static_cast<Signature>(fangA + signatures[bh] - signatures[above]);
-    const std::uint32_t* entries = table_.data() + IndexOf(bl);
-    if (carry_ == Carry::kFlags) {
-      ScanWindow<Carry::kFlags>(entries, n, first, second, step, target, BiasedSignatures(signatures.data()), b, matches_);
-    } else {
-      ScanWindow<Carry::kPortable>(entries, n, first, second, step, target, BiasedSignatures(signatures.data()), b, matches_);
+    const std::uint32_t index = IndexOf(bl);
+    // The vector loop takes the linear part of q - U x 10^8 as it stands, so it starts where
+    // that part is no longer below zero (only just past a change of U); the scalar loop does the
+    // few candidates before.
+    std::uint32_t scalar = n;
+    std::uint64_t linear = 0;
+    if (vector) {
+      const std::uint64_t firstLinear = ah * b + r * bh;
+      scalar = firstLinear >= base ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(n, (base - firstLinear + 9 * ah - 1) / (9 * ah)));
+      linear = firstLinear + 9 * ah * scalar - base;
+    }
+    if (scalar > 0 && vector) {
+      MatchDirectly(a, b, scalar);
+    } else if (scalar > 0) {
+      const TwoGroups first = BiasedGroups(a * b / kGroup - base);
+      const TwoGroups second = BiasedGroups(a * (b + 9) / kGroup - base);
+      const std::uint32_t* entries = table_.data() + index;
+      const BiasedSignatures biased(signatures.data());
+      if (kernel_ == Kernel::kPortable) {
+        ScanWindow<Kernel::kPortable>(entries, scalar, first, second, step, target, biased, b, matches_);
+      } else {
+        ScanWindow<Kernel::kFlags>(entries, scalar, first, second, step, target, biased, b, matches_);
+      }
+    }
+    if (scalar < n) {
+      const VectorWindow window{lowSignatures_.data() + index + scalar, highPieces_.data() + index + scalar, n - scalar,
+                                static_cast<std::uint32_t>(linear), target, b + 9 * std::uint64_t{scalar}};
+      ScanWindowAvx512(window, vectorSteps, matches_);
     }
     b += 9 * std::uint64_t{n};
     left -= n;

@@ -20,12 +20,16 @@ namespace vampires::vampgen {
 
 class LowGroupScan {
  public:
-  enum class Carry {
+  enum class Kernel {
+    kAvx512,    // 32 candidates at a time (low_group_scan_avx512.hpp), where the processor has it
     kFlags,     // x86-64: the carry between groups in the carry flag (elsewhere as kPortable)
     kPortable,  // plain C++, the form for other machines; also for tests on this one
   };
+  static bool Runs(Kernel kernel);
+  static Kernel BestKernel();
 
-  explicit LowGroupScan(Carry carry = Carry::kFlags);
+  // `kernel` must be one that Runs.
+  explicit LowGroupScan(Kernel kernel = BestKernel());
 
   // Builds the table for the first fangs a = residue (mod 10^4).
   void SetResidue(std::uint32_t residue);
@@ -37,19 +41,29 @@ class LowGroupScan {
 
  private:
   // Entries stored by bl mod 9, then bl / 9, so that the steps of 9 of one run of b read the table
-  // in sequence; the padding lets the paired loop read one past a run's end.
+  // in sequence; the padding lets the loops read past a run's end.
   static constexpr std::uint32_t kRowLength = (kGroup + 8) / 9;
+  static constexpr std::uint32_t kPadding = 32;
   static constexpr std::uint32_t IndexOf(std::uint64_t bl) {
     return static_cast<std::uint32_t>(bl % 9 * kRowLength + bl / 9);
   }
 
   void MatchWindows(std::uint64_t a, std::uint64_t start, std::uint64_t count);
+  // Candidate by candidate from the product itself, for the few where a window's vector loop
+  // cannot start.
+  void MatchDirectly(std::uint64_t a, std::uint64_t start, std::uint32_t count);
+  // bl's signature at each bl's place in the table.
+  static const std::vector<Signature>& RowSignatures();
 
-  Carry carry_;
+  Kernel kernel_;
   std::uint32_t residue_ = 0;
   // Per bl: the signature of (r x bl) mod 10^4 less bl's (low 16 bits); bit 16 clear when that
   // low group carries as the product grows by 18a (two candidates on).
   std::vector<std::uint32_t> table_;
+  // For kAvx512 instead, in the same order: the low 16 bits of table_, and floor(r x bl / 10^4) as
+  // two two-digit pieces (low byte first).
+  std::vector<Signature> lowSignatures_;
+  std::vector<std::uint16_t> highPieces_;
   std::vector<std::uint64_t> matches_;
 };
 
