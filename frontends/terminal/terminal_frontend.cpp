@@ -10,27 +10,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <vector>
 
-#include "frontends/pace/poll_pacer.hpp"
-#include "frontends/terminal/cursor_shape_query.hpp"
-#include "frontends/terminal/graphics_output.hpp"
-#include "frontends/terminal/key_decoder.hpp"
 #include "common/exit_status.hpp"
 #include "common/program_end.hpp"
+#include "frontends/pace/poll_pacer.hpp"
+#include "frontends/terminal/cursor_shape_query.hpp"
+#include "frontends/terminal/frame_presenter.hpp"
+#include "frontends/terminal/graphics_output.hpp"
+#include "frontends/terminal/key_input.hpp"
 #include "frontends/terminal/terminal_io.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 #include "frontends/terminal/terminal_signals.hpp"
-#include "frontends/terminal/too_small_message.hpp"
-#include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 class TerminalFrontend final : public Frontend {
@@ -38,8 +35,7 @@ class TerminalFrontend final : public Frontend {
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const TerminalOptions& options,
                    ColourMode colours)
       : session_(std::move(session)),
-        renderer_(colours),
-        colours_(colours),
+        presenter_(colours, GraphicsMeans::Braille),
         pacer_(PollPacer::Options{options.pollsPerSecond}) {
     ReadSize();
   }
@@ -52,7 +48,7 @@ class TerminalFrontend final : public Frontend {
   void QueryGraphics(int waitMs, std::optional<GraphicsMeans> forced);
 
   std::optional<Key> Poll(const Display& display) override {
-    if (!keys_.empty()) return TakeKey();
+    if (!input_.empty()) return input_.Take();
     if (!pacer_.Count()) [[likely]]
       return std::nullopt;
     return PollNow(display);
@@ -66,11 +62,6 @@ class TerminalFrontend final : public Frontend {
 
  private:
   std::optional<Key> PollNow(const Display& display);
-  Key TakeKey() {
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
   // Breaks and lost terminals come before any key.
   std::optional<Key> Interruption() const {
     if (BreakRequested().load(std::memory_order_relaxed)) return Key::CtrlBreak();
@@ -91,33 +82,22 @@ class TerminalFrontend final : public Frontend {
   // Waits up to timeoutMs (-1: no limit) for input or a signal and decodes what came.
   void Wait(int timeoutMs);
   void ReadInput();
-  void ExpireIfDue(Clock::time_point now);
-  int EscTimeoutMs(Clock::time_point now) const;
   // Holds the program back to its pace, waiting for input meanwhile; returns early for a key.
   void Hold(Clock::time_point until);
   // While the terminal is too small: show the message and wait until it is large enough.
   std::optional<Key> WaitForRoom(const Display& display);
 
+  bool TooSmall() const { return FramePresenter::TooSmall(geometry_); }
+
   std::unique_ptr<TerminalSession> session_;
-  ScreenRenderer renderer_;
-  ColourMode colours_;
+  FramePresenter presenter_;
   PollPacer pacer_;
-  KeyDecoder decoder_;
-  std::vector<Key> decoded_;
-  std::deque<Key> keys_;
+  KeyInput input_;
   std::string out_;
   TerminalGeometry geometry_;
-  bool tooSmall_ = false;
-  bool messageShown_ = false;
   bool failed_ = false;
   std::string lost_;        // why failed_ is set
   bool finishing_ = false;  // the last frame: the way out waits for no stalled terminal
-  Clock::time_point escDeadline_{};
-
-  GraphicsMeans means_ = GraphicsMeans::Braille;
-  bool graphicsShown_ = false;    // the terminal shows lastGraphics_, as it was last sent
-  bool graphicsOnScreen_ = false;  // a graphics frame may still be on the terminal
-  Framebuffer lastGraphics_;
 };
 
 void TerminalFrontend::QueryGraphics(int waitMs, std::optional<GraphicsMeans> forced) {
@@ -145,7 +125,7 @@ void TerminalFrontend::QueryGraphics(int waitMs, std::optional<GraphicsMeans> fo
       break;
     }
   }
-  means_ = ChooseGraphicsMeans(replies, forced);
+  presenter_.SetMeans(ChooseGraphicsMeans(replies, forced));
   if (const auto shape = CursorShapeFromReplies(replies)) session_->SetCursorShapeToRestore(*shape);
 }
 
@@ -154,54 +134,24 @@ void TerminalFrontend::ReadSize() {
   if (ioctl(session_->outFd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     geometry_ = {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
   }
-  const bool small = geometry_.columns < kColumns || geometry_.rows < kRows;
-  if (small != tooSmall_ || small) messageShown_ = false;  // a new size may need a new message
-  tooSmall_ = small;
 }
 
 void TerminalFrontend::ServiceSignals() {
   if (terminal_signals::TakeResumed()) {
     session_->Retake();
     ReadSize();
-    renderer_.Invalidate();
-    graphicsShown_ = false;
-    messageShown_ = false;
+    presenter_.Invalidate();
   }
   if (terminal_signals::TakeResized()) {
     ReadSize();
-    renderer_.Invalidate();
-    graphicsShown_ = false;
+    presenter_.Invalidate();  // a new size may need a new message, or the picture at a new scale
   }
 }
 
 void TerminalFrontend::Present(const Display& display) {
   CountTerminal(TerminalCounter::Frames);
   out_.clear();
-  if (tooSmall_) {
-    if (!messageShown_) {
-      if (graphicsOnScreen_) out_ += GraphicsLeaveSequence(means_);
-      graphicsOnScreen_ = false;
-      AppendTooSmallMessage(geometry_.columns, geometry_.rows, out_);
-      messageShown_ = true;
-      renderer_.Invalidate();
-      graphicsShown_ = false;
-    }
-  } else if (display.graphicsMode) {
-    if (!graphicsShown_ || display.graphics != lastGraphics_) {
-      out_ = esc::kHideCursor;
-      EncodeGraphicsFrame(display.graphics, means_, geometry_, out_, colours_);
-      lastGraphics_ = display.graphics;
-      graphicsShown_ = true;
-      graphicsOnScreen_ = true;
-    }
-    renderer_.Invalidate();  // back in text mode, every cell is drawn again
-  } else {
-    // Kitty images sit above the text, even after a resize or a message cleared the screen.
-    if (graphicsOnScreen_) out_ += GraphicsLeaveSequence(means_);
-    graphicsOnScreen_ = false;
-    graphicsShown_ = false;
-    renderer_.Render(display.text, out_);
-  }
+  presenter_.Present(display, geometry_, out_);
   if (out_.empty()) return;
   // A frame the terminal does not take gives way to a Ctrl-Break; the last one waits only briefly.
   const int waitMs = finishing_ ? TerminalSession::kLeaveWaitMs : -1;
@@ -220,24 +170,7 @@ void TerminalFrontend::ReadInput() {
     Lose("no more input from it", 0);  // the terminal hung up
     return;
   }
-  decoded_.clear();
-  decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), decoded_);
-  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
-  if (decoder_.Waiting())
-    escDeadline_ = Clock::now() + milliseconds(KeyDecoder::kSequenceTimeoutMs);
-}
-
-void TerminalFrontend::ExpireIfDue(Clock::time_point now) {
-  if (!decoder_.Waiting() || now < escDeadline_) return;
-  decoded_.clear();
-  decoder_.Expire(decoded_);
-  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
-}
-
-int TerminalFrontend::EscTimeoutMs(Clock::time_point now) const {
-  if (!decoder_.Waiting()) return -1;
-  const auto left = std::chrono::ceil<milliseconds>(escDeadline_ - now).count();
-  return left > 0 ? static_cast<int>(left) : 0;
+  input_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), Clock::now());
 }
 
 void TerminalFrontend::Wait(int timeoutMs) {
@@ -250,15 +183,15 @@ void TerminalFrontend::Wait(int timeoutMs) {
   if (fds[1].revents != 0) session_->DrainWake();
   if (fds[0].revents & POLLNVAL) Lose("cannot read from it", EBADF);
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ReadInput();
-  ExpireIfDue(Clock::now());
+  input_.ExpireIfDue(Clock::now());
 }
 
 std::optional<Key> TerminalFrontend::WaitForRoom(const Display& display) {
-  while (tooSmall_) {
+  while (TooSmall()) {
     if (const auto interruption = Interruption()) return interruption;
     Present(display);
-    Wait(EscTimeoutMs(Clock::now()));
-    keys_.clear();  // keys typed at the message act on nothing the user can see
+    Wait(input_.TimeoutMs(Clock::now()));
+    input_.Clear();  // keys typed at the message act on nothing the user can see
     ServiceSignals();
   }
   Present(display);
@@ -268,9 +201,9 @@ std::optional<Key> TerminalFrontend::WaitForRoom(const Display& display) {
 void TerminalFrontend::Hold(Clock::time_point until) {
   for (;;) {
     const auto now = Clock::now();
-    if (now >= until || !keys_.empty() || Interruption()) return;
+    if (now >= until || !input_.empty() || Interruption()) return;
     int timeoutMs = static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count());
-    const int escMs = EscTimeoutMs(now);
+    const int escMs = input_.TimeoutMs(now);
     if (escMs >= 0) timeoutMs = std::min(timeoutMs, escMs);
     Wait(timeoutMs);
     ServiceSignals();
@@ -289,18 +222,18 @@ std::optional<Key> TerminalFrontend::PollNow(const Display& display) {
       if (in.revents & POLLNVAL) Lose("cannot read from it", EBADF);
       else ReadInput();
     }
-    ExpireIfDue(now);
+    input_.ExpireIfDue(now);
   }
   if (turn.presentFrame) {
-    if (tooSmall_) {
+    if (TooSmall()) {
       if (const auto interruption = WaitForRoom(display)) return interruption;
     } else {
       Present(display);
     }
   }
-  if (turn.holdUntil > now && keys_.empty()) Hold(turn.holdUntil);
+  if (turn.holdUntil > now && input_.empty()) Hold(turn.holdUntil);
   if (const auto interruption = Interruption()) return interruption;
-  if (!keys_.empty()) return TakeKey();
+  if (!input_.empty()) return input_.Take();
   return std::nullopt;
 }
 
@@ -313,14 +246,14 @@ Key TerminalFrontend::Read(const Display& display) {
   for (;;) {
     if (const auto interruption = Interruption()) return *interruption;
     ServiceSignals();
-    if (tooSmall_) {
+    if (TooSmall()) {
       if (const auto interruption = WaitForRoom(display)) return *interruption;
       continue;
     }
     Present(display);
     if (failed_) continue;
-    if (!keys_.empty()) return TakeKey();
-    Wait(EscTimeoutMs(Clock::now()));
+    if (!input_.empty()) return input_.Take();
+    Wait(input_.TimeoutMs(Clock::now()));
   }
 }
 

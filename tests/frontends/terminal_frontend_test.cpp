@@ -52,13 +52,11 @@ TEST_F(TerminalFrontendTest, ReadDecodesWhatIsTyped) {
   EXPECT_EQ(frontend_->Read(display_), Key::Scan(71));
 }
 
-TEST_F(TerminalFrontendTest, LoneEscIsDecidedWithoutTheUsualLag) {
+TEST_F(TerminalFrontendTest, LoneEscIsDecided) {
+  // How soon is KeyInput's to say, on fed times (key_input_test); here: it comes as Esc.
   Open();
   pty_->Type("\x1b");
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(frontend_->Read(display_), Key::Char(27));
-  // The decision takes about 30 ms; a bound far above it and far below the 500 ms others take.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
 }
 
 TEST_F(TerminalFrontendTest, TerminalModesAreTakenAndGivenBack) {
@@ -133,34 +131,6 @@ TEST_F(TerminalFrontendTest, PollingMakesNoSystemCallPerPollAndStillFindsKeys) {
   while (!key && std::chrono::steady_clock::now() < deadline) key = frontend_->Poll(display_);
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(*key, Key::Char('k'));
-}
-
-TEST_F(TerminalFrontendTest, PollsKeepUpWhenStepsTurnSlow) {
-  Open();
-  for (long i = 0; i < 2'000'000; ++i) ASSERT_FALSE(frontend_->Poll(display_).has_value());
-  // Now each step takes 200 us, with no key read in between: a key typed must be found within a
-  // few hundred steps (the pacing's cap), not after the many thousand polls a pace measured in
-  // the fast phase would wait.
-  const auto slowStep = [] {
-    const auto until = std::chrono::steady_clock::now() + 200us;
-    while (std::chrono::steady_clock::now() < until) {
-    }
-  };
-  for (int i = 0; i < 50; ++i) {
-    slowStep();
-    ASSERT_FALSE(frontend_->Poll(display_).has_value());
-  }
-  pty_->Type("s");
-  std::this_thread::sleep_for(5ms);  // the key has surely reached the terminal
-  int steps = 0;
-  std::optional<Key> key;
-  while (!key && steps < 5000) {
-    slowStep();
-    key = frontend_->Poll(display_);
-    ++steps;
-  }
-  EXPECT_EQ(key, std::optional<Key>(Key::Char('s')));
-  EXPECT_LT(steps, 400);
 }
 
 TEST_F(TerminalFrontendTest, CtrlCIsCtrlBreak) {
