@@ -135,7 +135,7 @@ IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int hei
         for (int sy = top; sy < bottom; ++sy)
           for (int sx = left; sx < right; ++sx) ++counts[sourceAt(sx, sy)];
         colour = 0;
-        for (int c = 1; c < 16; ++c)
+        for (uint8_t c = 1; c < 16; ++c)
           if (counts[c] > counts[colour] || (colour == 0 && counts[c] > 0)) colour = c;
       }
       image.pixels[static_cast<std::size_t>(y) * width + x] = colour;

@@ -26,13 +26,13 @@ class SampledWork {
     stride_ = first_ > last_ ? 1 : std::max<std::uint64_t>(1, (last_ - first_ + 1) / kSamples);
   }
 
-  unsigned __int128 Below(std::uint64_t x) const {
-    unsigned __int128 sum = 0;
+  __extension__ unsigned __int128 Below(std::uint64_t x) const {
+    __extension__ unsigned __int128 sum = 0;
     if (x <= low_) return 0;
     for (std::uint64_t a = first_; a <= last_; a += stride_) {
       const std::uint64_t from = std::max(a, CeilDiv(low_, a));
       const std::uint64_t to = std::min(fangs_.max, (x - 1) / a);
-      if (from <= to) sum += static_cast<unsigned __int128>(to - from + 1) * stride_;
+      if (from <= to) sum += __extension__ static_cast<unsigned __int128>(to - from + 1) * stride_;
     }
     return sum;
   }
@@ -101,12 +101,12 @@ std::uint64_t CandidatePairs(int digits, ProductRange range) {
 
 ProductRange ShardOf(int digits, ProductRange range, std::uint64_t index, std::uint64_t count) {
   const SampledWork work(digits, range);
-  const unsigned __int128 total = work.Below(range.high);
+  __extension__ const unsigned __int128 total = work.Below(range.high);
   // The smallest product x with at least k/count of the work below it.
   auto cut = [&](std::uint64_t k) {
     if (k == 0) return range.low;
     if (k >= count) return range.high;
-    const unsigned __int128 target = total * k / count;
+    __extension__ const unsigned __int128 target = total * k / count;
     std::uint64_t lo = range.low, hi = range.high;
     while (lo < hi) {
       const std::uint64_t mid = lo + (hi - lo) / 2;
