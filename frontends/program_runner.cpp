@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -49,7 +51,8 @@ void PrintHelp(const ProgramInfo& info) {
                "                  <after N> types the next key once N keyboard polls found none.\n"
                "                  Ends with status 3 when the program waits and no key is left.\n"
                "  --screens DIR   with --keys: write the screen each time the program waits for\n"
-               "                  a key, and at the end, as DIR/0001.txt (or .png in graphics)\n"
+               "                  a key, and at the end, as DIR/0001.txt (or .png in graphics);\n"
+               "                  a screen that cannot be written ends the run with status 74\n"
                "  --pace full|X   how fast the program runs: at a pace a person can follow\n"
                "                  by default, as fast as the machine goes with 'full', X times\n"
                "                  the default with a number (2 twice as fast, 0.5 half).\n"
@@ -58,10 +61,21 @@ void PrintHelp(const ProgramInfo& info) {
                "  --help          show this text\n"
                "  --version       show the version\n\n"
                "Exit status: 0 after the credits screen, 255 on Ctrl-Break (Ctrl-C), the error\n"
-               "code after a run-time error, 1 without a terminal, 2 on a usage error, 3 when a\n"
-               "key script runs out.\n\n"
+               "code after a run-time error, 1 without a terminal (or when it is lost, or this\n"
+               "text cannot be written), 2 on a usage error, 3 when a key script runs out, 74\n"
+               "when a screen cannot be written to the --screens folder.\n\n"
                "Environment: VAMPIRES_PACE as --pace; VAMPIRES_COLOURS=16|256|24bit and\n"
                "VAMPIRES_GRAPHICS=sixel|kitty|braille choose what the terminal is sent.\n";
+}
+
+// What --help and --version print must reach standard output: a full disk or a closed pipe is
+// said on standard error, with a failure status.
+int Flushed(const ProgramInfo& info) {
+  errno = 0;
+  if (std::cout.flush()) return kStatusOk;
+  std::cerr << info.name << ": cannot write standard output: "
+            << std::strerror(errno != 0 ? errno : EIO) << "\n";
+  return kStatusOutputFailed;
 }
 
 int UsageError(const ProgramInfo& info, const std::string& message) {
@@ -80,11 +94,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       PrintHelp(info);
-      return 0;
+      return Flushed(info);
     }
     if (arg == "--version") {
       std::cout << info.name << " " << VAMPIRES_VERSION << "\n";
-      return 0;
+      return Flushed(info);
     }
     if (arg == "--pace" || arg.starts_with("--pace=")) {
       if (arg == "--pace" && i + 1 >= argc) return UsageError(info, "--pace needs a value");
@@ -120,6 +134,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
   if (!environment) return UsageError(info, environmentError);
 
   std::unique_ptr<Frontend> frontend;
+  const ScriptedFrontend* scripted = nullptr;
   if (keys) {
     std::string error;
     std::optional<std::vector<ScriptedKey>> script = ParseKeyScript(*keys, error);
@@ -129,8 +144,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
       std::filesystem::create_directories(*screensDir, ec);
       if (ec) return UsageError(info, "--screens " + screensDir->string() + ": " + ec.message());
     }
-    frontend = std::make_unique<ScriptedFrontend>(std::move(*script),
-                                                  ScriptedFrontend::Options{screensDir, false});
+    auto scriptedFrontend = std::make_unique<ScriptedFrontend>(
+        std::move(*script), ScriptedFrontend::Options{screensDir, false});
+    scripted = scriptedFrontend.get();
+    frontend = std::move(scriptedFrontend);
     // Scripted runs stay quick and repeatable: only an explicit --pace holds them back.
     if (pace && !pace->full)
       frontend = std::make_unique<PacedFrontend>(std::move(frontend),
@@ -161,9 +178,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
     std::cerr << info.name << ": internal error: " << e.what() << "\n";
     return kStatusInternalError;
   }
+  // The last screen, written as the program ended, counts as much as every other.
+  const bool screenLost = scripted != nullptr && scripted->screenLost();
   frontend.reset();  // the terminal is restored before anything goes to standard error
   if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
-  return outcome.status;
+  return screenLost ? kStatusScreenNotWritten : outcome.status;
 }
 
 }  // namespace vampires

@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <functional>
+#include <system_error>
 
 namespace vampires {
 
@@ -65,21 +66,44 @@ bool EncodePng(FILE* file, const Framebuffer& framebuffer) {
 
 }  // namespace
 
+namespace {
+
+// Opens `path` for writing, lets `fill` write it and closes it, checking every step. A file that
+// was made but could not be written whole is removed: a screen is there complete or not at all.
+bool WriteWhole(const std::filesystem::path& path, const std::function<bool(FILE*)>& fill,
+                std::string& error) {
+  const auto fail = [&](int errnoValue, const char* otherwise) {
+    error = path.string() + ": " + (errnoValue != 0 ? std::strerror(errnoValue) : otherwise);
+    return false;
+  };
+  errno = 0;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return fail(errno, "cannot be created");
+  errno = 0;
+  bool written = fill(file) && std::fflush(file) == 0;
+  int failure = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  if (written) return true;
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  return fail(failure, "cannot be written");
+}
+
+}  // namespace
+
+bool WriteTextScreen(const TextScreen& screen, const std::filesystem::path& path,
+                     std::string& error) {
+  const std::string text = FormatTextScreen(screen);
+  return WriteWhole(
+      path, [&](FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
+      error);
+}
+
 bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) {
-    error = path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!EncodePng(file.get(), framebuffer)) {
-    error = path.string() + ": PNG encoding failed";
-    return false;
-  }
-  if (std::fflush(file.get()) != 0) {
-    error = path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return WriteWhole(path, [&](FILE* file) { return EncodePng(file, framebuffer); }, error);
 }
 
 }  // namespace vampires

@@ -11,8 +11,12 @@ namespace vampires {
 // attribute byte of each cell); every line ends with a line feed.
 std::string FormatTextScreen(const TextScreen& screen);
 
-// The framebuffer as a 640x480 paletted PNG of the 16 PC colours. False (with errno-style text in
-// `error`) when the file cannot be written.
+// The screen as FormatTextScreen gives it, in the file `path`. False, with "PATH: reason" in
+// `error`, when the file cannot be written whole; a file begun is then removed.
+bool WriteTextScreen(const TextScreen& screen, const std::filesystem::path& path,
+                     std::string& error);
+
+// The framebuffer as a 640x480 paletted PNG of the 16 PC colours; fails as WriteTextScreen does.
 bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path, std::string& error);
 
 }  // namespace vampires

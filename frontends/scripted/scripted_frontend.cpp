@@ -1,7 +1,6 @@
 #include "frontends/scripted/scripted_frontend.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include "common/exit_status.hpp"
@@ -26,6 +25,7 @@ std::optional<Key> ScriptedFrontend::Poll(const Display&) {
 
 Key ScriptedFrontend::Read(const Display& display) {
   Capture(display);
+  if (screenLost_) return Key::EndWith(kStatusScreenNotWritten);
   if (next_ >= keys_.size()) {
     std::cerr << "keys ran out\n";
     return Key::EndWith(kStatusKeysRanOut);
@@ -43,25 +43,18 @@ void ScriptedFrontend::Capture(const Display& display) {
     if (display.graphicsMode) shot.framebuffer = display.graphics;
     screens_.push_back(std::move(shot));
   }
-  if (!options_.screensDir || writeFailed_) return;
+  if (!options_.screensDir || screenLost_) return;
   char name[16];
   std::snprintf(name, sizeof name, "%04d", screenNumber_);
   const std::filesystem::path base = *options_.screensDir / name;
   std::string error;
-  bool written;
-  if (display.graphicsMode) {
-    written = WritePng(display.graphics, base.string() + ".png", error);
-  } else {
-    std::ofstream out(base.string() + ".txt", std::ios::binary);
-    out << FormatTextScreen(display.text);
-    out.flush();
-    written = static_cast<bool>(out);
-    if (!written) error = base.string() + ".txt: cannot be written";
-  }
+  const bool written = display.graphicsMode
+                           ? WritePng(display.graphics, base.string() + ".png", error)
+                           : WriteTextScreen(display.text, base.string() + ".txt", error);
   if (!written) {
-    // Say it once; the run itself goes on.
-    std::cerr << "screens: " << error << "\n";
-    writeFailed_ = true;
+    // A run for automation must not seem to have gone well with screens missing: it ends here.
+    std::cerr << "screens: " << error << "; the run ends here\n";
+    screenLost_ = true;
   }
 }
 

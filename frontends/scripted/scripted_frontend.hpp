@@ -34,6 +34,10 @@ class ScriptedFrontend : public Frontend {
   const std::vector<CapturedScreen>& screens() const { return screens_; }
   std::size_t keysLeft() const { return keys_.size() - next_; }
   long pollCount() const { return pollCount_; }
+  // True once a screen could not be written to the screens folder. The run then ends with
+  // kStatusScreenNotWritten at its next wait; a last screen lost at the end changes the status
+  // through the runner.
+  bool screenLost() const { return screenLost_; }
 
  private:
   void Capture(const Display& display);
@@ -44,7 +48,7 @@ class ScriptedFrontend : public Frontend {
   long pollCount_ = 0;
   Options options_;
   int screenNumber_ = 0;
-  bool writeFailed_ = false;
+  bool screenLost_ = false;  // a screen could not be written: the run ends
   std::vector<CapturedScreen> screens_;
 };
 
