@@ -64,6 +64,25 @@ void ProgramOnPty::Resize(unsigned short columns, unsigned short rows) {
   ioctl(master_, TIOCSWINSZ, &setup_.size);
 }
 
+bool ProgramOnPty::ReadSome(int timeoutMs) {
+  if (hungUp_) return false;
+  pollfd in{master_, POLLIN, 0};
+  const int ready = poll(&in, 1, timeoutMs);
+  if (ready <= 0) return false;
+  char buffer[65536];
+  const ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) {  // the program is gone and its terminal hung up
+    if (n == 0 || errno != EINTR) hungUp_ = true;
+    return false;
+  }
+  output_.append(buffer, static_cast<std::size_t>(n));
+  if (!answered_ && output_.find(kDeviceAttributesQuery) != std::string::npos) {
+    answered_ = true;
+    Type(setup_.reply);
+  }
+  return true;
+}
+
 bool ProgramOnPty::WaitFor(const std::function<bool(std::string_view)>& done,
                            std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
@@ -72,21 +91,7 @@ bool ProgramOnPty::WaitFor(const std::function<bool(std::string_view)>& done,
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
-    pollfd in{master_, POLLIN, 0};
-    const int ready = poll(&in, 1, static_cast<int>(std::min<long long>(left, 100)));
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready <= 0) continue;
-    char buffer[65536];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) {  // the program is gone and its terminal hung up
-      hungUp_ = true;
-      return done(output_);
-    }
-    output_.append(buffer, static_cast<std::size_t>(n));
-    if (!answered_ && output_.find(kDeviceAttributesQuery) != std::string::npos) {
-      answered_ = true;
-      Type(setup_.reply);
-    }
+    ReadSome(static_cast<int>(std::min<long long>(left, 100)));
   }
   return true;
 }
@@ -99,7 +104,13 @@ bool ProgramOnPty::WaitForText(std::string_view text, std::size_t from,
 int ProgramOnPty::WaitForExit(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   for (;;) {
-    if (const auto status = child_.Poll()) return *status;
+    if (const auto status = child_.Poll()) {
+      // What it wrote before it ended may still be on its way through the terminal: read on to
+      // the hang-up (or a pause, when another process keeps the terminal open).
+      while (ReadSome(100)) {
+      }
+      return *status;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return -1;
     if (hungUp_) return child_.Wait(left).value_or(-1);  // nothing more to read

@@ -64,6 +64,9 @@ class ProgramOnPty {
   pid_t pid() const { return child_.pid(); }
 
  private:
+  // Reads what has arrived within `timeoutMs` (answering the query); false when nothing did.
+  bool ReadSome(int timeoutMs);
+
   Setup setup_;
   int master_ = -1;
   ChildProcess child_;
