@@ -150,7 +150,7 @@ TEST(TerminalSignalEnd, ASignalEndsAProgramWhoseTerminalTakesNoOutput) {
 // end of its input and must say why it ended.
 TEST(TerminalSignalEnd, ALostTerminalThatIsNotTheControllingOneIsReportedInOneLine) {
   PtyChild child;
-  ASSERT_EQ(child.StartProgram("explore8", {.controlling = false}), "");
+  ASSERT_EQ(child.StartProgram("explore8", {.controlling = false, .workDir = ""}), "");
   ASSERT_TRUE(child.ReadUntil(TerminalSession::kEnterText, 10s)) << "the program started";
   child.ReadAvailable(300ms);
   child.CloseTerminal();

@@ -67,14 +67,15 @@ std::string PtyChild::Start(const std::function<void()>& body, Options options) 
 
 std::string PtyChild::StartProgram(const std::string& program, Options options) {
   return Start(
-      [program] {
-        if (chdir(VAMPIRES_RUN_DIR) != 0) _exit(126);
+      [program, dir = options.workDir.empty() ? std::string(VAMPIRES_RUN_DIR) : options.workDir] {
+        if (chdir(dir.c_str()) != 0) _exit(126);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         unsetenv("COLORTERM");
         unsetenv("VAMPIRES_GRAPHICS");
         setenv("TERM", "xterm", 1);
-        execl(("./" + program).c_str(), program.c_str(), static_cast<char*>(nullptr));
+        const std::string path = std::string(VAMPIRES_RUN_DIR) + "/" + program;
+        execl(path.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
       },
       options);

@@ -19,6 +19,8 @@ class PtyChild {
     // The terminal is the child's controlling terminal (a new session); otherwise the child is
     // in a session of its own without one.
     bool controlling = true;
+    // Where StartProgram runs the program; empty: the run directory.
+    std::string workDir;
   };
   PtyChild() = default;
   ~PtyChild();
@@ -31,7 +33,7 @@ class PtyChild {
   std::string Start(const std::function<void()>& body, Options options);
   std::string Start(const std::function<void()>& body) { return Start(body, Options{}); }
   // The child replaces itself with `program` of the run directory, without COLORTERM and without
-  // core files.
+  // core files, in `options.workDir`.
   std::string StartProgram(const std::string& program, Options options);
   std::string StartProgram(const std::string& program) { return StartProgram(program, Options{}); }
 
