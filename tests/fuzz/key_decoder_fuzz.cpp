@@ -1,7 +1,8 @@
 // The terminal key decoder on any bytes:
 //  - the keys do not depend on how the bytes are split into reads (the input's first bytes choose
 //    the read sizes; one read and a byte at a time are checked too);
-//  - every key is one a PC keyboard has, and nothing is left waiting once the wait expired;
+//  - every key is one a PC keyboard has, and nothing is left waiting once the wait expired, also
+//    when it expires between reads;
 //  - keys encoded as a terminal sends them, with the terminal's replies among them, decode to
 //    exactly those keys.
 #include <cstdint>
@@ -74,6 +75,22 @@ void CheckSplitInvariance(const uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at < bytes.size(); ++at) singles.push_back(bytes.substr(at, 1));
   FUZZ_CHECK(Describe(Decode(reads)) == Describe(whole), "in one read: " + Describe(whole));
   FUZZ_CHECK(Describe(Decode(singles)) == Describe(whole), "in one read: " + Describe(whole));
+
+  // The wait for the rest of a sequence running out between reads (the input's last byte says
+  // after which): whatever is decoded is still PC keys, and nothing waits after an expiry.
+  const uint8_t expiries = bytes.empty() ? 0 : static_cast<uint8_t>(bytes.back());
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  for (std::size_t k = 0; k < reads.size(); ++k) {
+    decoder.Feed(reads[k], keys);
+    if ((expiries >> (k % 8)) & 1) {
+      decoder.Expire(keys);
+      FUZZ_CHECK(!decoder.Waiting());
+    }
+  }
+  decoder.Expire(keys);
+  FUZZ_CHECK(!decoder.Waiting());
+  CheckKeysArePcKeys(keys);
 }
 
 // One key, or a terminal reply, as a terminal sends it; the key it must decode to (if any) is
