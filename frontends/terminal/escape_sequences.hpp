@@ -30,6 +30,9 @@ inline constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
 
 // Queries.
 inline constexpr std::string_view kPrimaryDeviceAttributes = "\x1b[c";
+// XTSMGRAPHICS, read the sixel geometry: the largest image the terminal shows as it stands.
+// Answered "ESC [ ? 2 ; 0 ; width ; height S"; terminals without it ignore it.
+inline constexpr std::string_view kSixelGeometryQuery = "\x1b[?2;1S";
 // The prefix of the primary device attributes reply, ESC [ ? parameters c.
 inline constexpr std::string_view kPrivateReplyPrefix = "\x1b[?";
 

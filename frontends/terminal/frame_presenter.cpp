@@ -27,7 +27,12 @@ void FramePresenter::Present(const Display& display, const TerminalGeometry& geo
   if (display.graphicsMode) {
     if (!graphicsShown_ || display.graphics != lastGraphics_) {
       out += esc::kHideCursor;
-      EncodeGraphicsFrame(display.graphics, means_, geometry, out, colours_);
+      TerminalGeometry limited = geometry;
+      if (means_ == GraphicsMeans::Sixel) {
+        limited.imageWidthLimit = sixelWidthLimit_;
+        limited.imageHeightLimit = sixelHeightLimit_;
+      }
+      EncodeGraphicsFrame(display.graphics, means_, limited, out, colours_);
       lastGraphics_ = display.graphics;
       graphicsShown_ = true;
       graphicsOnScreen_ = true;

@@ -19,6 +19,11 @@ class FramePresenter {
     return geometry.columns < kColumns || geometry.rows < kRows;
   }
   void SetMeans(GraphicsMeans means) { means_ = means; }
+  // The largest sixel image the terminal shows (a terminal draws nothing of a larger one).
+  void SetSixelLimit(int width, int height) {
+    sixelWidthLimit_ = width;
+    sixelHeightLimit_ = height;
+  }
   GraphicsMeans means() const { return means_; }
 
   // Appends to `out` what brings the terminal to `display` in a window of `geometry`; nothing
@@ -31,6 +36,7 @@ class FramePresenter {
   ScreenRenderer renderer_;
   ColourMode colours_;
   GraphicsMeans means_;
+  int sixelWidthLimit_ = 0, sixelHeightLimit_ = 0;
   bool messageShown_ = false;
   bool graphicsShown_ = false;     // the terminal shows lastGraphics_, as it was last sent
   bool graphicsOnScreen_ = false;  // a graphics frame may still be on the terminal

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "common/font8x8.hpp"
@@ -44,7 +45,28 @@ bool HasParameter(std::string_view parameters, std::string_view wanted) {
 }  // namespace
 
 std::string_view GraphicsQuery() {
-  return esc::kJoined<esc::kKittyQuery, esc::kPrimaryDeviceAttributes>;
+  return esc::kJoined<esc::kKittyQuery, esc::kSixelGeometryQuery, esc::kPrimaryDeviceAttributes>;
+}
+
+std::optional<std::pair<int, int>> SixelGeometryFromReplies(std::string_view replies) {
+  constexpr std::string_view kPrefix = "\x1b[?2;0;";
+  for (std::size_t at = replies.find(kPrefix); at != std::string_view::npos;
+       at = replies.find(kPrefix, at + 1)) {
+    std::size_t i = at + kPrefix.size();
+    const auto number = [&]() {
+      long value = 0;
+      const std::size_t start = i;
+      while (i < replies.size() && replies[i] >= '0' && replies[i] <= '9' && i - start < 6)
+        value = value * 10 + (replies[i++] - '0');
+      return i > start ? static_cast<int>(value) : -1;
+    };
+    const int width = number();
+    if (width <= 0 || i >= replies.size() || replies[i++] != ';') continue;
+    const int height = number();
+    if (height <= 0 || i >= replies.size() || replies[i] != 'S') continue;
+    return std::pair(width, height);
+  }
+  return std::nullopt;
 }
 
 bool GraphicsRepliesComplete(std::string_view replies) {
@@ -174,6 +196,9 @@ ImagePlacement PlacePixelImage(const TerminalGeometry& geometry) {
       geometry.columns <= 0)
     return placement;
   const long long windowWidth = geometry.pixelWidth;
+  const long long widthLimit = geometry.imageWidthLimit > 0
+                                   ? std::min<long long>(windowWidth, geometry.imageWidthLimit)
+                                   : windowWidth;
   const double cellWidth = double(geometry.pixelWidth) / geometry.columns;
   const double cellHeight = double(geometry.pixelHeight) / geometry.rows;
   // One text row stays free below the image, so that no terminal scrolls it away (a whole row of
@@ -181,24 +206,30 @@ ImagePlacement PlacePixelImage(const TerminalGeometry& geometry) {
   const long long rowPixels = (geometry.pixelHeight + geometry.rows - 1) / geometry.rows;
   const long long availableHeight =
       std::max<long long>(1, static_cast<long long>(geometry.pixelHeight) - rowPixels);
+  const long long heightLimit = geometry.imageHeightLimit > 0
+                                    ? std::min<long long>(availableHeight, geometry.imageHeightLimit)
+                                    : availableHeight;
   const long long factor = std::min<long long>(
-      {windowWidth / kGraphicsWidth, availableHeight / kGraphicsHeight, kMaxScale});
+      {widthLimit / kGraphicsWidth, heightLimit / kGraphicsHeight, kMaxScale});
   if (factor >= 1) {
     placement.width = static_cast<int>(kGraphicsWidth * factor);
     placement.height = static_cast<int>(kGraphicsHeight * factor);
-  } else if (windowWidth * 3 <= availableHeight * 4) {
-    placement.width = static_cast<int>(windowWidth);
-    placement.height = static_cast<int>(windowWidth * 3 / 4);
+  } else if (widthLimit * 3 <= heightLimit * 4) {
+    placement.width = static_cast<int>(widthLimit);
+    placement.height = static_cast<int>(widthLimit * 3 / 4);
   } else {
-    placement.height = static_cast<int>(availableHeight);
-    placement.width = static_cast<int>(availableHeight * 4 / 3);
+    placement.height = static_cast<int>(heightLimit);
+    placement.width = static_cast<int>(heightLimit * 4 / 3);
   }
   placement.width = std::max(placement.width, 4);
   placement.height = std::max(placement.height, 3);
-  placement.column = static_cast<int>(double(windowWidth - placement.width) / 2 / cellWidth) + 1;
-  placement.row = static_cast<int>(double(availableHeight - placement.height) / 2 / cellHeight) + 1;
-  placement.column = std::max(placement.column, 1);
-  placement.row = std::max(placement.row, 1);
+  // Centred to the nearest cell, never so far that the image leaves its room.
+  const auto offset = [](double room, double cell) {
+    const double most = std::floor(room / cell);
+    return static_cast<int>(std::clamp(std::round(room / 2 / cell), 0.0, std::max(most, 0.0)));
+  };
+  placement.column = offset(double(windowWidth - placement.width), cellWidth) + 1;
+  placement.row = offset(double(availableHeight - placement.height), cellHeight) + 1;
   return placement;
 }
 

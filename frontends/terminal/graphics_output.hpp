@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/framebuffer.hpp"
@@ -19,11 +20,17 @@ struct TerminalGeometry {
   int rows = 25;
   int pixelWidth = 0;
   int pixelHeight = 0;
+  // The largest image the terminal shows, where it says (a sixel terminal's graphics geometry);
+  // 0 where it does not.
+  int imageWidthLimit = 0;
+  int imageHeightLimit = 0;
 };
 
 // The query sent once at start-up: the kitty graphics query, then the primary device attributes
 // request. The terminal's replies go to ChooseGraphicsMeans.
 std::string_view GraphicsQuery();
+// The sixel geometry in the replies (width and height), if the terminal told it.
+std::optional<std::pair<int, int>> SixelGeometryFromReplies(std::string_view replies);
 // True once `replies` holds the reply that ends the query's answers (the device attributes).
 bool GraphicsRepliesComplete(std::string_view replies);
 // VAMPIRES_GRAPHICS: "sixel", "kitty" or "braille"; nothing for anything else.

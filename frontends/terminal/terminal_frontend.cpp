@@ -126,6 +126,8 @@ void TerminalFrontend::QueryGraphics(int waitMs, std::optional<GraphicsMeans> fo
     }
   }
   presenter_.SetMeans(ChooseGraphicsMeans(replies, forced));
+  if (const auto limit = SixelGeometryFromReplies(replies))
+    presenter_.SetSixelLimit(limit->first, limit->second);
   if (const auto shape = CursorShapeFromReplies(replies)) session_->SetCursorShapeToRestore(*shape);
 }
 

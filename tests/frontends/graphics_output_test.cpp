@@ -44,7 +44,13 @@ TEST(GraphicsMeansTest, ChosenFromTheRepliesOrForced) {
   EXPECT_FALSE(GraphicsRepliesComplete(kittyReply));
   EXPECT_FALSE(GraphicsRepliesComplete("\x1b[?62;4"));
   EXPECT_TRUE(GraphicsRepliesComplete(kittyReply + "\x1b[?62;4c"));
-  EXPECT_EQ(GraphicsQuery(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c");
+  EXPECT_EQ(GraphicsQuery(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?2;1S\x1b[c");
+  // A sixel terminal's graphics geometry, among other answers or malformed.
+  EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;1000;1000S\x1b[?62;4c"), std::pair(1000, 1000));
+  EXPECT_EQ(SixelGeometryFromReplies("\x1b[?1;0;256S\x1b[?2;0;800;480S"), std::pair(800, 480));
+  EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;3;0S\x1b[?62;4c"), std::nullopt) << "a failure";
+  EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;1000S"), std::nullopt);
+  EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;99999999;5S"), std::nullopt);
 }
 
 // A frame like the plot's: axes, a text and lone points of another colour.
@@ -67,12 +73,14 @@ TEST(GraphicsScaleTest, ImagePlacedCentredInWholeStepsOr4To3) {
       {{80, 25, 0, 0}, {640, 480, 1, 1}},           // pixel size unknown
       {{80, 25, 480, 325}, {416, 312, 6, 1}},       // xterm's small font: 4:3 less a text row
       {{80, 25, 640, 500}, {640, 480, 1, 1}},       // 480 rows of 500 less a text row
-      {{80, 25, 640, 480}, {613, 460, 2, 1}},       // the last text row stays free
-      {{120, 40, 960, 800}, {640, 480, 21, 8}},     // one step, centred
-      {{200, 60, 1600, 1200}, {1280, 960, 21, 6}},  // two whole steps
-      {{200, 60, 2000, 1200}, {1280, 960, 37, 6}},
+      {{80, 25, 640, 480}, {613, 460, 3, 1}},       // the last text row stays free
+      {{120, 40, 960, 800}, {640, 480, 21, 9}},     // one step, centred
+      {{200, 60, 1600, 1200}, {1280, 960, 21, 7}},  // two whole steps
+      {{200, 60, 2000, 1200}, {1280, 960, 37, 7}},
       {{80, 25, 2000, 300}, {384, 288, 33, 1}},
-      {{80, 25, 65535, 65535}, {5120, 3840, 37, 12}},  // never more than 8 steps
+      {{80, 25, 65535, 65535}, {5120, 3840, 38, 12}},  // never more than 8 steps
+      {{200, 60, 1600, 1200, 1000, 1000}, {640, 480, 61, 19}},  // a sixel terminal's own limit
+      {{200, 60, 1600, 1200, 600, 1000}, {600, 450, 64, 19}},
   };
   for (const auto& c : cases) {
     const ImagePlacement p = PlacePixelImage(c.geometry);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/font8x8.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
 #include "tests/support/work_dir.hpp"
@@ -107,7 +109,54 @@ long MenuGreyPixels(const Screenshot& shot) {
   return count;
 }
 
-TEST(GraphicsXtermTest, SixelPlotIsPixelExactInAVt340) {
+// Whether `text` shows in white at `scale` (each font pixel a scale x scale block) anywhere in
+// the rectangle: legible, its strokes neither merged nor lost.
+bool TextShows(const Screenshot& shot, const std::string& text, int scale, int left, int top,
+               int right, int bottom) {
+  const auto whole = [&](int x0, int y0) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const Glyph& glyph = GlyphOf(text[i]);
+      for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+          const int x = x0 + (8 * static_cast<int>(i) + c) * scale, y = y0 + r * scale;
+          if (!shot.Contains(x, y)) return false;
+          const bool on = (glyph[r] & (0x80 >> c)) != 0;
+          if (on != Near(shot.At(x, y), kWhite)) return false;
+        }
+    }
+    return true;
+  };
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (whole(x, y)) return true;
+  return false;
+}
+
+// xterm's own background, set to a colour the program never draws: none of it may stay in the
+// window while the plot is shown.
+constexpr uint32_t kTerminalBackground = 0x204060;
+constexpr int kBorder = 3;  // the window's border and xterm's internal one, outside the cells
+
+struct XtermWindow {
+  int columns, rows;
+  int scale;  // the whole step the plot is drawn at; 0 where the window is smaller than it
+};
+void PrintTo(const XtermWindow& w, std::ostream* os) { *os << w.columns << "x" << w.rows; }
+
+class GraphicsXtermTest : public ::testing::TestWithParam<XtermWindow> {};
+
+// 6 x 13 is xterm's default font: 80 x 25 cells are the 484 x 329 window where the plot must
+// shrink, 110 x 40 hold it at its own size, 220 x 75 at twice that.
+INSTANTIATE_TEST_SUITE_P(Windows, GraphicsXtermTest,
+                         ::testing::Values(XtermWindow{80, 25, 0}, XtermWindow{110, 40, 1},
+                                           XtermWindow{220, 75, 2}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
+  const XtermWindow window = GetParam();
   for (const char* tool : {"xterm", "Xvfb", "xwd", "xdotool"})
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   const fs::path program = fs::path(VAMPIRES_RUN_DIR) / "explore10";
@@ -120,7 +169,7 @@ TEST(GraphicsXtermTest, SixelPlotIsPixelExactInAVt340) {
   ASSERT_EQ(pipe(displayPipe), 0);
   ChildProcess xvfb;
   testing::ChildSpec xvfbSpec;
-  xvfbSpec.command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
+  xvfbSpec.command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1600x1200x24"};
   xvfbSpec.fd3 = displayPipe[1];
   ASSERT_EQ(xvfb.Start(xvfbSpec), "");
   close(displayPipe[1]);
@@ -140,15 +189,17 @@ TEST(GraphicsXtermTest, SixelPlotIsPixelExactInAVt340) {
   xenv += Quote(display);
   xenv += ' ';
 
-  // 110 x 40 cells of the 6 x 13 font leave room for the plot at its own size.
   const fs::path status = dir.path() / "status";
   const std::string inner = "cd " + Quote(dir.path().string()) + " && " +
                             Quote(program.string()) + "; echo $? > " + Quote(status.string());
   ChildProcess xterm;
   testing::ChildSpec xtermSpec;
   xtermSpec.command = {"xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm",
-                       "XTerm*numColorRegisters: 256", "-geometry", "110x40+0+0", "-e", "sh", "-c",
-                       inner};
+                       "XTerm*numColorRegisters: 256", "-xrm",
+                       // Larger than its default of 1000 x 1000, which the program would keep to.
+                       "XTerm*maxGraphicSize: 2000x2000", "-bg", "#204060", "-geometry",
+                       std::to_string(window.columns) + "x" + std::to_string(window.rows) + "+0+0",
+                       "-e", "sh", "-c", inner};
   xtermSpec.env = {"DISPLAY=" + display, "VAMPIRES_GRAPHICS="};
   ASSERT_EQ(xterm.Start(xtermSpec), "");
 
@@ -163,26 +214,44 @@ TEST(GraphicsXtermTest, SixelPlotIsPixelExactInAVt340) {
       [](const Screenshot& s) { return MenuGreyPixels(s) > 1000; }))
       << "no menu on the display";
 
+  // Without a window manager the keys go to the window under the pointer.
+  std::system((xenv + "xdotool mousemove 20 20").c_str());
   std::system((xenv + "xdotool type P").c_str());
+  const int pointPixels = window.scale == 0 ? 1 : window.scale * window.scale;
   std::vector<std::pair<int, int>> points;
   ASSERT_TRUE(screenshotHolds([&](const Screenshot& s) {
     points = PixelsNear(s, kYellow);
-    return points.size() == 2 && MenuGreyPixels(s) == 0;
-  })) << "the plot's two points never showed";
-  // Where the image's corner is, from the point at (625, 0); the rest must be where it belongs.
-  auto [first, second] = std::pair(points[0], points[1]);
-  if (first.second > second.second) std::swap(first, second);
-  const int left = first.first - 625;
-  const int top = first.second;
-  EXPECT_EQ(second, std::pair(left + 325, top + 230)) << "the image is scaled or shifted";
-  for (auto [x, y] : {std::pair(25, 460), std::pair(25, 3), std::pair(25, 200),
-                      std::pair(630, 460), std::pair(300, 460)}) {
-    ASSERT_TRUE(shot->Contains(left + x, top + y));
-    EXPECT_TRUE(Near(shot->At(left + x, top + y), kWhite)) << "axis pixel " << x << ", " << y;
+    return points.size() == 2u * pointPixels && MenuGreyPixels(s) == 0;
+  })) << "the plot's two points never showed (" << points.size() << " yellow pixels)";
+  const int cellsRight = kBorder + window.columns * 6, cellsBottom = kBorder + window.rows * 13;
+  int background = 0;
+  for (int y = kBorder; y < cellsBottom; ++y)
+    for (int x = kBorder; x < cellsRight; ++x) background += shot->At(x, y) == kTerminalBackground;
+  EXPECT_EQ(background, 0) << "pixels left in the terminal's own background";
+  const int step = std::max(window.scale, 1);
+  EXPECT_TRUE(TextShows(*shot, "10 Digit Numbers", step, kBorder, kBorder, cellsRight, cellsBottom))
+      << "the caption, legible at " << step << "x";
+  if (window.scale > 0) {
+    // Where the image's corner is, from the point at (625, 0); the rest must be where it belongs.
+    const auto top = std::min_element(points.begin(), points.end(),
+                                      [](auto a, auto b) { return a.second < b.second; });
+    const int left = top->first - 625 * step;
+    const int upper = top->second;
+    const int s = step;
+    EXPECT_TRUE(Near(shot->At(left + 325 * s, upper + 230 * s), kYellow)) << "the image is scaled or shifted";
+    for (auto [x, y] : {std::pair(25, 460), std::pair(25, 3), std::pair(25, 200),
+                        std::pair(630, 460), std::pair(300, 460)}) {
+      ASSERT_TRUE(shot->Contains(left + x * s, upper + y * s));
+      EXPECT_TRUE(Near(shot->At(left + x * s, upper + y * s), kWhite)) << "axis pixel " << x << ", " << y;
+    }
+    for (auto [x, y] :
+         {std::pair(300, 300), std::pair(24, 300), std::pair(300, 461), std::pair(639, 479)})
+      EXPECT_EQ(shot->At(left + x * s, upper + y * s), 0u) << "background pixel " << x << ", " << y;
+    // Centred to a cell: as much black on the left of the image as on its right, give or take
+    // a cell (xterm counts its borders into the window's pixel size).
+    const int leftGap = left - kBorder, rightGap = cellsRight - (left + 640 * s);
+    EXPECT_LE(std::abs(leftGap - rightGap), 2 * 6) << leftGap << " " << rightGap;
   }
-  for (auto [x, y] :
-       {std::pair(300, 300), std::pair(24, 300), std::pair(300, 461), std::pair(639, 479)})
-    EXPECT_EQ(shot->At(left + x, top + y), 0u) << "background pixel " << x << ", " << y;
 
   std::system((xenv + "xdotool type x").c_str());
   EXPECT_TRUE(screenshotHolds([](const Screenshot& s) {

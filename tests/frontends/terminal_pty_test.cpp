@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+#include <sstream>
 
 #include "tests/support/shell_command.hpp"
 #include "tests/support/tmux_pane.hpp"
@@ -138,6 +140,48 @@ TEST_F(TerminalPty, DefaultPaceIsWatchableAndPaceTwoTakesHalfAsLong) {
     Shell("kill -TERM " + pane->Pid());
     EXPECT_EQ(pane->Status(), 128 + 15);
   }
+}
+
+TEST_F(TerminalPty, ALargerWindowShowsTheMenuAndABraillePlotWithoutResidue) {
+  // tmux answers without sixel: the plot comes in braille, over the whole 120 x 40 window.
+  TmuxPane pane;
+  ASSERT_EQ(pane.Start("explore6", 120, 40), "");
+  ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
+  pane.Keys("P");
+  // The listing of vamp6gph.dat, a key a page, then the plot.
+  for (int page = 0; page < 10 && pane.Capture().find("Tallomere") == std::string::npos; ++page) {
+    pane.Keys("a");
+    std::this_thread::sleep_for(300ms);
+  }
+  ASSERT_TRUE(pane.ScreenShows("6 Digit Numbers")) << pane.Capture();
+  std::istringstream lines(pane.Capture());
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_GE(rows.size(), 39u);
+  int captionRow = -1;
+  std::size_t captionAt = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if ((captionAt = rows[r].find("\"The Tallomere\"")) != std::string::npos) {
+      captionRow = static_cast<int>(r);
+      break;
+    }
+  ASSERT_GE(captionRow, 0) << pane.Capture();
+  // Nothing but blanks after each caption, and on the rows around them over the captions'
+  // width: the font's pixels leave no dots behind.
+  for (int r = captionRow - 1; r <= captionRow + 3; ++r) {
+    std::string row = rows[r];
+    for (const char* caption : {"\"The Tallomere\"", "6 Digit Numbers"})
+      if (const std::size_t at = row.find(caption); at != std::string::npos)
+        row.replace(at, std::string(caption).size(), std::string(std::string(caption).size(), ' '));
+    EXPECT_EQ(row.find_first_not_of(' ', captionAt > 0 ? captionAt - 1 : 0), std::string::npos)
+        << "row " << r << ": " << rows[r];
+  }
+  for (const char* label : {"1000", "750", "500", "250", "6 Digit Numbers"})
+    EXPECT_NE(pane.Capture().find(label), std::string::npos) << label;
+  pane.Keys("x");
+  ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
+  Shell("kill -TERM " + pane.Pid());
+  EXPECT_EQ(pane.Status(), 128 + 15);
 }
 
 TEST_F(TerminalPty, EndingSignalsGiveTheTerminalBack) {
