@@ -12,6 +12,8 @@ const CONTENT_TYPES = {
   '.wasm': 'application/wasm', '.txt': 'text/plain', '.dat': 'application/octet-stream',
 };
 
+const COMMAND_TIMEOUT_MS = 60000;
+
 export function serveFolder(root) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
@@ -89,7 +91,16 @@ export class Browser {
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, method });
+      // A page that hangs or crashes fails the test within a minute, saying what it was doing.
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        reject(new Error(`${method}: no answer from chromium within ${COMMAND_TIMEOUT_MS / 1000} s`));
+      }, COMMAND_TIMEOUT_MS);
+      const settle = (settler) => (value) => {
+        clearTimeout(timer);
+        settler(value);
+      };
+      this.pending.set(id, { resolve: settle(resolve), reject: settle(reject), method });
       this.child.stdio[3].write(JSON.stringify(message) + '\0');
     });
   }

@@ -197,9 +197,18 @@ async function startRun() {
   statusLine.textContent = `${programName}: running`;
   canvas.focus();
   const module = page.module;
-  const status = await module.ccall('vampires_web_run', 'number', ['string'], [programName],
-                                    { async: true });
-  const message = module.UTF8ToString(module._vampires_web_message());
+  let status;
+  let message;
+  try {
+    status = await module.ccall('vampires_web_run', 'number', ['string'], [programName],
+                                { async: true });
+    message = module.UTF8ToString(module._vampires_web_message());
+  } catch (error) {
+    // The program itself failed (out of memory, a fault): say so on the page, not in the console.
+    page.running = false;
+    fail(`${programName} failed: ${error.message || error}. Reload the page to start again.`);
+    return;
+  }
   page.running = false;
   page.outcome = { status, message };
   statusLine.textContent = `${programName}: ended`;
