@@ -3,12 +3,15 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/exit_status.hpp"
+#include "common/exit_status.hpp"
 #include "common/run_on_frontend.hpp"
 #include "explorers/explorer_programs.hpp"
+#include "frontends/pace/pace.hpp"
 #include "frontends/web/web_frontend.hpp"
 #include "longmul/run_loop.hpp"
 
@@ -16,18 +19,16 @@ namespace vampires {
 namespace {
 
 struct WebProgram {
-  std::string_view name;
+  const ProgramInfo& info;
   void (*body)(Console&);
 };
 
-constexpr WebProgram kPrograms[] = {
-    {"explore6", RunExplore6},
-    {"explore8", RunExplore8},
-    {"explore10", RunExplore10},
-    {"longmul18", RunLoop},
+const WebProgram kPrograms[] = {
+    {kExplore6Info, RunExplore6},
+    {kExplore8Info, RunExplore8},
+    {kExplore10Info, RunExplore10},
+    {kLongmul18Info, RunLoop},
 };
-
-constexpr int kStatusUnknownProgram = 2;
 
 // One page runs one program at a time; what it shows outlives each run.
 struct WebSession {
@@ -49,13 +50,22 @@ using vampires::Session;
 
 extern "C" {
 
-// Runs the named program to its end; returns its exit status. The page calls it asynchronously.
-EMSCRIPTEN_KEEPALIVE int vampires_web_run(const char* name) {
+// Runs the named program to its end at `pace` ("" for its default, "full", or a factor such as
+// "2" or "0.5"); returns its exit status. The page calls it asynchronously.
+EMSCRIPTEN_KEEPALIVE int vampires_web_run(const char* name, const char* pace) {
   auto& session = Session();
   session.message.clear();
-  session.frontend.Reset();
+  const std::string_view paceText = pace;
+  const std::optional<vampires::Pace> parsedPace =
+      paceText.empty() ? vampires::Pace{} : vampires::ParsePace(paceText);
+  if (!parsedPace) {
+    session.message = "pace must be " + std::string(vampires::kPaceValues) + ", not '" +
+                      std::string(paceText) + "'";
+    return vampires::kStatusUsage;
+  }
   for (const auto& program : vampires::kPrograms) {
-    if (program.name != name) continue;
+    if (program.info.name != name) continue;
+    session.frontend.Reset(parsedPace->PollsPerSecond(program.info.pollsPerSecond));
     try {
       const vampires::RunOutcome outcome = vampires::RunOnFrontend(session.frontend, program.body);
       session.message = outcome.message;
@@ -66,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE int vampires_web_run(const char* name) {
     }
   }
   session.message = std::string("no program named '") + name + "'";
-  return vampires::kStatusUnknownProgram;
+  return vampires::kStatusUsage;
 }
 
 // The run-time error message of the last run, or an empty text.

@@ -3,11 +3,12 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vampires {
 
-// The page's side (web/js/program_page.js provides Module.webHost).
+// The page's side (web/site/js/program_page.js provides Module.webHost).
 EM_JS(void, WebHostPresent, (const uint32_t* pixels, int firstRow, int rowCount), {
   Module.webHost.present(pixels, firstRow, rowCount);
 });
@@ -20,19 +21,11 @@ EM_ASYNC_JS(void, WebHostNextTask, (), { await Module.webHost.nextTask(); });
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kCursorTurnMs = 8 * 1000.0 / 70.0;
 constexpr double kCellsTurnMs = 16 * 1000.0 / 70.0;
-constexpr long kMaxPollsPerClockRead = 1L << 20;
 constexpr double kIdleWakeMs = 1000;
-
-bool BlinkMatters(const Display& display) {
-  if (display.graphicsMode) return false;
-  if (display.text.CursorVisible()) return true;
-  for (const Cell& cell : display.text.cells)
-    if (Blinks(cell.attr)) return true;
-  return false;
-}
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr long kMaxPollsPerClockRead = 1L << 20;
 
 // A key from the page: kind << 8 | code, kinds 0 character, 1 scan code, 2 Ctrl-Break.
 std::optional<Key> DecodePageKey(int encoded) {
@@ -49,6 +42,17 @@ std::optional<Key> DecodePageKey(int encoded) {
   }
 }
 
+bool BlinkMatters(const Display& display) {
+  if (display.graphicsMode) return false;
+  if (display.text.CursorVisible()) return true;
+  return std::any_of(display.text.cells.begin(), display.text.cells.end(),
+                     [](const Cell& cell) { return Blinks(cell.attr); });
+}
+
+double MsUntil(PollPacer::Clock::time_point then, PollPacer::Clock::time_point now) {
+  return std::chrono::duration<double, std::milli>(then - now).count();
+}
+
 }  // namespace
 
 BlinkPhase BlinkPhaseAt(double nowMs) {
@@ -62,11 +66,12 @@ double MsToNextBlinkTurn(double nowMs) {
   return std::min(cursor, cells) + 0.5;
 }
 
-void WebFrontend::AdaptPollsPerClockRead(double elapsedMs) {
-  if (elapsedMs < 0.5)
-    pollsPerClockRead_ = std::min(pollsPerClockRead_ * 2, kMaxPollsPerClockRead);
-  else if (elapsedMs > 2.0)
-    pollsPerClockRead_ = std::max(pollsPerClockRead_ / 2, 1L);
+void WebFrontend::Reset(double pollsPerSecond) {
+  keys_.clear();
+  fullPace_ = pollsPerSecond <= 0;
+  pacer_ = PollPacer(PollPacer::Options{pollsPerSecond});
+  pollsUntilClockRead_ = pollsPerClockRead_ = 1;
+  lastClockRead_ = lastFrame_ = emscripten_get_now();
 }
 
 std::optional<Key> WebFrontend::NextKey() {
@@ -81,17 +86,42 @@ void WebFrontend::TakePageKeys() {
     if (const std::optional<Key> key = DecodePageKey(encoded)) keys_.push_back(*key);
 }
 
+// Keys reach the program only when the page has had its turn, so the page is given one at each
+// frame (at full pace) or at each hold (at a person's pace, where the wait is the hold itself).
 std::optional<Key> WebFrontend::Poll(const Display& display) {
   if (!keys_.empty()) return NextKey();
+  return fullPace_ ? PollAtFullPace(display) : PollAtPace(display);
+}
+
+std::optional<Key> WebFrontend::PollAtFullPace(const Display& display) {
   if (--pollsUntilClockRead_ > 0) return std::nullopt;
   const double now = emscripten_get_now();
-  AdaptPollsPerClockRead(now - lastClockRead_);
+  const double elapsed = now - lastClockRead_;
+  if (elapsed < 0.5)
+    pollsPerClockRead_ = std::min(pollsPerClockRead_ * 2, kMaxPollsPerClockRead);
+  else if (elapsed > 2.0)
+    pollsPerClockRead_ = std::max(pollsPerClockRead_ / 2, 1L);
   pollsUntilClockRead_ = pollsPerClockRead_;
   lastClockRead_ = now;
-  if (now - lastYield_ < kFrameMs) return std::nullopt;
-  Present(display, now);
+  if (now - lastFrame_ < kFrameMs) return std::nullopt;
+  Present(display);
   WebHostNextTask();
-  lastYield_ = lastClockRead_ = emscripten_get_now();
+  lastFrame_ = lastClockRead_ = emscripten_get_now();
+  TakePageKeys();
+  return NextKey();
+}
+
+std::optional<Key> WebFrontend::PollAtPace(const Display& display) {
+  if (!pacer_.Count()) return std::nullopt;
+  const auto now = PollPacer::Clock::now();
+  const PollPacer::Turn turn = pacer_.At(now);
+  if (turn.presentFrame) Present(display);
+  if (turn.holdUntil > now)
+    WebHostWaitForKey(MsUntil(turn.holdUntil, now));
+  else if (turn.presentFrame)
+    WebHostNextTask();
+  else
+    return std::nullopt;
   TakePageKeys();
   return NextKey();
 }
@@ -100,30 +130,27 @@ Key WebFrontend::Read(const Display& display) {
   WebHostReadBegins();
   TakePageKeys();
   while (keys_.empty()) {
-    const double now = emscripten_get_now();
-    Present(display, now);
+    Present(display);
     // Woken by a key; otherwise at the next turn of the cursor or of blinking cells, if shown.
+    const double now = emscripten_get_now();
     WebHostWaitForKey(BlinkMatters(display) ? MsToNextBlinkTurn(now) : kIdleWakeMs);
     TakePageKeys();
   }
-  lastYield_ = lastClockRead_ = emscripten_get_now();
+  pacer_.Restart(PollPacer::Clock::now());
+  pollsUntilClockRead_ = pollsPerClockRead_ = 1;  // the next steps may cost anything
+  lastClockRead_ = lastFrame_ = emscripten_get_now();
   return *NextKey();
 }
 
-void WebFrontend::Reset() {
-  keys_.clear();
-  pollsUntilClockRead_ = pollsPerClockRead_ = 1;
-  lastClockRead_ = lastYield_ = emscripten_get_now();
-}
-
 void WebFrontend::Finish(const Display& display) {
-  Present(display, 0);  // the final screen stays, cursor and blinking cells shown
+  Present(display, false);  // the final screen stays, with its cursor and blinking cells shown
 }
 
-void WebFrontend::Present(const Display& display, double now) {
+void WebFrontend::Present(const Display& display, bool blinking) {
   shownText_ = display.text;
   shownGraphics_ = display.graphicsMode;
-  if (!renderer_.Render(display, BlinkPhaseAt(now))) return;
+  const BlinkPhase phase = blinking ? BlinkPhaseAt(emscripten_get_now()) : BlinkPhase{};
+  if (!renderer_.Render(display, phase)) return;
   const CanvasRenderer::RowSpan rows = renderer_.dirtyRows();
   if (rows.count > 0) WebHostPresent(renderer_.pixels().data(), rows.first, rows.count);
 }

@@ -3,14 +3,15 @@
 #include <optional>
 
 #include "common/frontend.hpp"
+#include "frontends/pace/poll_pacer.hpp"
 #include "frontends/web/canvas_renderer.hpp"
 
 namespace vampires {
 
 // The front-end of the web page. The program runs inside the page's one thread; to let the page
-// draw and take keys, the front-end gives the thread back at each frame of a long-running screen
-// and while it waits for a key (the build's -sASYNCIFY turns those waits into returns to the
-// browser's event loop and back).
+// draw and take keys, the front-end gives the thread back at each frame of a long-running screen,
+// while it holds the program to its pace, and while it waits for a key (the build's -sASYNCIFY
+// turns those waits into returns to the browser's event loop and back).
 class WebFrontend : public Frontend {
  public:
   explicit WebFrontend(CanvasRenderer& renderer) : renderer_(renderer) {}
@@ -19,27 +20,32 @@ class WebFrontend : public Frontend {
   Key Read(const Display& display) override;
   void Finish(const Display& display) override;
 
-  // Forgets the keys and timing of a run that ended, before the next one starts.
-  void Reset();
+  // Before a run: forgets the keys and timing of the last one, and sets the pace of this one in
+  // keyboard polls a second (0: as fast as the machine goes).
+  void Reset(double pollsPerSecond);
 
   // What the canvas shows now, for the page's read-back.
   const TextScreen& shownText() const { return shownText_; }
   bool shownGraphics() const { return shownGraphics_; }
 
  private:
-  void Present(const Display& display, double now);
+  void Present(const Display& display, bool blinking = true);
   void TakePageKeys();
   std::optional<Key> NextKey();
-  // Counts polls between looks at the clock so that the clock is read about once a millisecond,
-  // however long a step of the program takes.
-  void AdaptPollsPerClockRead(double elapsedMs);
+
+  std::optional<Key> PollAtFullPace(const Display& display);
+  std::optional<Key> PollAtPace(const Display& display);
 
   CanvasRenderer& renderer_;
   std::deque<Key> keys_;
+  bool fullPace_ = true;
+  PollPacer pacer_{PollPacer::Options{}};
+  // At full pace the clock is read about once a millisecond, the polls between reads counted
+  // with no cap: a clock read costs a call out of WebAssembly, which a hot loop feels.
   long pollsUntilClockRead_ = 1;
   long pollsPerClockRead_ = 1;
   double lastClockRead_ = 0;
-  double lastYield_ = 0;
+  double lastFrame_ = 0;
   TextScreen shownText_;
   bool shownGraphics_ = false;
 };

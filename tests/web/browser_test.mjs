@@ -57,8 +57,9 @@ function scriptedRun(program, keys) {
   return { names, read: (name) => readFileSync(join(dir, name)), dir };
 }
 
-async function openProgram(program) {
-  await browser.open(`${site.url}/run.html?program=${program}`);
+// The page of `program`, at its default pace unless `pace` is given (as ?pace= takes it).
+async function openProgram(program, pace = '') {
+  await browser.open(`${site.url}/run.html?program=${program}${pace ? `&pace=${pace}` : ''}`);
   await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', `${program}'s first key wait`);
 }
 
@@ -169,7 +170,7 @@ test('explore8: a search run to its end writes end.txt, offered as a download wh
   mkdirSync(dir);
   execFileSync(join(options.run, 'explore8'), ['--keys', 'SQ<Enter>'], { cwd: dir, stdio: 'ignore' });
   const want = readFileSync(join(dir, 'end.txt'), 'latin1');
-  await openProgram('explore8');
+  await openProgram('explore8', 'full');
   await typeAndWaitForRead('S');  // the whole search, then the menu
   await typeAndWaitForRead('Q');  // the credits
   await typeAndWaitForRead('<Enter>');
@@ -184,12 +185,29 @@ test('explore8: a search run to its end writes end.txt, offered as a download wh
 test('longmul18: the worked example typed into the page finds its vampire', async () => {
   const keys = [...NUM1, '<Enter>', ...NUM2, '<Enter>'];
   const native = scriptedRun('longmul18', keys.join(''));
-  await openProgram('longmul18');
+  await openProgram('longmul18', 'full');
   for (const key of keys) await typeAndWaitForRead(key);
   const screen = `${String(keys.length + 1).padStart(4, '0')}.txt`;
   const want = native.read(screen).toString('latin1');
   assert.match(want, /VAMPIRE/);
   assert.equal(await pageDump(), want, 'the screen announcing the vampire');
+});
+
+test('?pace= holds a program back as --pace does, and a bad pace is refused on the page', async () => {
+  // longmul18 at a twentieth of its pace: one cycle a second, each adding one to Num2.
+  await openProgram('longmul18', '0.05');
+  for (const key of [...NUM1, '<Enter>', ...NUM2]) await typeAndWaitForRead(key);
+  await browser.press(keyEvent('<Enter>'));  // the cycles begin, and poll without waiting
+  await browser.evaluate('new Promise((resolve) => setTimeout(resolve, 1500))');
+  const shownNum2 = (await pageDump()).split('\n')[3].substring(54, 72);
+  const cycles = Number(BigInt(shownNum2) - BigInt(NUM2));
+  assert.ok(cycles >= 1 && cycles <= 3, `${cycles} cycles in 1.5 s at one a second`);
+
+  await browser.open(`${site.url}/run.html?program=explore6&pace=fast`);
+  await browser.waitFor('window.vampiresPage && vampiresPage.outcome', 'the refusal');
+  assert.equal(await browser.evaluate('vampiresPage.outcome.status'), 2);
+  assert.match(await browser.evaluate(`document.getElementById('end').innerText`),
+               /pace must be 'full' or a positive number such as 2 or 0\.5, not 'fast'/);
 });
 
 test('Ctrl-C ends the program with status 255, shown on the page, and it can start again', async () => {

@@ -8,6 +8,8 @@ const HEIGHT = 480;
 
 const params = new URLSearchParams(location.search);
 const programName = params.get('program') || 'explore6';
+// The pace as the terminal's --pace takes it: "full", or a factor of the program's own (2, 0.5).
+const pace = params.get('pace') || '';
 const program = PROGRAMS[programName];
 
 const canvas = document.getElementById('screen');
@@ -194,14 +196,14 @@ async function startRun() {
   page.keyWaits = 0;
   host.keys = [];
   endPanel.hidden = true;
-  statusLine.textContent = `${programName}: running`;
+  statusLine.textContent = `${programName}: running` + (pace ? ` at pace ${pace}` : '');
   canvas.focus();
   const module = page.module;
   let status;
   let message;
   try {
-    status = await module.ccall('vampires_web_run', 'number', ['string'], [programName],
-                                { async: true });
+    status = await module.ccall('vampires_web_run', 'number', ['string', 'string'],
+                                [programName, pace], { async: true });
     message = module.UTF8ToString(module._vampires_web_message());
   } catch (error) {
     // The program itself failed (out of memory, a fault): say so on the page, not in the console.
