@@ -22,17 +22,6 @@ std::array<Signature, 128> PieceSignatures() {
 
 }  // namespace
 
-VectorSteps VectorStepsOf(std::uint64_t ninthStep) {
-  VectorSteps steps{};
-  for (int lane = 0; lane < kVectorLanes; ++lane) {
-    std::uint64_t value = ninthStep * static_cast<std::uint64_t>(lane);
-    for (int k = 0; k < 4; ++k, value /= 100) steps.offsets[k][lane] = static_cast<std::uint16_t>(value % 100);
-  }
-  std::uint64_t value = ninthStep * kVectorLanes;
-  for (int k = 0; k < 4; ++k, value /= 100) steps.pass[k] = static_cast<std::uint16_t>(value % 100);
-  return steps;
-}
-
 #if defined(__x86_64__) && defined(__GNUC__)
 
 bool RunsAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
@@ -65,6 +54,42 @@ struct PieceTable {
 }
 
 }  // namespace
+
+// Lane j's offset j x step as the sum of step x 2^k over the bits k of j: five additions in
+// pieces for all lanes at once (this runs for every first fang and band).
+[[gnu::target("avx512f,avx512bw")]] VectorSteps VectorStepsOf(std::uint64_t ninthStep) {
+  static const std::array<std::uint16_t, kVectorLanes> laneNumbers = [] {
+    std::array<std::uint16_t, kVectorLanes> numbers{};
+    for (int lane = 0; lane < kVectorLanes; ++lane) numbers[static_cast<std::size_t>(lane)] = static_cast<std::uint16_t>(lane);
+    return numbers;
+  }();
+  const __m512i lanes = _mm512_loadu_si512(laneNumbers.data());
+  std::uint16_t power[4];  // step x 2^k in pieces
+  std::uint64_t rest = ninthStep;
+  for (std::uint16_t& piece : power) {
+    piece = static_cast<std::uint16_t>(rest % 100);
+    rest /= 100;
+  }
+  __m512i offsets[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
+  for (int bit = 0; bit < 5; ++bit) {
+    const __mmask32 lanesWithBit = _mm512_test_epi16_mask(lanes, _mm512_set1_epi16(static_cast<short>(1 << bit)));
+    __m512i add[4];
+    for (int k = 0; k < 4; ++k) add[k] = _mm512_maskz_mov_epi16(lanesWithBit, _mm512_set1_epi16(static_cast<short>(power[k])));
+    AddPieces(offsets, add);
+    std::uint16_t carry = 0;
+    for (std::uint16_t& piece : power) {
+      piece = static_cast<std::uint16_t>(2 * piece + carry);
+      carry = piece >= 100;
+      if (carry != 0) piece = static_cast<std::uint16_t>(piece - 100);
+    }
+  }
+  VectorSteps steps;
+  for (int k = 0; k < 4; ++k) {
+    _mm512_storeu_si512(steps.offsets[k], offsets[k]);
+    steps.pass[k] = power[k];  // step x 32
+  }
+  return steps;
+}
 
 [[gnu::target("avx512f,avx512bw")]] void ScanWindowAvx512(const VectorWindow& w, const VectorSteps& steps,
                                                           std::vector<std::uint64_t>& matches) {
@@ -155,6 +180,7 @@ struct PieceTable {
 #else
 
 bool RunsAvx512() { return false; }
+VectorSteps VectorStepsOf(std::uint64_t) { return {}; }
 void BuildRowsAvx512(std::uint32_t, std::uint32_t, const Signature*, Signature*, std::uint16_t*) {}
 void ScanWindowAvx512(const VectorWindow&, const VectorSteps&, std::vector<std::uint64_t>&) {}
 
