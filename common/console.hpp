@@ -124,7 +124,7 @@ class Console {
 
   Frontend& frontend_;
   Display display_;
-  uint8_t attr_ = 0x07;
+  uint8_t attr_ = kStartAttr;
   bool breakPending_ = false;
   std::array<uint8_t, 4> queue_{};  // a key without a character is two codes; never more waits
   int queueHead_ = 0;

@@ -3,22 +3,27 @@
 #include <cstdint>
 #include <string>
 
+#include "common/pc_colours.hpp"
+
 namespace vampires {
 
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 
-// One character cell: the character and its attribute byte blink<<7 | background<<4 | foreground.
-struct Cell {
-  char ch = ' ';
-  uint8_t attr = 0x07;
-  friend bool operator==(Cell, Cell) = default;
-};
-
 // The attribute byte of text in `foreground` (0 to 15) on `background` (0 to 7), not blinking.
 inline constexpr uint8_t Attr(int foreground, int background) {
   return static_cast<uint8_t>(background << 4 | foreground);
 }
+// The attribute of a cell never written to: light grey on black, as the PC starts.
+inline constexpr uint8_t kStartAttr = Attr(kLightGrey, kBlack);
+
+// One character cell: the character and its attribute byte blink<<7 | background<<4 | foreground.
+struct Cell {
+  char ch = ' ';
+  uint8_t attr = kStartAttr;
+  friend bool operator==(Cell, Cell) = default;
+};
+
 inline constexpr int Foreground(uint8_t attr) { return attr & 0x0F; }
 inline constexpr int Background(uint8_t attr) { return (attr >> 4) & 0x07; }
 inline constexpr bool Blinks(uint8_t attr) { return (attr & 0x80) != 0; }
