@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/support/plain_fang_search.hpp"
@@ -25,6 +26,18 @@ TEST(FangSearchSlow, TwelveDigitCounts) {
   const SearchCounts counts = CountFangPairs(options);
   EXPECT_EQ(counts.numbers, 4390670u);
   EXPECT_GE(counts.pairs, counts.numbers);
+}
+
+// The whole fourteen-digit search: minutes on every core, hours on two, so it runs only when asked:
+//   cd build && VAMPIRES_LONG_TESTS=1 ctest -R FourteenDigitCount --output-on-failure
+TEST(FangSearchSlow, FourteenDigitCount) {
+  if (std::getenv("VAMPIRES_LONG_TESTS") == nullptr) {
+    GTEST_SKIP() << "the 14-digit count takes minutes; set VAMPIRES_LONG_TESTS=1 to run it";
+  }
+  SearchOptions options;
+  options.digits = 14;
+  options.threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(CountFangPairs(options).numbers, 208423682u);
 }
 
 TEST(FangSearchSlow, EighteenDigitNumber) {
