@@ -1,6 +1,7 @@
 // The fast fang-pair search beside the plain method, the inner scan's loops side by side on the same
 // work, and the 10- and 12-digit counts on one thread and on every core, in wall-clock time (the
-// search runs on worker threads). `--with-14-digits` adds the 14-digit count on every core.
+// search runs on worker threads). `--with-14-digits` adds the 14-digit count on every core (minutes
+// of work) and on one thread (about an hour).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -43,6 +44,7 @@ void TenDigitsAllCores(benchmark::State& state) { CountOnce(state, 10, AllCores(
 void TwelveDigitsOneThread(benchmark::State& state) { CountOnce(state, 12, 1, 4390670); }
 void TwelveDigitsAllCores(benchmark::State& state) { CountOnce(state, 12, AllCores(), 4390670); }
 void FourteenDigitsAllCores(benchmark::State& state) { CountOnce(state, 14, AllCores(), 208423682); }
+void FourteenDigitsOneThread(benchmark::State& state) { CountOnce(state, 14, 1, 208423682); }
 
 // Sixteen first fangs of one residue modulo 10^4, spread over the fangs, each against all its
 // second fangs: the work of the scan from twelve digits on, for each loop the processor runs.
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("TwelveDigitsAllCores", TwelveDigitsAllCores)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
   if (with14) {
     benchmark::RegisterBenchmark("FourteenDigitsAllCores", FourteenDigitsAllCores)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark("FourteenDigitsOneThread", FourteenDigitsOneThread)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

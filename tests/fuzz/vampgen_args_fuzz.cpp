@@ -1,0 +1,86 @@
+// vampgen's command line: the input is split at line ends into arguments. Whatever it holds, the
+// parser either refuses it with a message or gives a command whose parts are all in their ranges,
+// and parsing is the same whether values are joined with '=' or follow as the next argument.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/fuzz_check.hpp"
+#include "tools/vampgen/cli_options.hpp"
+#include "tools/vampgen/fang_math.hpp"
+
+namespace vampires::vampgen {
+namespace {
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> args;
+  std::string current;
+  for (const char c : text) {
+    if (c == '\n') {
+      args.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) args.push_back(current);
+  return args;
+}
+
+// "--name=value" written as "--name", "value" (only where a value can follow).
+std::vector<std::string> SplitInlineValues(const std::vector<std::string>& args) {
+  std::vector<std::string> split;
+  for (const std::string& arg : args) {
+    const auto eq = arg.find('=');
+    if (arg.starts_with("--") && eq != std::string::npos && eq + 1 < arg.size() && arg[eq + 1] != '-') {
+      split.push_back(arg.substr(0, eq));
+      split.push_back(arg.substr(eq + 1));
+    } else {
+      split.push_back(arg);
+    }
+  }
+  return split;
+}
+
+void CheckAccepted(const Command& c) {
+  if (c.help || c.version) return;
+  const int tasks = (c.digits || c.range) + c.fangsOf.has_value() + c.dataDir.has_value();
+  FUZZ_CHECK(tasks == 1);
+  if (c.digits) FUZZ_CHECK(*c.digits % 2 == 0 && *c.digits >= kMinDigits && *c.digits <= kMaxDigits);
+  if (c.range) {
+    FUZZ_CHECK(c.range->low < c.range->high);
+    FUZZ_CHECK(DigitsOfRange(*c.range).has_value());
+    if (c.digits) FUZZ_CHECK(DigitsOfRange(*c.range) == c.digits);
+  }
+  if (c.shard) FUZZ_CHECK(c.shard->index >= 1 && c.shard->index <= c.shard->count);
+  if (c.fangsOf) FUZZ_CHECK(*c.fangsOf > 0 && *c.fangsOf < Pow10(18));
+  FUZZ_CHECK(c.threads >= 0 && c.threads <= 1024);
+  if (c.digits || c.range) {
+    const int digits = c.digits ? *c.digits : *DigitsOfRange(*c.range);
+    const ProductRange whole = c.range.value_or(WholeDigitRange(digits));
+    const ProductRange searched = SearchRangeOf(c);
+    FUZZ_CHECK(searched.low >= whole.low && searched.high <= whole.high && searched.low <= searched.high,
+               std::to_string(searched.low) + ":" + std::to_string(searched.high));
+  }
+}
+
+}  // namespace
+}  // namespace vampires::vampgen
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace vampires::vampgen;
+  if (size > 512) return 0;
+  const std::vector<std::string> args = SplitLines(vampires::fuzz::AsText(data, size));
+  Command command;
+  const Problem problem = ParseCommandLine(args, command);
+  if (problem) {
+    FUZZ_CHECK(!problem->empty());
+    FUZZ_CHECK(problem->find('\n') == std::string::npos, *problem);
+  } else {
+    CheckAccepted(command);
+  }
+  Command again;
+  const Problem splitProblem = ParseCommandLine(SplitInlineValues(args), again);
+  FUZZ_CHECK(problem.has_value() == splitProblem.has_value(), problem.value_or(splitProblem.value_or("")));
+  return 0;
+}
