@@ -1,5 +1,6 @@
 // vampgen stopped from outside, SIGINT and SIGKILL at random moments, then resumed from its
-// checkpoint: the result is that of a run left alone.
+// checkpoint: the result is that of a run left alone. Labelled slow (whole twelve-digit runs, again
+// and again): the sanitizer run leaves them out, `make test` runs them.
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -1,5 +1,6 @@
 // vampgen spread over four MPI ranks on this machine (Open MPI's mpirun, oversubscribed): the same
 // counts and listings as one process, and a job that loses a rank resumes from its checkpoint.
+// Labelled slow (whole twelve-digit runs): the sanitizer run leaves them out, `make test` runs them.
 #include <signal.h>
 #include <unistd.h>
 
@@ -33,7 +34,10 @@ std::string VampgenProgram() { return (std::filesystem::path(VAMPIRES_RUN_DIR) /
 // The shell command for `ranks` ranks of vampgen with `args`, output to `out`, errors to `err`.
 std::string MpirunCommand(int ranks, const std::string& args, const std::filesystem::path& out,
                           const std::filesystem::path& err) {
-  std::string command = "exec mpirun -n " + std::to_string(ranks) + " --oversubscribe";
+  // Open MPI keeps some of its allocations to the end on purpose; the sanitizer build would call
+  // them leaks. vampgen's own memory is checked by the single-process tests.
+  std::string command = "ASAN_OPTIONS=detect_leaks=0 exec mpirun -x ASAN_OPTIONS -n " + std::to_string(ranks) +
+                        " --oversubscribe";
   if (geteuid() == 0) command += " --allow-run-as-root";
   return command + " " + Quote(VampgenProgram()) + " " + args + " >" + Quote(out.string()) + " 2>" +
          Quote(err.string());
