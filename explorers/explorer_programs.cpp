@@ -30,7 +30,7 @@ const ProgramInfo kExplore8Info = {
     "  Q or Esc   quit through the credits screen (any key ends it)\n"
     "  Ctrl-C     stop at once (exit status 255)\n",
     "vamp8gph.dat",
-    50'000,  // polls a second: a first fang about every fifth of a second
+    100'000,  // polls a second: a first fang about every tenth of a second, a candidate every few
 };
 
 const ProgramInfo kExplore10Info = {
