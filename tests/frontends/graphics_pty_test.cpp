@@ -182,5 +182,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BrailleRealData", nullptr, kPlainReply, Means::Braille, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A terminal reporting 65535 x 65535 (cells or pixels): the picture is drawn capped at 8 times its
+// size, in seconds and megabytes, not gigabytes, and the program goes on as ever.
+TEST(GraphicsPtyHugeWindowTest, AReportOf65535IsCappedAt8Times) {
+  const fs::path program = fs::path(VAMPIRES_RUN_DIR) / "explore10";
+  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+  const struct {
+    const char* name;
+    std::string reply;
+    winsize size;
+    std::string_view whole;  // in the output once the picture is all there
+  } cases[] = {
+      {"sixel, 65535 pixels", kSixelReply, {25, 80, 65535, 65535}, "\"1;1;5120;3840"},
+      {"braille, 65535 cells", kPlainReply, {65535, 65535, 65535, 65535}, "(108,625 points)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScopedWorkDir dir;
+    dir.Write("vamp10gh.txt", "99999 99999\n50000 50000\n");
+    ProgramOnPty pty({{program.string()}, dir.path(), {}, c.reply, c.size});
+    ASSERT_EQ(pty.Start(), "");
+    ASSERT_TRUE(pty.WaitForText(kMenuText, 0));
+    const std::size_t plotStart = pty.Mark();
+    pty.Type("P");
+    ASSERT_TRUE(pty.WaitFor([&](std::string_view out) {
+      const std::size_t at = out.find(c.whole, plotStart);
+      return at != out.npos && out.find("\x1b[0m\x1b[1;1H", at) != out.npos;
+    })) << "no whole picture";
+    EXPECT_LT(pty.output().size() - plotStart, 40'000'000u);
+    const std::size_t backStart = pty.Mark();
+    pty.Type("x");
+    ASSERT_TRUE(pty.WaitForText(kMenuText, backStart)) << "no menu after the plot";
+    pty.Type("Q");
+    ASSERT_TRUE(pty.WaitForText("<Enter>", pty.Mark()));
+    pty.Type("\r");
+    EXPECT_EQ(pty.WaitForExit(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace vampires
