@@ -2,38 +2,26 @@
 // says, the usage errors for values outside the allowed ones, a terminal that cannot place the
 // cursor, and --pace holding a scripted run back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/program_names.hpp"
 #include "tests/support/program_on_pty.hpp"
+#include "tests/support/program_run.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {
 
-struct ProcessRun {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs `environment` (VAR=value words, may be empty) and a program of the run directory with
-// `args` (quoted for the shell), standard input from /dev/null.
-ProcessRun RunProgram(const std::string& environment, const std::string& program, const std::string& args) {
-  testing::ScopedWorkDir dir;
-  const std::string command = "env " + environment + " " + VAMPIRES_RUN_DIR + "/" + program + " " +
-                              args + " </dev/null >out.txt 2>err.txt";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadFileText("out.txt"),
-          testing::ReadFileText("err.txt")};
-}
+using testing::ProgramRun;
+using testing::RunProgram;
 
 TEST(PaceAndEnvironmentOptions, HelpSaysHowToChangeThePace) {
-  for (const char* program : {"explore6", "explore8", "explore10", "longmul18"}) {
-    const std::string help = RunProgram("", program, "--help").out;
+  for (const std::string& program : testing::ProgramNames()) {
+    const std::string help = RunProgram(program, "--help").out;
     for (const char* text : {"--pace full|X", "VAMPIRES_PACE", "VAMPIRES_COLOURS=16|256|24bit",
                              "VAMPIRES_GRAPHICS=sixel|kitty|braille", "2 twice as fast"})
       EXPECT_NE(help.find(text), std::string::npos) << program << " lacks " << text << ":\n" << help;
@@ -55,13 +43,14 @@ TEST(PaceAndEnvironmentOptions, ValuesOutsideTheAllowedOnesAreUsageErrors) {
       {"VAMPIRES_GRAPHICS=vga", "", "VAMPIRES_GRAPHICS must be sixel, kitty or braille, not 'vga'"},
   };
   for (const auto& c : cases) {
-    const ProcessRun run = RunProgram(c.environment, "explore6", c.args);
+    const ProgramRun run = RunProgram("explore6", c.args, c.environment);
     EXPECT_EQ(run.status, 2) << c.environment << " " << c.args;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.environment << " " << c.args << ": " << run.err;
     EXPECT_TRUE(run.out.empty());
   }
   // Set to nothing is unset, and a good value is taken.
-  EXPECT_EQ(RunProgram("VAMPIRES_GRAPHICS= VAMPIRES_PACE=full VAMPIRES_COLOURS=256", "explore6", "--keys 'Q<Enter>'").status, 0);
+  EXPECT_EQ(RunProgram("explore6", "--keys 'Q<Enter>'",
+                       "VAMPIRES_GRAPHICS= VAMPIRES_PACE=full VAMPIRES_COLOURS=256").status, 0);
 }
 
 TEST(PaceAndEnvironmentOptions, ADumbTerminalGetsOneLineAndStatus1) {
@@ -81,12 +70,12 @@ TEST(PaceAndEnvironmentOptions, PaceHoldsAScriptedRunBackOnlyWhenGiven) {
   // cannot take less than 0.3 s. (No upper bound: a loaded machine may be slow at any pace.)
   const std::string keys = "--keys 'S<Enter>Q<Enter>'";
   const auto start = std::chrono::steady_clock::now();
-  const ProcessRun paced = RunProgram("", "explore6", "--pace 100 " + keys);
+  const ProgramRun paced = RunProgram("explore6", "--pace 100 " + keys);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(paced.status, 0) << paced.err;
   EXPECT_GE(took, std::chrono::milliseconds(290));
   // The same with the environment's pace alone: scripted runs ignore it, and end alike.
-  const ProcessRun unpaced = RunProgram("VAMPIRES_PACE=0.001", "explore6", keys);
+  const ProgramRun unpaced = RunProgram("explore6", keys, "VAMPIRES_PACE=0.001");
   EXPECT_EQ(unpaced.status, 0) << unpaced.err;
 }
 

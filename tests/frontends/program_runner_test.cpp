@@ -1,6 +1,5 @@
 // The programs' command line, run as real processes from the run directory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,39 +9,23 @@
 #include <string>
 
 #include "tests/support/program_names.hpp"
+#include "tests/support/program_run.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {
 
-struct ProcessRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a program of the run directory with `args` (already quoted for the shell) and standard
-// input from /dev/null.
-ProcessRun Start(const std::string& program, const std::string& args) {
-  testing::ScopedWorkDir dir;
-  const std::string command = std::string(VAMPIRES_RUN_DIR) + "/" + program + " " + args +
-                              " </dev/null >out.txt 2>err.txt";
-  const int raw = std::system(command.c_str());
-  ProcessRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = testing::ReadFileText("out.txt");
-  run.err = testing::ReadFileText("err.txt");
-  return run;
-}
+using testing::ProgramRun;
+using testing::RunProgram;
 
 TEST(ProgramRunner, HelpAndVersion) {
   ASSERT_FALSE(testing::ProgramNames().empty());
   for (const std::string& program : testing::ProgramNames()) {
-    const ProcessRun help = Start(program, "--help");
+    const ProgramRun help = RunProgram(program, "--help");
     EXPECT_EQ(help.status, 0) << program;
     EXPECT_NE(help.out.find(std::string("Usage: ") + program), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--keys SCRIPT"), std::string::npos) << program;
-    const ProcessRun version = Start(program, "--version");
+    const ProgramRun version = RunProgram(program, "--version");
     EXPECT_EQ(version.status, 0) << program;
     EXPECT_EQ(version.out.rfind(program, 0), 0u) << version.out;
   }
@@ -62,7 +45,7 @@ TEST(ProgramRunner, HelpSaysWhereTheDataFilesAreLookedFor) {
                         Case{"explore10", "vab10000.txt and vamp10gh.txt"},
                         Case{"longmul18", ""}}) {
     SCOPED_TRACE(c.program);
-    const std::string help = Start(c.program, "--help").out;
+    const std::string help = RunProgram(c.program, "--help").out;
     if (*c.dataFiles == '\0') {
       EXPECT_EQ(help.find("data file"), std::string::npos) << help;
       EXPECT_EQ(help.find("Data files"), std::string::npos) << help;
@@ -82,7 +65,7 @@ TEST(ProgramRunner, HelpSaysWhereTheDataFilesAreLookedFor) {
 TEST(ProgramRunner, UsageErrorsExitWith2) {
   for (const char* args : {"--bogus", "--keys", "--screens out", "--keys '<Nope>'",
                            "--keys 'a<after 3>'", "extra"}) {
-    const ProcessRun run = Start("explore6", args);
+    const ProgramRun run = RunProgram("explore6", args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("explore6: "), std::string::npos) << args << ": " << run.err;
     EXPECT_TRUE(run.out.empty()) << args;
@@ -90,14 +73,14 @@ TEST(ProgramRunner, UsageErrorsExitWith2) {
 }
 
 TEST(ProgramRunner, WithoutATerminalOneLineAndStatus1) {
-  const ProcessRun run = Start("explore8", "");
+  const ProgramRun run = RunProgram("explore8", "");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("terminal"), std::string::npos) << run.err;
 }
 
 TEST(ProgramRunner, KeysRanOutSaysSoWithStatus3) {
-  const ProcessRun run = Start("explore6", "--keys 'x'");
+  const ProgramRun run = RunProgram("explore6", "--keys 'x'");
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "keys ran out\n");
 }
