@@ -80,6 +80,10 @@ void BandSearch::Refill() {
       if (!index) {
         noMoreBands_ = true;
       } else {
+        if (!spareProducts_.empty()) {
+          work->hits.products = std::move(spareProducts_.back());
+          spareProducts_.pop_back();
+        }
         window_.push_back(std::move(work));
       }
     }
@@ -184,6 +188,9 @@ std::optional<BandResult> BandSearch::Next(const std::function<bool()>& tick) {
     std::sort(products.begin(), products.end());
     result.pairs = products.size();
     result.numbers = static_cast<std::uint64_t>(std::unique(products.begin(), products.end()) - products.begin());
+    products.clear();
+    std::lock_guard lock(mutex_);
+    spareProducts_.push_back(std::move(products));
   }
   return result;
 }

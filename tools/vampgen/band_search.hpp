@@ -65,6 +65,10 @@ class BandSearch {
   std::mutex mutex_;
   std::condition_variable workAdded_, sliceDone_;
   std::deque<std::unique_ptr<Work>> window_;  // guarded by mutex_, as Work's counters and hits
+  // The product buffers of finished bands, kept for the next ones (guarded by mutex_): freed and
+  // grown again, band after band, in the workers' malloc arenas, they would leave each arena
+  // holding a band's worth, so that the peak grew with the run's length instead of its bands.
+  std::vector<std::vector<std::uint64_t>> spareProducts_;
   bool noMoreBands_ = false;
   bool stopping_ = false;
   std::atomic<std::uint64_t> tested_{0};
