@@ -14,6 +14,7 @@
 #include "frontends/terminal/screen_renderer.hpp"
 #include "frontends/terminal/terminal_environment.hpp"
 #include "longmul/run_loop.hpp"
+#include "tests/support/screen_attributes.hpp"
 #include "tests/support/scripted_run.hpp"
 #include "tests/support/work_dir.hpp"
 
@@ -138,7 +139,7 @@ ShownColours Render(ColourMode mode, uint8_t attr) {
 }
 
 TEST(ColourMode, AHotLetterInEachMode) {
-  constexpr uint8_t kHotLetter = 0x7F;  // white on light grey, the menus' hot letters
+  constexpr uint8_t kHotLetter = testing::kWhiteOnGrey;  // the menus' hot letters
   const ShownColours exact = Render(ColourMode::TrueColour, kHotLetter);
   EXPECT_EQ(exact.fg, 0xFFFFFFu);
   EXPECT_EQ(exact.bg, 0xAAAAAAu);
