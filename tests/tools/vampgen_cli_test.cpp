@@ -137,11 +137,26 @@ TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
 TEST(VampgenCli, HelpNamesEveryOption) {
   const ToolRun run = Vampgen({"--help"});
   EXPECT_EQ(run.status, kExitOk);
-  for (const char* option : {"--digits", "--count", "--pair-count", "--pairs", "--numbers", "--candidates",
-                             "--threads", "--fangs", "--data", "--help", "--version"}) {
+  for (const char* option : {"--digits", "--range", "--shard", "--count", "--pair-count", "--pairs", "--numbers",
+                             "--candidates", "--threads", "--checkpoint", "--output", "--estimate", "--mpi",
+                             "--fangs", "--data", "--help", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Vampgen({"--version"}).out.rfind("vampgen ", 0), 0u);
+}
+
+// The help says a <= b of the searches and a < b of the data files; both hold.
+TEST(VampgenCli, HelpSaysTrulyWhereTheFangsMayBeEqual) {
+  const std::string help = Vampgen({"--help"}).out;
+  EXPECT_NE(help.find("fangs a <= b"), std::string::npos);
+  EXPECT_NE(help.find("the first is\n72576 x 72576 = 5267275776."), std::string::npos);
+  EXPECT_NE(help.find("(pairs with a < b: they leave out 72576 x 72576)"), std::string::npos);
+  const std::string ten = Vampgen({"--digits", "10", "--pairs"}).out;
+  EXPECT_NE(ten.find("\n5267275776 72576 72576\n"), std::string::npos);
+  EXPECT_EQ(Vampgen({"--digits", "8", "--pairs"}).out.find(" 72576 72576"), std::string::npos);
+  const std::string data = testing::ReadFileText(std::filesystem::path(VAMPIRES_RUN_DIR) / "vamp10gh.txt");
+  EXPECT_EQ(data.find("72576 72576"), std::string::npos);
+  EXPECT_NE(data.find("72576 "), std::string::npos);
 }
 
 // A short run shows no progress line, even on a terminal.
