@@ -171,6 +171,7 @@ export function keyEvent(name) {
   const named = {
     '<Enter>': { key: 'Enter', code: 'Enter', keyCode: 13, text: '\r' },
     '<Esc>': { key: 'Escape', code: 'Escape', keyCode: 27 },
+    '<Backspace>': { key: 'Backspace', code: 'Backspace', keyCode: 8 },
     '<Ctrl-C>': { key: 'c', code: 'KeyC', keyCode: 67, modifiers: 2 },
   };
   if (named[name]) return named[name];

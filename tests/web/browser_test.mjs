@@ -124,32 +124,42 @@ test('each program\'s first screen reads back as the scripted run\'s, text and c
   }
 });
 
-test('explore6\'s plot on the canvas is the scripted run\'s PNG pixel for pixel', async () => {
-  const native = scriptedRun('explore6', 'P' + ' '.repeat(12));
-  const plotScreen = native.names.findIndex((name) => name.endsWith('.png'));
-  assert.ok(plotScreen > 0, 'the scripted run reaches the plot');
-  await openProgram('explore6');
-  await typeAndWaitForRead('P');
-  for (let screen = 2; screen <= plotScreen; ++screen) {
-    assert.equal(await pageDump(), native.read(native.names[screen - 1]).toString('latin1'), `listing page ${screen}`);
-    await typeAndWaitForRead(' ');
+// Splits a key script into keys as the scripted runs read it: characters and <Name>s.
+const keysOf = (script) => script.match(/<[^>]+>|./g);
+
+async function checkScreen(native, index, where) {
+  const name = native.names[index];
+  if (name.endsWith('.png')) {
+    assert.ok(await browser.evaluate('vampiresPage.graphicsShown()'), `${where}: the page shows graphics`);
+    const want = decodePng(native.read(name));
+    const got = await canvasPixels();
+    for (let i = 0; i < 640 * 480 * 4; ++i)
+      if ((i & 3) !== 3 && got[i] !== want.rgba[i])
+        assert.fail(`${where}: pixel (${(i >> 2) % 640},${Math.floor((i >> 2) / 640)}) differs from ${name}`);
+  } else {
+    assert.equal(await pageDump(), native.read(name).toString('latin1'), `${where}: ${name}`);
   }
-  assert.equal(await keyWaits(), plotScreen + 1);
-  assert.ok(await browser.evaluate('vampiresPage.graphicsShown()'), 'the page shows graphics');
-  const want = decodePng(native.read(native.names[plotScreen]));
-  const got = await canvasPixels();
-  let differing = 0;
-  let first = null;
-  for (let i = 0; i < 640 * 480; ++i) {
-    if (got[i * 4] !== want.rgba[i * 4] || got[i * 4 + 1] !== want.rgba[i * 4 + 1] ||
-        got[i * 4 + 2] !== want.rgba[i * 4 + 2]) {
-      differing += 1;
-      first ??= `(${i % 640},${Math.floor(i / 640)})`;
+}
+
+// Text screens cell for cell, and the plots of explore6 and explore10 pixel for pixel.
+test('key scripts typed into the page give the scripted runs\' screens, one at each key wait', async () => {
+  const cases = [
+    ['explore10', 'D  <Esc>P Q<Enter>'],  // listing pages, Esc, the plot of 108,625 pairs, credits
+    ['explore6', 'P     Q<Enter>'],       // listing pages, the plot, credits
+    ['longmul18', '12<BS>3<Esc>q<Enter> '],  // line editing, then q as Num1: the credits
+  ];
+  for (const [program, script] of cases) {
+    const native = scriptedRun(program, script);
+    const keys = keysOf(script);
+    await openProgram(program);
+    for (const [i, key] of keys.entries()) {
+      await checkScreen(native, i, `${program} '${script}' before key ${i + 1}`);
+      await typeAndWaitForRead(key === '<BS>' ? '<Backspace>' : key);
     }
+    assert.equal(native.names.length, keys.length + 1, `${program}: the scripted run ends with the script`);
+    await browser.waitFor('vampiresPage.outcome', `${program}'s end`);
+    await checkScreen(native, keys.length, `${program} '${script}' at its end`);
   }
-  assert.equal(differing, 0, `pixels differ from the PNG, the first at ${first}`);
-  await typeAndWaitForRead(' ');
-  assert.equal(await pageDump(), native.read(native.names[plotScreen + 1]).toString('latin1'), 'the menu after the plot');
 });
 
 test('explore8: S starts the search in the page, Esc stops it and gives the menu back', async () => {
