@@ -4,11 +4,16 @@
 
 #include <array>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// VAMPGEN_PORTABLE_CARRY builds what other machines run: no vector loop either.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
+#define VAMPGEN_AVX512
 #include <immintrin.h>
 #endif
 
 namespace vampires::vampgen {
+
+#ifdef VAMPGEN_AVX512
+
 namespace {
 
 // The signatures of the two-digit pieces 0..99, padded to 128 entries.
@@ -21,8 +26,6 @@ std::array<Signature, 128> PieceSignatures() {
 }
 
 }  // namespace
-
-#if defined(__x86_64__) && defined(__GNUC__)
 
 bool RunsAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
 
