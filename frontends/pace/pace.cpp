@@ -15,10 +15,12 @@ std::optional<Pace> ParsePace(std::string_view text) {
   if (text == "full") return Pace{true, 1.0};
   // strtod accepts what a user types for a number; the whole text must be one.
   const std::string copy(text);
-  if (copy.empty() || copy.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+  if (copy.empty() || copy.find_first_not_of("0123456789.") != std::string::npos)
+    return std::nullopt;
   char* end = nullptr;
   const double factor = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size() || !std::isfinite(factor) || factor <= 0) return std::nullopt;
+  if (end != copy.c_str() + copy.size() || !std::isfinite(factor) || factor <= 0)
+    return std::nullopt;
   return Pace{false, factor};
 }
 

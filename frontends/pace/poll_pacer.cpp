@@ -37,7 +37,8 @@ PollPacer::Turn PollPacer::At(Clock::time_point now) {
   const uint32_t polls = stride_;  // the countdown ran over this many polls since the last read
   const auto sinceLast = duration_cast<microseconds>(now - lastClock_).count();
   lastClock_ = now;
-  const uint64_t next = uint64_t{stride_} * static_cast<uint64_t>(duration_cast<microseconds>(kClockTarget).count()) /
+  const uint64_t next = uint64_t{stride_} *
+                        static_cast<uint64_t>(duration_cast<microseconds>(kClockTarget).count()) /
                         static_cast<uint64_t>(std::max<int64_t>(sinceLast, 1));
   stride_ = static_cast<uint32_t>(std::clamp<uint64_t>(next, 1, maxStride_));
   countdown_ = stride_;

@@ -25,7 +25,8 @@ double Linear(uint32_t channel) {
 }
 
 double Luminance(uint32_t rgb) {
-  return 0.2126 * Linear(rgb >> 16) + 0.7152 * Linear((rgb >> 8) & 0xFF) + 0.0722 * Linear(rgb & 0xFF);
+  return 0.2126 * Linear(rgb >> 16) + 0.7152 * Linear((rgb >> 8) & 0xFF) +
+         0.0722 * Linear(rgb & 0xFF);
 }
 
 int Distance(uint32_t a, uint32_t b) {
@@ -110,8 +111,8 @@ int Indexed256For(int colour) {
 void AppendColourParameters(ColourMode mode, int foreground, int background, std::string& out) {
   switch (mode) {
     case ColourMode::TrueColour:
-      for (const auto& [prefix, colour] :
-           {std::pair{"38;2;", kPcPalette[foreground & 15]}, std::pair{";48;2;", kPcPalette[background & 7]}}) {
+      for (const auto& [prefix, colour] : {std::pair{"38;2;", kPcPalette[foreground & 15]},
+                                           std::pair{";48;2;", kPcPalette[background & 7]}}) {
         out += prefix;
         esc::AppendNumber(static_cast<int>(colour >> 16), out);
         out += ';';

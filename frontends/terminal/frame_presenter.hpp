@@ -13,7 +13,8 @@ namespace vampires {
 // what each needs when the terminal comes from showing another. Pure: bytes out, no descriptor.
 class FramePresenter {
  public:
-  FramePresenter(ColourMode colours, GraphicsMeans means) : renderer_(colours), colours_(colours), means_(means) {}
+  FramePresenter(ColourMode colours, GraphicsMeans means)
+      : renderer_(colours), colours_(colours), means_(means) {}
 
   static bool TooSmall(const TerminalGeometry& geometry) {
     return geometry.columns < kColumns || geometry.rows < kRows;

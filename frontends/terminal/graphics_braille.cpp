@@ -8,8 +8,8 @@ namespace vampires {
 namespace {
 
 // The dot bits of a braille character: dots 1-2-3-7 down the left column, 4-5-6-8 the right.
-constexpr std::array<std::array<uint8_t, 4>, 2> kDotBit = {{{0x01, 0x02, 0x04, 0x40},
-                                                            {0x08, 0x10, 0x20, 0x80}}};
+constexpr std::array<std::array<uint8_t, 4>, 2> kDotBit = {
+    {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
 
 void AppendBraille(uint8_t dots, std::string& out) {
   const unsigned code = 0x2800u + dots;
@@ -68,8 +68,8 @@ void BrailleWindow::PutDots(const IndexedImage& image, int left, int top) {
           cell.dots |= kDotBit[dx][dy];
           ++counts[colour];
         }
-      cell.colour = static_cast<uint8_t>(std::max_element(counts.begin(), counts.end()) -
-                                         counts.begin());
+      cell.colour =
+          static_cast<uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
     }
 }
 
@@ -108,10 +108,8 @@ void BrailleWindow::Append(ColourMode colours, std::string& out) const {
         AppendColourParameters(colours, current, 0, out);
         out += 'm';
       }
-      if (cell.text != 0)
-        out += cell.text;
-      else
-        AppendBraille(cell.dots, out);
+      if (cell.text != 0) out += cell.text;
+      else AppendBraille(cell.dots, out);
     }
   }
 }
@@ -138,8 +136,7 @@ void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& repor
   dotsWide = std::max(dotsWide, 2);
   dotsHigh = std::max(dotsHigh, 4);
   // The font's pixels are too fine for dots: texts come as characters, their pixels left out.
-  const IndexedImage image =
-      ScaleFramebuffer(framebuffer, dotsWide, dotsHigh, TextPixels::LeftOut);
+  const IndexedImage image = ScaleFramebuffer(framebuffer, dotsWide, dotsHigh, TextPixels::LeftOut);
   const int cellsWide = (dotsWide + 1) / 2;
   const int cellsHigh = (dotsHigh + 3) / 4;
   const int left = std::max(0, (columns - cellsWide) / 2);

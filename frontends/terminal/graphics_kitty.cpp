@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/escape_sequences.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 
 namespace vampires {
 namespace {
@@ -33,7 +33,7 @@ void EncodeKitty(const IndexedImage& image, std::string& out) {
   std::vector<uint8_t> rgb;
   rgb.reserve(image.pixels.size() * 3);
   for (uint8_t c : image.pixels) {
-    const uint32_t colour = kPcPalette[c & 15];
+    const uint32_t colour = kPcPalette[c];  // 0 to 15: ScaleFramebuffer masks the frame
     rgb.push_back(static_cast<uint8_t>(colour >> 16));
     rgb.push_back(static_cast<uint8_t>(colour >> 8));
     rgb.push_back(static_cast<uint8_t>(colour));

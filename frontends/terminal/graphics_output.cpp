@@ -206,11 +206,12 @@ ImagePlacement PlacePixelImage(const TerminalGeometry& geometry) {
   const long long rowPixels = (geometry.pixelHeight + geometry.rows - 1) / geometry.rows;
   const long long availableHeight =
       std::max<long long>(1, static_cast<long long>(geometry.pixelHeight) - rowPixels);
-  const long long heightLimit = geometry.imageHeightLimit > 0
-                                    ? std::min<long long>(availableHeight, geometry.imageHeightLimit)
-                                    : availableHeight;
-  const long long factor = std::min<long long>(
-      {widthLimit / kGraphicsWidth, heightLimit / kGraphicsHeight, kMaxScale});
+  const long long heightLimit =
+      geometry.imageHeightLimit > 0
+          ? std::min<long long>(availableHeight, geometry.imageHeightLimit)
+          : availableHeight;
+  const long long factor =
+      std::min<long long>({widthLimit / kGraphicsWidth, heightLimit / kGraphicsHeight, kMaxScale});
   if (factor >= 1) {
     placement.width = static_cast<int>(kGraphicsWidth * factor);
     placement.height = static_cast<int>(kGraphicsHeight * factor);
@@ -263,10 +264,8 @@ void EncodeGraphicsFrame(const Framebuffer& framebuffer, GraphicsMeans means,
   const IndexedImage image = ScaleFramebuffer(framebuffer, placement.width, placement.height);
   AppendBlackWindow(geometry, colours, out);
   esc::AppendMoveTo(placement.column, placement.row, out);
-  if (means == GraphicsMeans::Sixel)
-    EncodeSixel(image, out);
-  else
-    EncodeKitty(image, out);
+  if (means == GraphicsMeans::Sixel) EncodeSixel(image, out);
+  else EncodeKitty(image, out);
   out += esc::kResetAttributes;
   out += esc::kCursorHome;
 }

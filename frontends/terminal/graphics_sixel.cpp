@@ -1,7 +1,7 @@
 #include <array>
 
-#include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/escape_sequences.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 
 namespace vampires {
 namespace {

@@ -27,7 +27,7 @@ class ScreenRenderer {
   ColourMode mode_;
   bool valid_ = false;
   TextScreen shown_;
-  int sgrAttr_ = -1;  // the attribute the terminal's SGR state stands for; -1 unknown
+  int sgrAttr_ = -1;     // the attribute the terminal's SGR state stands for; -1 unknown
   int shownShape_ = -1;  // DECSCUSR value last sent; -1 none yet
   bool shownVisible_ = false;
   bool cursorPlaced_ = false;  // the terminal's cursor stands where shown_ has it

@@ -11,10 +11,10 @@ namespace vampires {
 
 // What the environment asks of the terminal front-end.
 struct TerminalEnvironment {
-  ColourMode colours = ColourMode::Ansi16;       // VAMPIRES_COLOURS, else from TERM and COLORTERM
-  std::optional<GraphicsMeans> graphics;         // VAMPIRES_GRAPHICS; unset: ask the terminal
-  std::optional<Pace> pace;                      // VAMPIRES_PACE
-  bool cursorAddressing = true;                  // false for TERM=dumb
+  ColourMode colours = ColourMode::Ansi16;  // VAMPIRES_COLOURS, else from TERM and COLORTERM
+  std::optional<GraphicsMeans> graphics;    // VAMPIRES_GRAPHICS; unset: ask the terminal
+  std::optional<Pace> pace;                 // VAMPIRES_PACE
+  bool cursorAddressing = true;             // false for TERM=dumb
 };
 
 // The value of an environment variable, or null (getenv, or a table in tests).

@@ -165,7 +165,8 @@ void TerminalFrontend::ReadInput() {
   char buffer[4096];
   const ssize_t count = read(session_->inFd(), buffer, sizeof buffer);
   if (count < 0) {
-    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) Lose("cannot read from it", errno);
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+      Lose("cannot read from it", errno);
     return;
   }
   if (count == 0) {

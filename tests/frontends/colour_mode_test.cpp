@@ -97,7 +97,8 @@ uint32_t Stock256(int index) {
   if (index >= 232) return 0x010101u * static_cast<uint32_t>(8 + 10 * (index - 232));
   const int levels[6] = {0, 95, 135, 175, 215, 255};
   const int cube = index - 16;
-  return static_cast<uint32_t>(levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 | levels[cube % 6]);
+  return static_cast<uint32_t>(levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 |
+                               levels[cube % 6]);
 }
 
 // Decodes the last SGR sequence of `out`.
@@ -117,7 +118,8 @@ ShownColours DecodeLastSgr(const std::string& out) {
     if (v >= 40 && v <= 47) shown.bg = kStockAnsiPalette[v - 40];
     if (v >= 100 && v <= 107) shown.bg = kStockAnsiPalette[v - 100 + 8];
     if ((v == 38 || v == 48) && n.at(k + 1) == 2) {
-      (v == 38 ? shown.fg : shown.bg) = static_cast<uint32_t>(n.at(k + 2) << 16 | n.at(k + 3) << 8 | n.at(k + 4));
+      (v == 38 ? shown.fg : shown.bg) =
+          static_cast<uint32_t>(n.at(k + 2) << 16 | n.at(k + 3) << 8 | n.at(k + 4));
       k += 4;
     } else if ((v == 38 || v == 48) && n.at(k + 1) == 5) {
       (v == 38 ? shown.fg : shown.bg) = Stock256(n.at(k + 2));
@@ -166,11 +168,13 @@ std::set<uint8_t> AttributesOfTheScreens() {
     collect(RunExplore10, "DPQQ");
   }
   testing::ScopedWorkDir dir;
-  std::filesystem::copy_file(std::filesystem::path(VAMPIRES_RUN_DIR) / "vab10000.txt", "vab10000.txt");
+  std::filesystem::copy_file(std::filesystem::path(VAMPIRES_RUN_DIR) / "vab10000.txt",
+                             "vab10000.txt");
   collect(RunExplore8, "<after 3000>S<Esc>QQ");
   collect(RunExplore10, "D<after 50><Esc>QQ");
   collect(RunLoop,
-          "987654321987654321<Enter>987654321990754300<Enter><after 5><Esc>q<Enter><after 1000><Break>");
+          "987654321987654321<Enter>987654321990754300<Enter><after 5><Esc>q<Enter><after "
+          "1000><Break>");
   return attrs;
 }
 

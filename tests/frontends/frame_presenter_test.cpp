@@ -38,10 +38,10 @@ TEST(TooSmallMessage, WrapsBetweenWordsAtEverySizeDownTo20By5) {
         EXPECT_FALSE(lines[i].starts_with("x ") || lines[i - 1].ends_with(" x"))
             << "a size is never split: " << lines[i - 1] << " / " << lines[i];
     }
-  EXPECT_EQ(TooSmallLines(70, 20),
-            (std::vector<std::string>{
-                "This program needs a terminal of at least 80 x 25; this one is",
-                "70 x 20. Please enlarge it."}));
+  EXPECT_EQ(
+      TooSmallLines(70, 20),
+      (std::vector<std::string>{"This program needs a terminal of at least 80 x 25; this one is",
+                                "70 x 20. Please enlarge it."}));
   EXPECT_EQ(TooSmallLines(20, 5),
             (std::vector<std::string>{"This program needs a", "terminal of at least",
                                       "80 x 25; this one is", "20 x 5. Please", "enlarge it."}));
@@ -83,7 +83,8 @@ TEST(FramePresenter, GraphicsOnceAKittyImageRemovedForTextAndForTheMessage) {
   EXPECT_NE(out.find("\x1b_Ga=T"), std::string::npos) << "a changed picture is";
   out.clear();
   presenter.Present(display, {40, 25, 320, 500}, out);
-  EXPECT_EQ(out.find("\x1b_Ga=d,d=A,q=2\x1b\\"), 0u) << "the image goes before the message: " << out;
+  EXPECT_EQ(out.find("\x1b_Ga=d,d=A,q=2\x1b\\"), 0u)
+      << "the image goes before the message: " << out;
   out.clear();
   display.graphicsMode = false;
   presenter.Present(display, {80, 25, 640, 500}, out);

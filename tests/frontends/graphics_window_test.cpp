@@ -47,7 +47,7 @@ struct Window {
 
 // 6 x 13 is xterm's small default font; the others common ones.
 const Window kWindows[] = {
-    {80, 25, 6, 13},  {80, 25, 8, 16},  {80, 25, 10, 20}, {120, 40, 6, 13}, {120, 40, 8, 16},
+    {80, 25, 6, 13},   {80, 25, 8, 16},  {80, 25, 10, 20}, {120, 40, 6, 13},  {120, 40, 8, 16},
     {120, 40, 10, 20}, {200, 60, 6, 13}, {200, 60, 9, 18}, {200, 60, 12, 24},
 };
 
@@ -103,7 +103,9 @@ PaintedCells Paint(std::string_view out, int columns, int rows) {
       const std::string body(out.substr(i + 2, end - i - 2));
       if (out[end] == 'H') {
         row = body.empty() ? 0 : std::stoi(body) - 1;
-        column = body.find(';') == std::string::npos ? 0 : std::stoi(body.substr(body.find(';') + 1)) - 1;
+        column = body.find(';') == std::string::npos
+                     ? 0
+                     : std::stoi(body.substr(body.find(';') + 1)) - 1;
       } else if (out[end] == 'm') {
         sgr = body;
       } else if (out[end] == 'J') {
@@ -189,8 +191,8 @@ TEST(GraphicsWindowTest, PixelMeansFillEveryWindowWithEveryPointAndWholeLabels) 
 
   for (const GraphicsMeans means : {GraphicsMeans::Sixel, GraphicsMeans::Kitty})
     for (const Window& window : kWindows) {
-      SCOPED_TRACE(::testing::Message() << (means == GraphicsMeans::Sixel ? "sixel " : "kitty ")
-                                      << window);
+      SCOPED_TRACE(::testing::Message()
+                   << (means == GraphicsMeans::Sixel ? "sixel " : "kitty ") << window);
       std::string out;
       EncodeGraphicsFrame(plot, means, window.geometry(), out);
       const DecodedImage image = Decode(means, out);
@@ -228,9 +230,11 @@ TEST(GraphicsWindowTest, PixelMeansFillEveryWindowWithEveryPointAndWholeLabels) 
       const PaintedCells cells = Paint(out, window.columns, window.rows);
       EXPECT_FALSE(cells.overflow);
       int notBlack = 0;
-      for (std::size_t c = 0; c < cells.black.size(); ++c) notBlack += !cells.black[c] || cells.text[c].empty();
+      for (std::size_t c = 0; c < cells.black.size(); ++c)
+        notBlack += !cells.black[c] || cells.text[c].empty();
       EXPECT_EQ(notBlack, 0) << "cells left in the terminal's own background";
-      const std::size_t place = out.rfind("H", out.find(means == GraphicsMeans::Sixel ? "\x1bP" : "\x1b_Ga=T"));
+      const std::size_t place =
+          out.rfind("H", out.find(means == GraphicsMeans::Sixel ? "\x1bP" : "\x1b_Ga=T"));
       const std::size_t csi = out.rfind("\x1b[", place);
       const std::string at = out.substr(csi + 2, place - csi - 2);
       const int row = std::stoi(at), column = std::stoi(at.substr(at.find(';') + 1));
@@ -282,7 +286,8 @@ TEST(GraphicsWindowTest, BrailleFillsEveryWindowWithTextsWholeAndNothingBesideTh
         for (int c = first - 1; c <= last; ++c) {
           if (r < 0 || r >= window.rows || c < 0 || c >= window.columns) continue;
           if (r == found && c >= first && c < last) continue;
-          EXPECT_NE(cells.Row(r)[c], '#') << "dots beside \"" << text.text << "\" at " << c << "," << r;
+          EXPECT_NE(cells.Row(r)[c], '#')
+              << "dots beside \"" << text.text << "\" at " << c << "," << r;
         }
     }
   }
@@ -295,10 +300,12 @@ TEST(GraphicsWindowTest, AReportedSizeOfGigabytesIsCapped) {
   EXPECT_NE(sixel.find("\"1;1;5120;3840"), std::string::npos) << "8 x 640 x 480 at the most";
   EXPECT_LT(sixel.size(), 40'000'000u);
   std::string braille;
-  EncodeGraphicsFrame(plot, GraphicsMeans::Braille, TerminalGeometry{65535, 65535, 65535, 65535}, braille);
+  EncodeGraphicsFrame(plot, GraphicsMeans::Braille, TerminalGeometry{65535, 65535, 65535, 65535},
+                      braille);
   EXPECT_LT(braille.size(), 2'000'000u) << "8 x 80 x 25 cells at the most";
   std::string kitty;
-  EncodeGraphicsFrame(plot, GraphicsMeans::Kitty, TerminalGeometry{65535, 65535, 65535, 65535}, kitty);
+  EncodeGraphicsFrame(plot, GraphicsMeans::Kitty, TerminalGeometry{65535, 65535, 65535, 65535},
+                      kitty);
   EXPECT_LT(kitty.size(), 90'000'000u);
 }
 

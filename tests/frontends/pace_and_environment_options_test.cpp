@@ -24,7 +24,8 @@ TEST(PaceAndEnvironmentOptions, HelpSaysHowToChangeThePace) {
     const std::string help = RunProgram(program, "--help").out;
     for (const char* text : {"--pace full|X", "VAMPIRES_PACE", "VAMPIRES_COLOURS=16|256|24bit",
                              "VAMPIRES_GRAPHICS=sixel|kitty|braille", "2 twice as fast"})
-      EXPECT_NE(help.find(text), std::string::npos) << program << " lacks " << text << ":\n" << help;
+      EXPECT_NE(help.find(text), std::string::npos) << program << " lacks " << text << ":\n"
+                                                    << help;
   }
 }
 
@@ -45,12 +46,15 @@ TEST(PaceAndEnvironmentOptions, ValuesOutsideTheAllowedOnesAreUsageErrors) {
   for (const auto& c : cases) {
     const ProgramRun run = RunProgram("explore6", c.args, c.environment);
     EXPECT_EQ(run.status, 2) << c.environment << " " << c.args;
-    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.environment << " " << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos)
+        << c.environment << " " << c.args << ": " << run.err;
     EXPECT_TRUE(run.out.empty());
   }
   // Set to nothing is unset, and a good value is taken.
   EXPECT_EQ(RunProgram("explore6", "--keys 'Q<Enter>'",
-                       "VAMPIRES_GRAPHICS= VAMPIRES_PACE=full VAMPIRES_COLOURS=256").status, 0);
+                       "VAMPIRES_GRAPHICS= VAMPIRES_PACE=full VAMPIRES_COLOURS=256")
+                .status,
+            0);
 }
 
 TEST(PaceAndEnvironmentOptions, ADumbTerminalGetsOneLineAndStatus1) {

@@ -89,9 +89,11 @@ TEST(PollPacer, APaceIsKeptWhateverTheStepsCost) {
     EXPECT_NEAR(double(run.pollsMade), c.pollsPerSecond * 10, c.pollsPerSecond * 10 * 0.02 + 2);
     // Holds come at most once a frame's worth of polls and last at most about a frame, so the
     // picture moves on smoothly and a key is never kept waiting behind a long hold.
-    EXPECT_LE(run.longestHold, std::max<Clock::duration>(17ms, std::chrono::duration_cast<Clock::duration>(
-                                                                     std::chrono::duration<double>(1.0 / c.pollsPerSecond))) +
-                                   1ms);
+    EXPECT_LE(run.longestHold,
+              std::max<Clock::duration>(
+                  17ms, std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(1.0 / c.pollsPerSecond))) +
+                  1ms);
   }
 }
 
@@ -132,9 +134,20 @@ TEST(Pace, ParsedFromTheCommandLine) {
     const char* text;
     std::optional<double> pollsPerSecond;  // for a default of 100; 0 for full
   } cases[] = {
-      {"full", 0}, {"1", 100}, {"2", 200}, {"0.5", 50}, {"10", 1000}, {".25", 25},
-      {"0", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt}, {"fast", std::nullopt},
-      {"2x", std::nullopt}, {"1e3", std::nullopt}, {"nan", std::nullopt}, {"Full", std::nullopt},
+      {"full", 0},
+      {"1", 100},
+      {"2", 200},
+      {"0.5", 50},
+      {"10", 1000},
+      {".25", 25},
+      {"0", std::nullopt},
+      {"-1", std::nullopt},
+      {"", std::nullopt},
+      {"fast", std::nullopt},
+      {"2x", std::nullopt},
+      {"1e3", std::nullopt},
+      {"nan", std::nullopt},
+      {"Full", std::nullopt},
   };
   for (const auto& c : cases) {
     const std::optional<Pace> pace = ParsePace(c.text);
