@@ -18,21 +18,17 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 int IoErrorCode(int errnoValue, bool writing) {
   switch (errnoValue) {
-    case ENOENT:
-      return kErrorFileNotFound;
+    case ENOENT: return kErrorFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kErrorPathNotFound;
+    case ELOOP: return kErrorPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kErrorTooManyOpenFiles;
+    case ENFILE: return kErrorTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-      return kErrorAccessDenied;
+    case ETXTBSY: return kErrorAccessDenied;
     default:  // EIO, ENOSPC, EDQUOT, EFBIG and whatever else the device reports
       return writing ? kErrorDiskWrite : kErrorDiskRead;
   }
@@ -53,7 +49,7 @@ int TextFile::TryOpenForReading() {
   if (fd < 0) return IoErrorCode(errno, false);
   // A folder opens on this system but is no file to read: refuse it as the open itself would.
   // Nor has a FIFO or a device such as /dev/zero a sure end: refused before a byte is taken.
-  struct stat info{};
+  struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const bool folder = S_ISDIR(info.st_mode);
     close(fd);

@@ -69,9 +69,7 @@ class TextFile {
   }
   // The bytes read ahead and not yet consumed, for a reader that scans them in place; empty when
   // the buffer is spent (PeekByte then reads on). Valid until the next call that reads or closes.
-  std::string_view Buffered() const {
-    return std::string_view(buffer_.data() + pos_, end_ - pos_);
-  }
+  std::string_view Buffered() const { return std::string_view(buffer_.data() + pos_, end_ - pos_); }
   // Consumes the first `count` bytes of Buffered(), among which are `lineFeeds` line feeds.
   void Consume(std::size_t count, long lineFeeds) {
     pos_ += count;

@@ -73,8 +73,9 @@ void PrintHelp(const ProgramInfo& info) {
 int Flushed(const ProgramInfo& info) {
   errno = 0;
   if (std::cout.flush()) return kStatusOk;
-  std::cerr << info.name << ": cannot write standard output: "
-            << std::strerror(errno != 0 ? errno : EIO) << "\n";
+  std::cerr << info.name
+            << ": cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO)
+            << "\n";
   return kStatusOutputFailed;
 }
 
@@ -111,10 +112,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
     }
     if (arg == "--keys" || arg == "--screens") {
       if (i + 1 >= argc) return UsageError(info, std::string(arg) + " needs a value");
-      if (arg == "--keys")
-        keys = argv[++i];
-      else
-        screensDir = argv[++i];
+      if (arg == "--keys") keys = argv[++i];
+      else screensDir = argv[++i];
       continue;
     }
     if (arg.starts_with("--keys=")) {

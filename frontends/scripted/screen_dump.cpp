@@ -13,7 +13,8 @@ namespace vampires {
 std::string FormatTextScreen(const TextScreen& screen) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "cursor " + std::to_string(screen.cursorColumn) + " " +
-                    std::to_string(screen.cursorRow) + (screen.CursorVisible() ? " on\n" : " off\n");
+                    std::to_string(screen.cursorRow) +
+                    (screen.CursorVisible() ? " on\n" : " off\n");
   for (int row = 1; row <= kRows; ++row) out += screen.RowText(row) + "\n";
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
@@ -98,12 +99,15 @@ bool WriteTextScreen(const TextScreen& screen, const std::filesystem::path& path
                      std::string& error) {
   const std::string text = FormatTextScreen(screen);
   return WriteWhole(
-      path, [&](FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
+      path,
+      [&](FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
       error);
 }
 
-bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path, std::string& error) {
-  return WriteWhole(path, [&](FILE* file) { return EncodePng(file, framebuffer); }, error);
+bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path,
+              std::string& error) {
+  return WriteWhole(
+      path, [&](FILE* file) { return EncodePng(file, framebuffer); }, error);
 }
 
 }  // namespace vampires

@@ -17,6 +17,7 @@ bool WriteTextScreen(const TextScreen& screen, const std::filesystem::path& path
                      std::string& error);
 
 // The framebuffer as a 640x480 paletted PNG of the 16 PC colours; fails as WriteTextScreen does.
-bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path, std::string& error);
+bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path,
+              std::string& error);
 
 }  // namespace vampires

@@ -17,7 +17,8 @@ struct CapturedScreen {
 };
 
 // Runs a program without a terminal: each key of the script is typed when the program next waits
-// for a key, or after a number of empty polls. When the keys run out the program ends with status 3.
+// for a key, or after a number of empty polls. When the keys run out the program ends with
+// status 3.
 class ScriptedFrontend : public Frontend {
  public:
   struct Options {

@@ -117,7 +117,8 @@ bool WriteWithin(int fd, std::string_view data, int waitMs) {
     tcflush(fd, TCOFLUSH);
     static constexpr char kCancel[] = "\x18";
     const int64_t soon = MonotonicMs() + waitMs;
-    done = WriteUntil(fd, std::string_view(kCancel, 1), soon) == 0 && WriteUntil(fd, data, soon) == 0;
+    done =
+        WriteUntil(fd, std::string_view(kCancel, 1), soon) == 0 && WriteUntil(fd, data, soon) == 0;
   }
   if (wasBlocking) fcntl(fd, F_SETFL, flags);
   errno = savedErrno;

@@ -27,7 +27,8 @@ int OpenOwnOutput(int fd) {
   int own = open(path, kFlags);
   if (own < 0 && ttyname_r(fd, path, sizeof path) == 0) own = open(path, kFlags);
   if (own < 0) return -1;
-  struct stat given{}, opened{};
+  struct stat given {
+  }, opened{};
   if (fstat(fd, &given) != 0 || fstat(own, &opened) != 0 || given.st_rdev != opened.st_rdev ||
       !isatty(own)) {
     close(own);

@@ -50,7 +50,7 @@ class TerminalSession {
       esc::kJoined<esc::kResetAttributes, esc::kDefaultCursorShape, esc::kShowCursor,
                    esc::kLeaveAlternateScreen>;
   // How long the way out lets a stalled terminal take the leave text (see WriteWithin).
-  static constexpr int kLeaveWaitMs = 200;
+  static constexpr int kLeaveWaitMs = 100;
 
  private:
   TerminalSession(int inFd, int outFd) : inFd_(inFd), givenOutFd_(outFd), outFd_(outFd) {}

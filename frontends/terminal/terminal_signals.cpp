@@ -43,13 +43,13 @@ std::atomic<bool> g_resumed{false};
 
 constexpr std::array<int, 4> kFlagSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 // Faults are taken even when found ignored: ignoring them is no choice a parent can make.
-constexpr std::array<int, 7> kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+constexpr std::array<int, 7> kFaultSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
                                               SIGABRT, SIGTRAP, SIGSYS};
 // The other signals whose default action ends the process (SIGKILL cannot be caught); the
 // real-time signals, whose numbers are known only at run time, come on top.
-constexpr std::array<int, 14> kOtherEndingSignals = {
-    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR,  SIGSTKFLT};
+constexpr std::array<int, 14> kOtherEndingSignals = {SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,  SIGUSR1,
+                                                     SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
+                                                     SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
 
 std::array<struct sigaction, NSIG> g_previous{};
 std::array<bool, NSIG> g_taken{};
@@ -94,10 +94,10 @@ void OnFlagSignal(int signal) {
   } else if (signal == SIGTSTP) {
     const bool armed = g_armed;
     if (armed) GiveBack();
-    struct sigaction stop{};
+    struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
-    struct sigaction ours{};
+    struct sigaction ours {};
     sigaction(SIGTSTP, &stop, &ours);
     sigset_t mask;
     sigemptyset(&mask);
@@ -116,7 +116,7 @@ void OnEndSignal(int signal) {
   const int savedErrno = errno;
   GiveBack();
   g_armed = 0;
-  struct sigaction fallback{};
+  struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   sigaction(signal, &fallback, nullptr);
@@ -171,7 +171,7 @@ bool Install(int wakeFd, int ownOutFd, std::string& error) {
     if (sigaction(signal, nullptr, &g_previous[signal]) != 0) continue;
     if (g_previous[signal].sa_handler == SIG_IGN && !IsFault(signal)) continue;
     const bool flag = i < static_cast<int>(kFlagSignals.size());
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = flag ? OnFlagSignal : OnEndSignal;
     action.sa_mask = handled;
     // Flag signals restart interrupted calls (a frame write restarted after a Ctrl-Break finds

@@ -75,8 +75,7 @@ TEST(DataFileKinds, AFifoOrADeviceIsThereButRefusedWithAClearRunTimeError) {
     std::function<bool(const fs::path&, std::optional<Fifo>&)> make;
   };
   const std::vector<Case> cases = {
-      {"a FIFO",
-       [](const fs::path& p, std::optional<Fifo>& fifo) { return fifo.emplace(p).ok(); }},
+      {"a FIFO", [](const fs::path& p, std::optional<Fifo>& fifo) { return fifo.emplace(p).ok(); }},
       {"a link to /dev/zero",
        [](const fs::path& p, auto&) { return symlink("/dev/zero", p.c_str()) == 0; }},
       {"a link to /dev/null",

@@ -30,9 +30,10 @@ struct ProcessRun {
 
 // `program` of the run directory with `args`, behind the shell lines `setup` (run in the run
 // directory); standard error kept.
-ProcessRun RunProgram(const std::string& setup, const std::string& program, const std::string& args) {
-  const fs::path errors = fs::temp_directory_path() /
-                          ("vampires-errors-" + std::to_string(getpid()) + ".txt");
+ProcessRun RunProgram(const std::string& setup, const std::string& program,
+                      const std::string& args) {
+  const fs::path errors =
+      fs::temp_directory_path() / ("vampires-errors-" + std::to_string(getpid()) + ".txt");
   ProcessRun run;
   Shell("cd " + Quote(VAMPIRES_RUN_DIR) + " && " + setup + " exec ./" + program + " " + args +
             " </dev/null >/dev/null 2>" + Quote(errors.string()),
@@ -58,26 +59,36 @@ TEST(ScreensFailure, AScreenThatCannotBeWrittenEndsTheRunAndLeavesNoPartOfIt) {
     const char* what;
     const char* program;
     const char* keys;
-    std::string setup;       // shell lines before the program
-    const char* fullDevice;  // a screen file made a link to /dev/full, or ""
+    std::string setup;               // shell lines before the program
+    const char* fullDevice;          // a screen file made a link to /dev/full, or ""
     std::vector<std::string> files;  // what the folder holds afterwards
     const char* lost;                // the screen named on standard error
   };
   const std::vector<Case> cases = {
       {"the first text screen cut off", "explore6", "Qx", limit4k, "", {}, "0001.txt"},
       {"a plot cut off", "explore10", "PxQx", limit8k, "", {"0001.txt"}, "0002.png"},
-      {"a full device at the second screen", "explore6", "xxQx", "", "0002.txt", {"0001.txt"},
+      {"a full device at the second screen",
+       "explore6",
+       "xxQx",
+       "",
+       "0002.txt",
+       {"0001.txt"},
        "0002.txt"},
-      {"a full device at the last screen, written as the program ends", "explore6", "Qx", "",
-       "0003.txt", {"0001.txt", "0002.txt"}, "0003.txt"},
+      {"a full device at the last screen, written as the program ends",
+       "explore6",
+       "Qx",
+       "",
+       "0003.txt",
+       {"0001.txt", "0002.txt"},
+       "0003.txt"},
       {"a full device for a plot", "explore8", "PxQx", "", "0002.png", {"0001.txt"}, "0002.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::ScopedWorkDir dir;
     if (*c.fullDevice) fs::create_symlink("/dev/full", dir.path() / c.fullDevice);
-    const ProcessRun run = RunProgram(c.setup, c.program,
-                               "--keys " + Quote(c.keys) + " --screens " + Quote(dir.path()));
+    const ProcessRun run = RunProgram(
+        c.setup, c.program, "--keys " + Quote(c.keys) + " --screens " + Quote(dir.path()));
     EXPECT_EQ(run.status, kStatusScreenNotWritten) << run.errors;
     EXPECT_EQ(FilesIn(dir.path()), c.files) << "only whole screens, up to the one lost";
     EXPECT_NE(run.errors.find(c.lost), std::string::npos) << run.errors;
@@ -106,10 +117,10 @@ TEST(StandardOutputFailure, HelpAndVersionThatCannotBeWrittenSaySoAndFail) {
     for (const std::string option : {"--help", "--version"}) {
       SCOPED_TRACE(program + " " + option);
       int status = -1;
-      const std::string errors =
-          Shell("cd " + Quote(VAMPIRES_RUN_DIR) + " && ./" + program + " " + option +
-                    " 2>&1 >/dev/full",  // standard error to the pipe, standard output to the device
-                &status);
+      const std::string errors = Shell(
+          "cd " + Quote(VAMPIRES_RUN_DIR) + " && ./" + program + " " + option +
+              " 2>&1 >/dev/full",  // standard error to the pipe, standard output to the device
+          &status);
       EXPECT_NE(status, 0);
       EXPECT_EQ(errors, program + ": cannot write standard output: No space left on device\n");
     }

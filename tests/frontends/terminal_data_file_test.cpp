@@ -32,7 +32,9 @@ TEST(TerminalDataFile, CtrlCEndsTheReadOfAHugeDataFileAtOnce) {
     close(fd);
   }
   PtyChild child;
-  ASSERT_EQ(child.StartProgram("explore10", {.controlling = true, .workDir = dir.path()}), "");
+  ASSERT_EQ(
+      child.StartProgram("explore10", {.controlling = true, .workDir = dir.path(), .args = {}}),
+      "");
   ASSERT_TRUE(child.ReadUntil("\x1b[c", 10s)) << "the program asked the terminal";
   child.Type("\x1b[?62;22c");
   child.ReadAvailable(300ms);
@@ -48,7 +50,9 @@ TEST(TerminalDataFile, ADeviceInPlaceOfADataFileIsARunTimeErrorAtOnce) {
   testing::ScopedWorkDir dir;
   fs::create_symlink("/dev/zero", dir.path() / "vamp10gh.txt");
   PtyChild child;
-  ASSERT_EQ(child.StartProgram("explore10", {.controlling = true, .workDir = dir.path()}), "");
+  ASSERT_EQ(
+      child.StartProgram("explore10", {.controlling = true, .workDir = dir.path(), .args = {}}),
+      "");
   ASSERT_TRUE(child.ReadUntil("\x1b[c", 10s)) << "the program asked the terminal";
   child.Type("\x1b[?62;22c");
   child.ReadAvailable(300ms);

@@ -40,8 +40,8 @@ std::string SignalName(int signal) {
 // rather than taken from the front-end: all of them but those that are ignored, stop or continue
 // by default, SIGKILL (which cannot be caught) and SIGINT (which is Ctrl-Break).
 std::vector<int> SignalsThatEndAProcess() {
-  const std::vector<int> others = {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT,
-                                   SIGCHLD, SIGURG,  SIGWINCH, SIGINT};
+  const std::vector<int> others = {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN,  SIGTTOU,
+                                   SIGCONT, SIGCHLD, SIGURG,  SIGWINCH, SIGINT};
   std::vector<int> signals;
   for (int signal = 1; signal <= SIGRTMAX; ++signal) {
     if (signal > 31 && signal < SIGRTMIN) continue;  // kept by the C library for itself
@@ -132,11 +132,14 @@ TEST(TerminalSignalEnd, ASignalEndsAProgramWhoseTerminalTakesNoOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(SignalName(c.signal));
     PtyChild child;
-    ASSERT_EQ(child.StartProgram("explore8"), "");
+    // At full pace the search fills the terminal in a moment; at the watchable pace in seconds.
+    const PtyChild::Options fullPace{
+        .controlling = true, .workDir = "", .args = {"--pace", "full"}};
+    ASSERT_EQ(child.StartProgram("explore8", fullPace), "");
     ASSERT_TRUE(child.ReadUntil(TerminalSession::kEnterText, 10s)) << "the program started";
     child.ReadAvailable(300ms);  // the menu, drawn after the terminal's answers were waited for
     child.Type("S");
-    ASSERT_TRUE(TakesNoOutputFor(child, 300ms, 30s)) << "the search never filled the terminal";
+    ASSERT_TRUE(TakesNoOutputFor(child, 300ms, 60s)) << "the search never filled the terminal";
     child.Signal(c.signal);
     EXPECT_EQ(child.WaitForEnd(1s), c.status) << "ended within a second";
     child.ReadAvailable();
@@ -150,7 +153,7 @@ TEST(TerminalSignalEnd, ASignalEndsAProgramWhoseTerminalTakesNoOutput) {
 // end of its input and must say why it ended.
 TEST(TerminalSignalEnd, ALostTerminalThatIsNotTheControllingOneIsReportedInOneLine) {
   PtyChild child;
-  ASSERT_EQ(child.StartProgram("explore8", {.controlling = false, .workDir = ""}), "");
+  ASSERT_EQ(child.StartProgram("explore8", {.controlling = false, .workDir = "", .args = {}}), "");
   ASSERT_TRUE(child.ReadUntil(TerminalSession::kEnterText, 10s)) << "the program started";
   child.ReadAvailable(300ms);
   child.CloseTerminal();

@@ -67,7 +67,8 @@ std::string PtyChild::Start(const std::function<void()>& body, Options options) 
 
 std::string PtyChild::StartProgram(const std::string& program, Options options) {
   return Start(
-      [program, dir = options.workDir.empty() ? std::string(VAMPIRES_RUN_DIR) : options.workDir] {
+      [program, args = options.args,
+       dir = options.workDir.empty() ? std::string(VAMPIRES_RUN_DIR) : options.workDir] {
         if (chdir(dir.c_str()) != 0) _exit(126);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
@@ -75,7 +76,10 @@ std::string PtyChild::StartProgram(const std::string& program, Options options) 
         unsetenv("VAMPIRES_GRAPHICS");
         setenv("TERM", "xterm", 1);
         const std::string path = std::string(VAMPIRES_RUN_DIR) + "/" + program;
-        execl(path.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
         _exit(127);
       },
       options);

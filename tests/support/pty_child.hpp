@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vampires::testing {
 
@@ -21,6 +22,8 @@ class PtyChild {
     bool controlling = true;
     // Where StartProgram runs the program; empty: the run directory.
     std::string workDir;
+    // Its arguments.
+    std::vector<std::string> args;
   };
   PtyChild() = default;
   ~PtyChild();
