@@ -53,8 +53,9 @@ PollPacer::Turn PollPacer::At(Clock::time_point now) {
   }
   if (paced()) {
     scheduledPolls_ += polls;
-    const auto due = scheduleStart_ + duration_cast<Duration>(std::chrono::duration<double>(
-                                          double(scheduledPolls_) / options_.pollsPerSecond));
+    const double ahead = std::min(double(scheduledPolls_) / options_.pollsPerSecond,
+                                  std::chrono::duration<double>(kLongestSchedule).count());
+    const auto due = scheduleStart_ + duration_cast<Duration>(std::chrono::duration<double>(ahead));
     if (due - now >= kMinHold) {
       turn.holdUntil = due;
     } else if (now - due > kMaxLag) {

@@ -39,6 +39,9 @@ class PollPacer {
   static constexpr Duration kMaxLag = std::chrono::milliseconds(100);
   // Holds shorter than this wait for later ones: a hold is a system call.
   static constexpr Duration kMinHold = std::chrono::milliseconds(1);
+  // A schedule reaches at most this far ahead, so that the slowest pace a user can type (a factor
+  // of 0.000...1) still gives times the clock can hold: such a program is held a day at a time.
+  static constexpr Duration kLongestSchedule = std::chrono::hours(24);
 
   explicit PollPacer(Options options, Clock::time_point now = Clock::now());
 
