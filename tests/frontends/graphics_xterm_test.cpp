@@ -2,10 +2,9 @@
 // finds sixel from xterm's own replies; keys are typed through the X server, and screenshots of
 // the display are read back for the plot's pixels. Skipped where xterm, Xvfb, xwd or xdotool is
 // missing (Debian packages xterm, xvfb, x11-apps, xdotool).
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,9 +34,7 @@ using testing::Quote;
 using testing::Shell;
 
 // Screenshots are slow to take: look again every 50 ms, for up to 30 s.
-bool Poll(const std::function<bool()>& condition) {
-  return testing::WaitFor(condition, 30s, 50ms);
-}
+bool Poll(const std::function<bool()>& condition) { return testing::WaitFor(condition, 30s, 50ms); }
 
 // A screenshot of the root window, from xwd's file format (24-bit TrueColor, 32 bits a pixel).
 struct Screenshot {
@@ -169,7 +166,8 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   ASSERT_EQ(pipe(displayPipe), 0);
   ChildProcess xvfb;
   testing::ChildSpec xvfbSpec;
-  xvfbSpec.command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1600x1200x24"};
+  xvfbSpec.command = {"Xvfb", "-displayfd", "3", "-nolisten",
+                      "tcp",  "-screen",    "0", "1600x1200x24"};
   xvfbSpec.fd3 = displayPipe[1];
   ASSERT_EQ(xvfb.Start(xvfbSpec), "");
   close(displayPipe[1]);
@@ -190,8 +188,8 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   xenv += ' ';
 
   const fs::path status = dir.path() / "status";
-  const std::string inner = "cd " + Quote(dir.path().string()) + " && " +
-                            Quote(program.string()) + "; echo $? > " + Quote(status.string());
+  const std::string inner = "cd " + Quote(dir.path().string()) + " && " + Quote(program.string()) +
+                            "; echo $? > " + Quote(status.string());
   ChildProcess xterm;
   testing::ChildSpec xtermSpec;
   xtermSpec.command = {"xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm",
@@ -210,9 +208,20 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
       return shot && condition(*shot);
     });
   };
-  ASSERT_TRUE(screenshotHolds(
-      [](const Screenshot& s) { return MenuGreyPixels(s) > 1000; }))
+  ASSERT_TRUE(screenshotHolds([](const Screenshot& s) { return MenuGreyPixels(s) > 1000; }))
       << "no menu on the display";
+  // xterm says TERM=xterm: 16 colours, whose light grey is near their white. The menu's three
+  // hot letters are white on the dark grey (#7F7F7F) that sets them off, glyph pixels included.
+  ASSERT_TRUE(screenshotHolds([](const Screenshot& s) {
+    long darkGrey = 0, whiteOnDarkGrey = 0;
+    for (int y = 1; y < s.height; ++y)
+      for (int x = 1; x < s.width; ++x) {
+        if (!Near(s.At(x, y), 0x7F7F7F)) continue;
+        ++darkGrey;
+        whiteOnDarkGrey += Near(s.At(x - 1, y), kWhite) || Near(s.At(x, y - 1), kWhite);
+      }
+    return darkGrey > 3 * 30 && whiteOnDarkGrey > 3 * 5;
+  })) << "the hot letters cannot be told from the menu's grey";
 
   // Without a window manager the keys go to the window under the pointer.
   std::system((xenv + "xdotool mousemove 20 20").c_str());
@@ -222,7 +231,8 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   ASSERT_TRUE(screenshotHolds([&](const Screenshot& s) {
     points = PixelsNear(s, kYellow);
     return points.size() == 2u * pointPixels && MenuGreyPixels(s) == 0;
-  })) << "the plot's two points never showed (" << points.size() << " yellow pixels)";
+  })) << "the plot's two points never showed ("
+      << points.size() << " yellow pixels)";
   const int cellsRight = kBorder + window.columns * 6, cellsBottom = kBorder + window.rows * 13;
   int background = 0;
   for (int y = kBorder; y < cellsBottom; ++y)
@@ -238,11 +248,13 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
     const int left = top->first - 625 * step;
     const int upper = top->second;
     const int s = step;
-    EXPECT_TRUE(Near(shot->At(left + 325 * s, upper + 230 * s), kYellow)) << "the image is scaled or shifted";
+    EXPECT_TRUE(Near(shot->At(left + 325 * s, upper + 230 * s), kYellow))
+        << "the image is scaled or shifted";
     for (auto [x, y] : {std::pair(25, 460), std::pair(25, 3), std::pair(25, 200),
                         std::pair(630, 460), std::pair(300, 460)}) {
       ASSERT_TRUE(shot->Contains(left + x * s, upper + y * s));
-      EXPECT_TRUE(Near(shot->At(left + x * s, upper + y * s), kWhite)) << "axis pixel " << x << ", " << y;
+      EXPECT_TRUE(Near(shot->At(left + x * s, upper + y * s), kWhite))
+          << "axis pixel " << x << ", " << y;
     }
     for (auto [x, y] :
          {std::pair(300, 300), std::pair(24, 300), std::pair(300, 461), std::pair(639, 479)})
