@@ -128,6 +128,12 @@ bool IsFault(int signal) {
   return std::find(kFaultSignals.begin(), kFaultSignals.end(), signal) != kFaultSignals.end();
 }
 
+// Taken even from another handler: the faults, and the requests to end that a terminal session
+// has always answered by giving the terminal back.
+bool AlwaysTaken(int signal) {
+  return IsFault(signal) || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+}
+
 // The flag signals first, then every ending signal; returns how many.
 int HandledSignals(std::array<int, NSIG>& signals) {
   int count = 0;
@@ -169,8 +175,12 @@ bool Install(int wakeFd, int ownOutFd, std::string& error) {
   for (int i = 0; i < count; ++i) {
     const int signal = signals[i];
     if (sigaction(signal, nullptr, &g_previous[signal]) != 0) continue;
-    if (g_previous[signal].sa_handler == SIG_IGN && !IsFault(signal)) continue;
     const bool flag = i < static_cast<int>(kFlagSignals.size());
+    const auto previous = g_previous[signal].sa_handler;
+    if (previous == SIG_IGN && !IsFault(signal)) continue;
+    // A signal someone else handles (a profiler's SIGPROF, a library's SIGUSR1) does not end the
+    // process: it stays theirs.
+    if (previous != SIG_DFL && !flag && !AlwaysTaken(signal)) continue;
     struct sigaction action {};
     action.sa_handler = flag ? OnFlagSignal : OnEndSignal;
     action.sa_mask = handled;

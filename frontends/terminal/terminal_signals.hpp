@@ -26,7 +26,8 @@ namespace vampires {
 //
 // The handlers run on a signal stack of their own, so a stack overflow still gives the terminal
 // back. Signals the process was started with ignored (SIGHUP under nohup, SIGPIPE, ...) stay
-// ignored; only the faults are always taken.
+// ignored, and a signal another part of the process handles (SIGPROF of a profiler, ...) stays
+// with its handler; only the faults, SIGTERM, SIGHUP and SIGQUIT are taken whatever handles them.
 namespace terminal_signals {
 
 // Installs the handlers; `wakeFd` is the write end of a non-blocking pipe, `ownOutFd` the session's

@@ -92,6 +92,29 @@ TEST(TerminalSignalEnd, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) 
   }
 }
 
+void OnUserSignal(int) {
+  static constexpr char kSeen[] = "usr1\n";
+  [[maybe_unused]] const ssize_t w = write(STDERR_FILENO, kSeen, sizeof kSeen - 1);
+}
+
+// A signal the program (or a library in it) handles itself does not end it: the session leaves it
+// with its handler.
+TEST(TerminalSignalEnd, ASignalHandledElsewhereStaysWithItsHandler) {
+  PtyChild child;
+  ASSERT_EQ(child.Start([] {
+    signal(SIGUSR1, OnUserSignal);
+    OpenSessionAnd(WaitForSignals);
+  }),
+            "");
+  ASSERT_TRUE(child.ErrorUntil("ready\n", 10s)) << child.errors();
+  child.Signal(SIGUSR1);
+  EXPECT_TRUE(child.ErrorUntil("usr1\n", 5s)) << "the program's own handler ran";
+  EXPECT_FALSE(child.WaitForEnd(100ms).has_value()) << "and the program goes on";
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.WaitForEnd(5s), 128 + SIGTERM);
+  EXPECT_TRUE(SameModes(child.Modes(), child.modesBefore()));
+}
+
 TEST(TerminalSignalEnd, AStackOverflowStillGivesTheTerminalBack) {
   PtyChild child;
   ASSERT_EQ(child.Start([] { OpenSessionAnd(OverflowTheStack); }), "");
