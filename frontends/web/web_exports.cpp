@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "common/exit_status.hpp"
-#include "common/exit_status.hpp"
 #include "common/run_on_frontend.hpp"
 #include "explorers/explorer_programs.hpp"
 #include "frontends/pace/pace.hpp"

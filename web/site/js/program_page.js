@@ -26,7 +26,6 @@ const page = {
   program: programName,
   running: false,
   outcome: null,          // {status, message} once a run has ended
-  runs: 0,
   keyWaits: 0,            // key waits of this run so far
   firstScreenMs: null,    // since navigation start, the first frame drawn
   module: null,
@@ -77,9 +76,9 @@ const host = {
 };
 const taskChannel = new MessageChannel();
 
-// What the canvas shows, read back from the program: in graphics mode, or the text screen as
-// "cursor COLUMN ROW on|off", 25 rows of 80 characters and 25 rows of the attribute bytes in hex,
-// the form of the scripted runs' screen files.
+// What the canvas shows, read back from the program: whether it is the graphics screen, and the
+// text screen as "cursor COLUMN ROW on|off", 25 rows of 80 characters and 25 rows of attribute
+// bytes in hex, the form of the scripted runs' screen files.
 page.graphicsShown = () => page.module._vampires_web_graphics_shown() === 1;
 page.screenDump = () => {
   const module = page.module;
@@ -100,6 +99,7 @@ page.screenDump = () => {
   return [...lines, ...attributes].join('\n') + '\n';
 };
 
+// A key for the program; once a run has ended, Enter starts the next.
 function typeKey(key) {
   if (page.running) host.type(key);
   else if (key === characterKey(13) && page.outcome) startRun();
@@ -192,7 +192,6 @@ async function startRun() {
   if (page.running) return;
   page.outcome = null;
   page.running = true;
-  page.runs += 1;
   page.keyWaits = 0;
   host.keys = [];
   endPanel.hidden = true;
