@@ -207,11 +207,14 @@ test('?pace= holds a program back as --pace does, and a bad pace is refused on t
   // longmul18 at a twentieth of its pace: one cycle a second, each adding one to Num2.
   await openProgram('longmul18', '0.05');
   for (const key of [...NUM1, '<Enter>', ...NUM2]) await typeAndWaitForRead(key);
+  const start = await browser.evaluate('performance.now()');
   await browser.press(keyEvent('<Enter>'));  // the cycles begin, and poll without waiting
   await browser.evaluate('new Promise((resolve) => setTimeout(resolve, 1500))');
   const shownNum2 = (await pageDump()).split('\n')[3].substring(54, 72);
+  const seconds = ((await browser.evaluate('performance.now()')) - start) / 1000;
   const cycles = Number(BigInt(shownNum2) - BigInt(NUM2));
-  assert.ok(cycles >= 1 && cycles <= 3, `${cycles} cycles in 1.5 s at one a second`);
+  // The first cycle comes at once, then one a second; a busy machine may only make fewer.
+  assert.ok(cycles >= 1 && cycles <= Math.floor(seconds) + 2, `${cycles} cycles in ${seconds} s at one a second`);
 
   await browser.open(`${site.url}/run.html?program=explore6&pace=fast`);
   await browser.waitFor('window.vampiresPage && vampiresPage.outcome', 'the refusal');
