@@ -165,7 +165,7 @@ void LowGroupScan::MatchWindows(std::uint64_t a, std::uint64_t start, std::uint6
   const std::uint64_t stepOfTwo = 18 * a / kGroup;  // below 1.8 x 10^5 for eight-digit a
   const TwoGroups step = {static_cast<std::uint32_t>(stepOfTwo % kGroup), static_cast<std::uint32_t>(stepOfTwo / kGroup)};
   const bool vector = kernel_ == Kernel::kAvx512;
-  const VectorSteps vectorSteps = vector ? VectorStepsOf(9 * ah) : VectorSteps{};
+  const VectorSteps vectorSteps = vector ? VectorStepsOf(static_cast<std::uint32_t>(ah)) : VectorSteps{};
   const std::uint64_t windowProducts = kWindowWidth * kGroup;  // 10^12: the products of one U
   std::uint64_t above = 0;  // U = floor(q / 10^8) of the current window
   std::uint64_t nextWindowB = 0;

@@ -58,38 +58,36 @@ struct PieceTable {
 
 }  // namespace
 
-// Lane j's offset j x step as the sum of step x 2^k over the bits k of j: five additions in
-// pieces for all lanes at once (this runs for every first fang and band).
-[[gnu::target("avx512f,avx512bw")]] VectorSteps VectorStepsOf(std::uint64_t ninthStep) {
-  static const std::array<std::uint16_t, kVectorLanes> laneNumbers = [] {
-    std::array<std::uint16_t, kVectorLanes> numbers{};
-    for (int lane = 0; lane < kVectorLanes; ++lane) numbers[static_cast<std::size_t>(lane)] = static_cast<std::uint16_t>(lane);
-    return numbers;
+// floor(v / 100) for 16-bit v up to 39999, by multiplying (exact there, checked for every v).
+[[gnu::target("avx512f,avx512bw")]] inline __m512i DivideBy100(__m512i v) {
+  return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<short>(41944))), 6);
+}
+
+// Lane j's offset 9j x multiple, from the multiple's two pieces: 9j x (low piece), then 9j x (high
+// piece) plus the carry, each split in two (this runs for every first fang and band).
+[[gnu::target("avx512f,avx512bw")]] VectorSteps VectorStepsOf(std::uint32_t multiple) {
+  static const std::array<std::uint16_t, kVectorLanes> ninths = [] {
+    std::array<std::uint16_t, kVectorLanes> lanes{};
+    for (int lane = 0; lane < kVectorLanes; ++lane) lanes[static_cast<std::size_t>(lane)] = static_cast<std::uint16_t>(9 * lane);
+    return lanes;
   }();
-  const __m512i lanes = _mm512_loadu_si512(laneNumbers.data());
-  std::uint16_t power[4];  // step x 2^k in pieces
-  std::uint64_t rest = ninthStep;
-  for (std::uint16_t& piece : power) {
-    piece = static_cast<std::uint16_t>(rest % 100);
-    rest /= 100;
-  }
-  __m512i offsets[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
-  for (int bit = 0; bit < 5; ++bit) {
-    const __mmask32 lanesWithBit = _mm512_test_epi16_mask(lanes, _mm512_set1_epi16(static_cast<short>(1 << bit)));
-    __m512i add[4];
-    for (int k = 0; k < 4; ++k) add[k] = _mm512_maskz_mov_epi16(lanesWithBit, _mm512_set1_epi16(static_cast<short>(power[k])));
-    AddPieces(offsets, add);
-    std::uint16_t carry = 0;
-    for (std::uint16_t& piece : power) {
-      piece = static_cast<std::uint16_t>(2 * piece + carry);
-      carry = piece >= 100;
-      if (carry != 0) piece = static_cast<std::uint16_t>(piece - 100);
-    }
-  }
+  const __m512i nine = _mm512_loadu_si512(ninths.data());
+  const __m512i hundred = _mm512_set1_epi16(100);
+  // 9j x (multiple mod 100) and 9j x (multiple / 100) stay below 279 x 99 = 27621.
+  const __m512i low = _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple % 100)));
+  const __m512i carry0 = DivideBy100(low);
+  const __m512i middle = _mm512_add_epi16(_mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple / 100))), carry0);
+  const __m512i carry1 = DivideBy100(middle);
+  const __m512i carry2 = DivideBy100(carry1);
   VectorSteps steps;
-  for (int k = 0; k < 4; ++k) {
-    _mm512_storeu_si512(steps.offsets[k], offsets[k]);
-    steps.pass[k] = power[k];  // step x 32
+  _mm512_storeu_si512(steps.offsets[0], _mm512_sub_epi16(low, _mm512_mullo_epi16(carry0, hundred)));
+  _mm512_storeu_si512(steps.offsets[1], _mm512_sub_epi16(middle, _mm512_mullo_epi16(carry1, hundred)));
+  _mm512_storeu_si512(steps.offsets[2], _mm512_sub_epi16(carry1, _mm512_mullo_epi16(carry2, hundred)));
+  _mm512_storeu_si512(steps.offsets[3], carry2);
+  std::uint32_t pass = 9 * kVectorLanes * multiple;
+  for (std::uint16_t& piece : steps.pass) {
+    piece = static_cast<std::uint16_t>(pass % 100);
+    pass /= 100;
   }
   return steps;
 }
@@ -156,7 +154,7 @@ struct PieceTable {
   const auto* raw = reinterpret_cast<const __m512i*>(pieceSignatures.data());
   const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1), _mm512_loadu_si512(raw + 2),
                          _mm512_loadu_si512(raw + 3)};
-  const VectorSteps steps = VectorStepsOf(9 * std::uint64_t{residue});
+  const VectorSteps steps = VectorStepsOf(residue);
   __m512i offsets[4];
   __m512i pass[4];
   for (int k = 0; k < 4; ++k) {
@@ -183,7 +181,7 @@ struct PieceTable {
 #else
 
 bool RunsAvx512() { return false; }
-VectorSteps VectorStepsOf(std::uint64_t) { return {}; }
+VectorSteps VectorStepsOf(std::uint32_t) { return {}; }
 void BuildRowsAvx512(std::uint32_t, std::uint32_t, const Signature*, Signature*, std::uint16_t*) {}
 void ScanWindowAvx512(const VectorWindow&, const VectorSteps&, std::vector<std::uint64_t>&) {}
 

@@ -18,10 +18,11 @@ inline constexpr int kVectorLanes = 32;
 // What depends on a alone: the linear term's growth from lane to lane and from one pass to the
 // next, as two-digit pieces, least significant first.
 struct VectorSteps {
-  std::uint16_t offsets[4][kVectorLanes];  // j x 9ah for lane j
-  std::uint16_t pass[4];                   // 32 x 9ah
+  std::uint16_t offsets[4][kVectorLanes];  // 9j x multiple for lane j
+  std::uint16_t pass[4];                   // 32 x 9 x multiple
 };
-VectorSteps VectorStepsOf(std::uint64_t ninthStep);  // ninthStep = 9ah, below 10^6
+// For steps of 9 x multiple (9ah of a first fang, or 9r), multiple below 10^4.
+VectorSteps VectorStepsOf(std::uint32_t multiple);
 
 // One window: `count` candidates with bh and U fixed.
 struct VectorWindow {
