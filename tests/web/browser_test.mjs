@@ -203,6 +203,22 @@ test('longmul18: the worked example typed into the page finds its vampire', asyn
   assert.equal(await pageDump(), want, 'the screen announcing the vampire');
 });
 
+test('the on-screen keys and the device keyboard drive the program as typed keys do', async () => {
+  const native = scriptedRun('longmul18', '987<Esc>9');
+  await openProgram('longmul18');
+  await browser.evaluate(`document.querySelector('#keys button[title="the device keyboard"]').click()`);
+  assert.equal(await browser.evaluate('document.activeElement.id'), 'typing');
+  await browser.send('Input.insertText', { text: '987' });  // as a phone's keyboard types
+  await browser.waitFor('vampiresPage.keyWaits >= 4', 'three typed characters');
+  assert.equal(await pageDump(), native.read('0004.txt').toString('latin1'));
+  for (const label of ['Esc', '9']) {
+    const waits = await keyWaits();
+    await browser.evaluate(`[...document.querySelectorAll('#keys button')].find((b) => b.textContent === '${label}').click()`);
+    await browser.waitFor(`vampiresPage.keyWaits > ${waits}`, `the key wait after the ${label} button`);
+  }
+  assert.equal(await pageDump(), native.read('0006.txt').toString('latin1'));
+});
+
 test('?pace= holds a program back as --pace does, and a bad pace is refused on the page', async () => {
   // longmul18 at a twentieth of its pace: one cycle a second, each adding one to Num2.
   await openProgram('longmul18', '0.05');

@@ -219,13 +219,19 @@ async function startRun() {
   document.getElementById('again').focus();
 }
 
-async function loadData(module) {
-  module.FS.mkdirTree(RUN_DIR);
-  await Promise.all(program.data.map(async (name) => {
+// The program's data files, fetched while the program itself loads.
+function fetchData() {
+  return Promise.all(program.data.map(async (name) => {
     const response = await fetch(`data/${name}`);
     if (!response.ok) throw new Error(`data/${name}: ${response.status} ${response.statusText}`);
-    module.FS.writeFile(`${RUN_DIR}/${name}`, new Uint8Array(await response.arrayBuffer()));
+    return [name, new Uint8Array(await response.arrayBuffer())];
   }));
+}
+
+// Where the program runs: its data files in the working directory, as in a terminal.
+function placeData(module, files) {
+  module.FS.mkdirTree(RUN_DIR);
+  for (const [name, bytes] of files) module.FS.writeFile(`${RUN_DIR}/${name}`, bytes);
   module.FS.chdir(RUN_DIR);
 }
 
@@ -248,12 +254,16 @@ async function main() {
   window.addEventListener('resize', fitCanvas);
   document.getElementById('again').addEventListener('click', startRun);
   try {
-    page.module = await createVampires({
-      webHost: host,
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
-    });
-    await loadData(page.module);
+    const [module, files] = await Promise.all([
+      createVampires({
+        webHost: host,
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+      }),
+      fetchData(),
+    ]);
+    page.module = module;
+    placeData(module, files);
   } catch (error) {
     const hint = location.protocol === 'file:' ? ' Browsers load it only from a web server: see the README.' : '';
     fail(`The program could not be loaded: ${error.message}.${hint}`);
