@@ -1,5 +1,6 @@
 #include "frontends/web/cp437_font.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace vampires {
@@ -22,47 +23,82 @@ constexpr std::array<Arms, 0xDA - 0xB3 + 1> kBoxArms = {{
     {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},                              // D7-DA
 }};
 
-// Columns of a vertical line and rows of a horizontal one, by weight (bit 7 is column 0).
-constexpr uint8_t kSingleColumns = 0x18;  // columns 3 and 4
-constexpr uint8_t kDoubleColumns = 0x66;  // columns 1, 2 and 5, 6
+// Where the lines lie (bit 7 is column 0): a single vertical line in columns 3-4, a double one in
+// columns 1-2 and 5-6; a single horizontal line in row 4, a double one in rows 3 and 5.
 constexpr int kSingleRow = 4;
-constexpr int kDoubleRows[2] = {3, 5};
+constexpr int kTopRail = 3, kBottomRail = 5;
+constexpr int kSingleLeft = 3, kSingleRight = 4;
+constexpr int kLeftRail = 1, kRightRail = 5;  // each two columns wide
 
-constexpr uint8_t ColumnBit(int x) { return static_cast<uint8_t>(0x80 >> x); }
+void HorizontalRun(Glyph& g, int y, int fromX, int toX) {
+  for (int x = fromX; x <= toX; ++x) g[y] |= static_cast<uint8_t>(0x80 >> x);
+}
+void VerticalRun(Glyph& g, int x, int width, int fromY, int toY) {
+  for (int y = fromY; y <= toY; ++y)
+    for (int dx = 0; dx < width; ++dx) g[y] |= static_cast<uint8_t>(0x80 >> (x + dx));
+}
 
-// Each arm runs from its edge to the middle of the cell, far enough to meet the lines of the
-// other arms: a vertical arm reaches the farthest horizontal row, a horizontal arm the farthest
-// vertical column.
+// Each arm runs from its edge towards the middle and stops where it meets the lines across it. A
+// line that goes on through the cell is crossed by a single line that goes on too; otherwise a
+// single line stops at the line across, reaching its far rail where that line turns (a corner)
+// and its near rail where it goes on (a tee). A double line's two rails stop at the near rail
+// across on the side where that line goes on and at the far one where it does not, so that
+// corners, tees and crossings of double lines keep their gap.
 Glyph BoxGlyph(Arms arms) {
   Glyph g{};
-  const bool anyHorizontal = arms.left || arms.right;
-  const bool anyVertical = arms.up || arms.down;
-  const int horizontalTop = (arms.left == 2 || arms.right == 2) ? kDoubleRows[0] : kSingleRow;
-  const int horizontalBottom = (arms.left == 2 || arms.right == 2) ? kDoubleRows[1] : kSingleRow;
-  const int verticalLeft = (arms.up == 2 || arms.down == 2) ? 1 : 3;
-  const int verticalRight = (arms.up == 2 || arms.down == 2) ? 6 : 4;
-  auto verticalArm = [&](int weight, int fromRow, int toRow) {
-    const uint8_t columns = weight == 2 ? kDoubleColumns : kSingleColumns;
-    for (int y = fromRow; y <= toRow; ++y) g[y] |= columns;
+  const int vertical = std::max(arms.up, arms.down);
+  const int horizontal = std::max(arms.left, arms.right);
+  const bool verticalThrough = arms.up && arms.down;
+  const bool horizontalThrough = arms.left && arms.right;
+
+  // How far a left arm reaches (from column 0), and where a right arm starts (to column 7); a
+  // rail's near or far stop for double arms against a double vertical.
+  auto leftEnd = [&](bool single, bool nearStop) {
+    if (vertical == 0) return 7;
+    if (vertical == 1) return horizontalThrough ? 7 : kSingleRight;
+    if (single) return horizontalThrough ? 7 : verticalThrough ? kLeftRail + 1 : kRightRail + 1;
+    return nearStop ? kLeftRail + 1 : kRightRail + 1;
   };
-  auto horizontalArm = [&](int weight, int fromX, int toX) {
-    for (int x = fromX; x <= toX; ++x) {
-      if (weight == 2) {
-        g[kDoubleRows[0]] |= ColumnBit(x);
-        g[kDoubleRows[1]] |= ColumnBit(x);
-      } else {
-        g[kSingleRow] |= ColumnBit(x);
-      }
-    }
+  auto rightStart = [&](bool single, bool nearStop) {
+    if (vertical == 0) return 0;
+    if (vertical == 1) return horizontalThrough ? 0 : kSingleLeft;
+    if (single) return horizontalThrough ? 0 : verticalThrough ? kRightRail : kLeftRail;
+    return nearStop ? kRightRail : kLeftRail;
   };
-  const int upTo = anyHorizontal ? horizontalBottom : 7;
-  const int downFrom = anyHorizontal ? horizontalTop : 0;
-  const int leftTo = anyVertical ? verticalRight : 7;
-  const int rightFrom = anyVertical ? verticalLeft : 0;
-  if (arms.up) verticalArm(arms.up, 0, upTo);
-  if (arms.down) verticalArm(arms.down, downFrom, 7);
-  if (arms.left) horizontalArm(arms.left, 0, leftTo);
-  if (arms.right) horizontalArm(arms.right, rightFrom, 7);
+  // How far an up arm reaches (from row 0), and where a down arm starts (to row 7).
+  auto upEnd = [&](bool single, bool nearStop) {
+    if (horizontal == 0) return 7;
+    if (horizontal == 1) return verticalThrough ? 7 : kSingleRow;
+    if (single) return verticalThrough ? 7 : horizontalThrough ? kTopRail : kBottomRail;
+    return nearStop ? kTopRail : kBottomRail;
+  };
+  auto downStart = [&](bool single, bool nearStop) {
+    if (horizontal == 0) return 0;
+    if (horizontal == 1) return verticalThrough ? 0 : kSingleRow;
+    if (single) return verticalThrough ? 0 : horizontalThrough ? kBottomRail : kTopRail;
+    return nearStop ? kBottomRail : kTopRail;
+  };
+
+  if (arms.left == 1) HorizontalRun(g, kSingleRow, 0, leftEnd(true, false));
+  if (arms.right == 1) HorizontalRun(g, kSingleRow, rightStart(true, false), 7);
+  if (arms.left == 2) {
+    HorizontalRun(g, kTopRail, 0, leftEnd(false, arms.up != 0));
+    HorizontalRun(g, kBottomRail, 0, leftEnd(false, arms.down != 0));
+  }
+  if (arms.right == 2) {
+    HorizontalRun(g, kTopRail, rightStart(false, arms.up != 0), 7);
+    HorizontalRun(g, kBottomRail, rightStart(false, arms.down != 0), 7);
+  }
+  if (arms.up == 1) VerticalRun(g, kSingleLeft, 2, 0, upEnd(true, false));
+  if (arms.down == 1) VerticalRun(g, kSingleLeft, 2, downStart(true, false), 7);
+  if (arms.up == 2) {
+    VerticalRun(g, kLeftRail, 2, 0, upEnd(false, arms.left != 0));
+    VerticalRun(g, kRightRail, 2, 0, upEnd(false, arms.right != 0));
+  }
+  if (arms.down == 2) {
+    VerticalRun(g, kLeftRail, 2, downStart(false, arms.left != 0), 7);
+    VerticalRun(g, kRightRail, 2, downStart(false, arms.right != 0), 7);
+  }
   return g;
 }
 

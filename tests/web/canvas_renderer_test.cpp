@@ -254,6 +254,32 @@ TEST(Cp437FontTest, BoxDrawingArmsMeetTheirNeighbours) {
   }
 }
 
+// Corners, tees and crossings of double lines keep the gap between their rails.
+TEST(Cp437FontTest, DoubleLinesJoinAsDrawn) {
+  struct Case {
+    uint8_t byte;
+    const char* rows[8];
+  };
+  const Case cases[] = {
+      {0xC9, {"........", "........", "........", ".#######",  // top left corner
+              ".##.....", ".##..###", ".##..##.", ".##..##."}},
+      {0xCE, {".##..##.", ".##..##.", ".##..##.", "###..###",  // crossing
+              "........", "###..###", ".##..##.", ".##..##."}},
+      {0xD1, {"........", "........", "........", "########",  // double across, single down
+              "........", "########", "...##...", "...##..."}},
+      {0xB7, {"........", "........", "........", "........",  // single left, double down
+              "#######.", ".##..##.", ".##..##.", ".##..##."}},
+  };
+  const Cp437Font font;
+  for (const Case& c : cases) {
+    for (int y = 0; y < 8; ++y) {
+      std::string row;
+      for (int x = 0; x < 8; ++x) row += (font[c.byte][y] & (0x80 >> x)) ? '#' : '.';
+      EXPECT_EQ(row, c.rows[y]) << std::hex << int(c.byte) << " row " << y;
+    }
+  }
+}
+
 TEST(Cp437FontTest, ShadesAndBlocksCoverTheirShareOfTheCell) {
   struct Case {
     uint8_t byte;
