@@ -1,6 +1,7 @@
 // vampgen spread over four MPI ranks on this machine (Open MPI's mpirun, oversubscribed): the same
 // counts and listings as one process, and a job that loses a rank resumes from its checkpoint.
-// Labelled slow (whole twelve-digit runs): the sanitizer run leaves them out, `make test` runs them.
+// Labelled slow (whole twelve-digit runs and seconds of fourteen-digit work): the sanitizer run
+// leaves them out, `make test` runs them.
 #include <signal.h>
 #include <unistd.h>
 
@@ -109,9 +110,13 @@ TEST(VampgenMpi, TwelveDigitsOnFourRanksAsInOneProcess) {
 TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
   SKIP_WITHOUT_MPI();
   ScopedWorkDir dir;
-  const std::filesystem::path checkpoint = dir.path() / "twelve.ckpt";
+  const std::filesystem::path checkpoint = dir.path() / "bands.ckpt";
   const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-  const std::string args = "--digits 12 --threads 2 --checkpoint " + Quote(checkpoint.string());
+  // Six bands of the 14-digit search's densest products, one thread a rank: seconds of work, so
+  // that the job is still running when a rank dies (a whole 12-digit search takes about one).
+  constexpr std::uint64_t kLow = 10000000000000u, kHigh = 10675000000000u;
+  const std::string range = "--range " + std::to_string(kLow) + ":" + std::to_string(kHigh);
+  const std::string args = range + " --threads 1 --checkpoint " + Quote(checkpoint.string());
   {
     ChildProcess job;
     ChildSpec spec;
@@ -121,9 +126,9 @@ TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
     ASSERT_TRUE(WaitFor(
         [&] {
           const auto saved = vampgen::ReadCheckpoint(checkpoint);
-          return saved.checkpoint && saved.checkpoint->next > 100000000000u;
+          return saved.checkpoint && saved.checkpoint->next > kLow;
         },
-        60s));
+        120s));
     std::vector<std::pair<pid_t, int>> ranks = RanksOf(job.pid());
     ASSERT_EQ(ranks.size(), 4u);
     for (const auto& [pid, rank] : ranks) {
@@ -136,8 +141,8 @@ TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
   }
   const auto saved = vampgen::ReadCheckpoint(checkpoint);
   ASSERT_TRUE(saved.checkpoint);
-  EXPECT_LT(saved.checkpoint->next, 1000000000000u) << "the job ended before the kill; nothing to resume";
-  EXPECT_EQ(Mpirun(args, out, err), "4390670\n");
+  EXPECT_LT(saved.checkpoint->next, kHigh) << "the job ended before the kill; nothing to resume";
+  EXPECT_EQ(Mpirun(args, out, err), OneProcess(range, dir.path() / "one.txt"));
 }
 
 }  // namespace

@@ -108,7 +108,6 @@ LowGroupScan::LowGroupScan(Kernel kernel) : kernel_(kernel) {
 }
 
 void LowGroupScan::SetResidue(std::uint32_t residue) {
-  residue_ = residue;
   if (kernel_ == Kernel::kAvx512) {
     BuildRowsAvx512(residue, kRowLength, RowSignatures().data(), lowSignatures_.data(), highPieces_.data());
     return;

@@ -9,7 +9,8 @@
 // floor(q / 10^8), change rarely (every ten thousand candidates or more): they stay fixed through a
 // window of candidates and enter the signature once per window, so a candidate costs two look-ups
 // at 12, 14 and 16 digits alike. Two candidates go side by side, since the carry from one step to
-// the next is a chain of dependent instructions.
+// the next is a chain of dependent instructions. Where the processor has AVX-512, the loop of
+// low_group_scan_avx512.hpp takes 32 candidates at a time instead.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -56,7 +57,6 @@ class LowGroupScan {
   static const std::vector<Signature>& RowSignatures();
 
   Kernel kernel_;
-  std::uint32_t residue_ = 0;
   // Per bl: the signature of (r x bl) mod 10^4 less bl's (low 16 bits); bit 16 clear when that
   // low group carries as the product grows by 18a (two candidates on).
   std::vector<std::uint32_t> table_;
