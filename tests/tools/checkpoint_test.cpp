@@ -1,5 +1,9 @@
 #include "tools/vampgen/checkpoint.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -97,6 +101,21 @@ TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
   const ToolRun run = Vampgen({"--digits", "8", "--checkpoint", file});
   EXPECT_EQ(run.status, kExitFailure);
   EXPECT_NE(run.err.find("is damaged or not a vampgen checkpoint; it is not trusted"), std::string::npos) << run.err;
+}
+
+// A second run on a checkpoint in use is refused, and leaves it alone.
+TEST(Checkpoint, OneInUseByAnotherRunIsRefused) {
+  testing::ScopedWorkDir dir;
+  const std::string file = (dir.path() / "busy.ckpt").string();
+  const int other = open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0644);  // the other run's lock
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  const ToolRun refused = Vampgen({"--digits", "8", "--checkpoint", file});
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_EQ(refused.err, "vampgen: the checkpoint " + file +
+                             " is in use by another vampgen run; wait for it to end, or give another file\n");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  close(other);
+  EXPECT_EQ(Vampgen({"--digits", "8", "--checkpoint", file}).out, "3228\n");
 }
 
 }  // namespace

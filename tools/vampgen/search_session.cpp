@@ -1,6 +1,7 @@
 #include "tools/vampgen/search_session.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,7 +43,28 @@ SearchSession::SearchSession(const Command& command, std::ostream& out, std::ost
   state_.next = plan_.Range().low;
 }
 
-SearchSession::~SearchSession() = default;
+SearchSession::~SearchSession() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+// Two runs on one checkpoint would overwrite each other's work (a job submitted again while the
+// first still runs): the second is refused. The lock goes with the process, so a killed run
+// leaves none behind, only the empty lock file.
+bool SearchSession::LockCheckpoint() {
+  std::string path = *command_.checkpoint;
+  path += ".lock";
+  lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd_ < 0) {
+    err_ << "vampgen: cannot write " << path << ": " << std::strerror(errno) << '\n';
+    return false;
+  }
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    err_ << "vampgen: the checkpoint " << *command_.checkpoint
+         << " is in use by another vampgen run; wait for it to end, or give another file\n";
+    return false;
+  }
+  return true;
+}
 
 bool SearchSession::KeepPairs() const { return IsListing(command_); }
 
@@ -50,6 +72,7 @@ bool SearchSession::Start() {
   lastSave_ = std::chrono::steady_clock::now();
   std::uint64_t keepBytes = 0;
   if (command_.checkpoint) {
+    if (!LockCheckpoint()) return false;
     const LoadedCheckpoint loaded = ReadCheckpoint(*command_.checkpoint);
     if (!loaded.error.empty()) {
       err_ << "vampgen: " << loaded.error << '\n';

@@ -42,6 +42,7 @@ class SearchSession {
   int Interrupted();
 
  private:
+  bool LockCheckpoint();
   bool WriteOut(const std::string& text);
   bool SyncOutput();
 
@@ -55,6 +56,7 @@ class SearchSession {
   std::uint64_t testedBefore_ = 0;
   std::uint64_t lastProduct_ = 0;  // for --numbers across band boundaries (a product never spans two)
   std::unique_ptr<std::ofstream> file_;  // --output
+  int lockFd_ = -1;                      // held on CHECKPOINT.lock while the run lives
   std::chrono::steady_clock::time_point lastSave_;
 };
 

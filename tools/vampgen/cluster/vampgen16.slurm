@@ -11,7 +11,8 @@
 #SBATCH --overcommit
 
 set -euo pipefail
-# The checkpoint must be on a file system that the first node sees in every job (the submit folder).
+# vampgen must be installed on every node (or named by its full path on a shared file system), and
+# the checkpoint on a file system that the first node sees in every job (here the submit folder).
 cd "$SLURM_SUBMIT_DIR"
 mpirun --map-by node --bind-to none \
   vampgen --digits 16 --threads "$SLURM_CPUS_PER_TASK" --checkpoint vampgen16.ckpt >vampgen16.count
