@@ -56,7 +56,7 @@ Interrupted RunWithKills(const std::vector<std::string>& args, const std::filesy
       EXPECT_EQ(child.Wait(120s), 0) << ReadFileText(dir / "err.txt");
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 2000)(random)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 1500)(random)));
     if (child.Poll()) break;  // finished before its kill
     if (k == 0) {
       kill(child.pid(), SIGINT);
@@ -85,7 +85,7 @@ TEST(VampgenInterrupt, TwelveDigitCountSurvivesKillsAtRandomMoments) {
   std::mt19937 random(seed);
   const std::filesystem::path checkpoint = dir.path() / "twelve.ckpt";
   const Interrupted run = RunWithKills(
-      {"--digits", "12", "--threads", "4", "--checkpoint", checkpoint.string()}, checkpoint,
+      {"--digits", "12", "--threads", "1", "--checkpoint", checkpoint.string()}, checkpoint,
       5, dir.path(), random);
   EXPECT_EQ(ReadFileText(dir.path() / "out.txt"), "4390670\n");
   EXPECT_GE(run.kills, 2);
@@ -98,16 +98,17 @@ TEST(VampgenInterrupt, PairListingSurvivesKills) {
   const std::random_device::result_type seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  const std::string range = "550000000000:1000000000000";  // the last four bands of twelve digits, 18% of the work
+  // The top of fourteen digits: 89 bands, seconds of work on one thread.
+  const std::string range = "90000000000000:100000000000000";
   {
     ChildProcess whole;
-    StartVampgen(whole, {"--range", range, "--pairs", "--threads", "2"}, dir.path() / "whole.txt",
+    StartVampgen(whole, {"--range", range, "--pairs", "--threads", "4"}, dir.path() / "whole.txt",
                  dir.path() / "whole-err.txt");
     ASSERT_EQ(whole.Wait(120s), 0);
   }
   const std::filesystem::path checkpoint = dir.path() / "pairs.ckpt";
   const std::filesystem::path listing = dir.path() / "pairs.txt";
-  const Interrupted run = RunWithKills({"--range", range, "--pairs", "--threads", "2",
+  const Interrupted run = RunWithKills({"--range", range, "--pairs", "--threads", "1",
                                         "--checkpoint", checkpoint.string(), "--output", listing.string()},
                                        checkpoint, 4, dir.path(), random);
   EXPECT_GE(run.kills, 1);
