@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/console.hpp"
-#include "tests/support/pty_terminal.hpp"
 #include "frontends/terminal/terminal_io.hpp"
+#include "tests/support/pty_terminal.hpp"
 
 namespace {
 
@@ -78,8 +78,10 @@ int main() {
               1e9 * terminal / kIterations, terminal / alone);
   std::printf("  write() calls     %10.0f  (%.2e per iteration, %.0f frames/s)\n", writes,
               perIteration(writes), writes / terminal);
-  std::printf("  input checks      %10.0f  (%.2e per iteration; one poll() each, a read() when"
-              " a key came)\n", inputChecks, perIteration(inputChecks));
+  std::printf(
+      "  input checks      %10.0f  (%.2e per iteration; one poll() each, a read() when"
+      " a key came)\n",
+      inputChecks, perIteration(inputChecks));
   std::printf("  clock reads       %10.0f  (%.2e per iteration; vDSO, no system call)\n",
               clockReads, perIteration(clockReads));
   std::printf("  system calls per iteration: %.2e\n", perIteration(writes + inputChecks));

@@ -12,13 +12,13 @@
 
 #include "bench/bench_timing.hpp"
 #include "common/console.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
 #include "longmul/digit_arithmetic.hpp"
 #include "longmul/entry_screen.hpp"
 #include "longmul/longmul_state.hpp"
 #include "longmul/run_loop.hpp"
-#include "frontends/scripted/scripted_frontend.hpp"
-#include "tests/support/pty_terminal.hpp"
 #include "longmul/vampire_test.hpp"
+#include "tests/support/pty_terminal.hpp"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <string>
 
-#include "explorers/attractor_plot.hpp"
-#include "frontends/terminal/graphics_output.hpp"
-#include "frontends/program_runner.hpp"
 #include "common/read_integer.hpp"
+#include "explorers/attractor_plot.hpp"
+#include "frontends/program_runner.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
+#include "frontends/terminal/graphics_output.hpp"
 
 namespace vampires {
 namespace {

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "bench/bench_timing.hpp"
+#include "common/mark_digits.hpp"
 #include "explorers/candidate_search.hpp"
 #include "explorers/explorer_programs.hpp"
-#include "frontends/scripted/key_script.hpp"
-#include "common/mark_digits.hpp"
 #include "frontends/program_runner.hpp"
-#include "tests/support/pty_terminal.hpp"
+#include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
+#include "tests/support/pty_terminal.hpp"
 
 namespace {
 
@@ -120,8 +120,7 @@ bool TerminalRun(std::string& error) {
 int main() {
   int candidates = 0;
   const double reference = bench::Best(kRounds, [&] { candidates = ReferenceSearch(); });
-  std::printf("reference search (no screen)      %8.3f s   %d candidates\n", reference,
-              candidates);
+  std::printf("reference search (no screen)      %8.3f s   %d candidates\n", reference, candidates);
 
   bool scriptedOk = true;
   const double scripted = bench::Best(kRounds, [&] { scriptedOk = ScriptedRun() && scriptedOk; });
@@ -130,9 +129,11 @@ int main() {
 
   bool terminalOk = true;
   std::string terminalError;
-  const double terminal = bench::Best(kRounds, [&] { terminalOk = TerminalRun(terminalError) && terminalOk; });
+  const double terminal =
+      bench::Best(kRounds, [&] { terminalOk = TerminalRun(terminalError) && terminalOk; });
   std::printf("explore8 S, terminal on a pty     %8.3f s   ratio %.3f%s\n", terminal,
-              terminal / reference, terminalOk ? "" : ("   (run FAILED: " + terminalError + ")").c_str());
+              terminal / reference,
+              terminalOk ? "" : ("   (run FAILED: " + terminalError + ")").c_str());
 
   const double worst = std::max(scripted, terminal) / reference;
   std::printf("target: each ratio at most %.2f: %s\n", kTarget,

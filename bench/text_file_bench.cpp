@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "frontends/scripted/scripted_frontend.hpp"
 #include "common/text_file.hpp"
+#include "frontends/scripted/scripted_frontend.hpp"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// The fast fang-pair search beside the plain method, the inner scan's loops side by side on the same
-// work, and the 10- and 12-digit counts on one thread and on every core, in wall-clock time (the
-// search runs on worker threads). `--with-14-digits` adds the 14-digit count on every core (minutes
-// of work) and on one thread (about an hour).
+// The fast fang-pair search beside the plain method, the inner scan's loops side by side on the
+// same work, and the 10- and 12-digit counts on one thread and on every core, in wall-clock time
+// (the search runs on worker threads). `--with-14-digits` adds the 14-digit count on every core
+// (minutes of work) and on one thread (about an hour).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "tests/support/plain_fang_search.hpp"
 #include "tools/vampgen/fang_math.hpp"
@@ -43,7 +43,9 @@ void TenDigitsOneThread(benchmark::State& state) { CountOnce(state, 10, 1, 10845
 void TenDigitsAllCores(benchmark::State& state) { CountOnce(state, 10, AllCores(), 108454); }
 void TwelveDigitsOneThread(benchmark::State& state) { CountOnce(state, 12, 1, 4390670); }
 void TwelveDigitsAllCores(benchmark::State& state) { CountOnce(state, 12, AllCores(), 4390670); }
-void FourteenDigitsAllCores(benchmark::State& state) { CountOnce(state, 14, AllCores(), 208423682); }
+void FourteenDigitsAllCores(benchmark::State& state) {
+  CountOnce(state, 14, AllCores(), 208423682);
+}
 void FourteenDigitsOneThread(benchmark::State& state) { CountOnce(state, 14, 1, 208423682); }
 
 // Sixteen first fangs of one residue modulo 10^4, spread over the fangs, each against all its
@@ -61,7 +63,8 @@ void ScanLoop(benchmark::State& state, LowGroupScan::Kernel kernel, int digits) 
   std::uint64_t candidates = 0, matches = 0;
   for (auto _ : state) {
     for (int k = 0; k < 16; ++k) {
-      const std::uint64_t near = fangs.min + (fangs.max - fangs.min) / 16 * static_cast<std::uint64_t>(k);
+      const std::uint64_t near =
+          fangs.min + (fangs.max - fangs.min) / 16 * static_cast<std::uint64_t>(k);
       const std::uint64_t a = near - near % kGroup + kResidue;
       const BRange range = RangeOfSecondFang(a, low, high, fangs.max);
       matches += scan.Matches(a, range.start, range.count).size();
@@ -87,25 +90,51 @@ int main(int argc, char** argv) {
     }
   }
   argc = kept;
-  benchmark::RegisterBenchmark("PlainEightDigits", PlainEightDigits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-  benchmark::RegisterBenchmark("FastEightDigits", FastEightDigits)->Unit(benchmark::kMillisecond)->UseRealTime();
-  const std::pair<const char*, LowGroupScan::Kernel> loops[] = {{"Avx512", LowGroupScan::Kernel::kAvx512},
-                                                                {"CarryFlag", LowGroupScan::Kernel::kFlags},
-                                                                {"PortableCarry", LowGroupScan::Kernel::kPortable}};
+  benchmark::RegisterBenchmark("PlainEightDigits", PlainEightDigits)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("FastEightDigits", FastEightDigits)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  const std::pair<const char*, LowGroupScan::Kernel> loops[] = {
+      {"Avx512", LowGroupScan::Kernel::kAvx512},
+      {"CarryFlag", LowGroupScan::Kernel::kFlags},
+      {"PortableCarry", LowGroupScan::Kernel::kPortable}};
   for (const int digits : {12, 14}) {
     for (const auto& [name, kernel] : loops) {
-      const std::string title = "ScanLoop/" + std::string(name) + "/" + std::to_string(digits) + "Digits";
-      benchmark::RegisterBenchmark(title.c_str(), [kernel, digits](benchmark::State& state) { ScanLoop(state, kernel, digits); })
-          ->Unit(benchmark::kMillisecond);
+      const std::string title =
+          "ScanLoop/" + std::string(name) + "/" + std::to_string(digits) + "Digits";
+      benchmark::RegisterBenchmark(title.c_str(), [kernel, digits](benchmark::State& state) {
+        ScanLoop(state, kernel, digits);
+      })->Unit(benchmark::kMillisecond);
     }
   }
-  benchmark::RegisterBenchmark("TenDigitsOneThread", TenDigitsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-  benchmark::RegisterBenchmark("TenDigitsAllCores", TenDigitsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-  benchmark::RegisterBenchmark("TwelveDigitsOneThread", TwelveDigitsOneThread)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-  benchmark::RegisterBenchmark("TwelveDigitsAllCores", TwelveDigitsAllCores)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+  benchmark::RegisterBenchmark("TenDigitsOneThread", TenDigitsOneThread)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("TenDigitsAllCores", TenDigitsAllCores)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(5);
+  benchmark::RegisterBenchmark("TwelveDigitsOneThread", TwelveDigitsOneThread)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("TwelveDigitsAllCores", TwelveDigitsAllCores)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
   if (with14) {
-    benchmark::RegisterBenchmark("FourteenDigitsAllCores", FourteenDigitsAllCores)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-    benchmark::RegisterBenchmark("FourteenDigitsOneThread", FourteenDigitsOneThread)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark("FourteenDigitsAllCores", FourteenDigitsAllCores)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("FourteenDigitsOneThread", FourteenDigitsOneThread)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

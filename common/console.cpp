@@ -63,7 +63,8 @@ void Console::EndProgram(int status) { throw ProgramEnd{status, {}}; }
 
 void Console::RuntimeError(int code, const std::string& place) {
   const std::string message = RuntimeErrorText(code, place);
-  if (display_.graphicsMode) display_.graphicsMode = false;  // the message belongs on the text screen
+  if (display_.graphicsMode)
+    display_.graphicsMode = false;  // the message belongs on the text screen
   if (display_.text.cursorColumn != 1) NewLine();
   for (char c : message) PutChar(c);
   NewLine();
@@ -72,10 +73,8 @@ void Console::RuntimeError(int code, const std::string& place) {
 
 void Console::Accept(Key key) {
   switch (key.kind) {
-    case Key::Kind::Break:
-      CtrlBreak();
-    case Key::Kind::End:
-      EndProgram(key.code);
+    case Key::Kind::Break: CtrlBreak();
+    case Key::Kind::End: EndProgram(key.code);
     case Key::Kind::Extended:
       queue_[(queueHead_ + queueCount_++) % queue_.size()] = 0;
       queue_[(queueHead_ + queueCount_++) % queue_.size()] = key.code;

@@ -4,16 +4,16 @@ namespace vampires {
 
 // The exit statuses of the programs, in one place. A run-time error ends the program with its
 // error code instead (see RuntimeError), a signal that ends it with 128 + the signal.
-inline constexpr int kStatusOk = 0;             // after the credits screen
-inline constexpr int kStatusNoTerminal = 1;     // standard input or output is not a terminal
-inline constexpr int kStatusTerminalLost = 1;   // the terminal went away under the program
-inline constexpr int kStatusInternalError = 1;  // a fault of the program itself
-inline constexpr int kStatusOutputFailed = 1;   // --help or --version could not be written
-inline constexpr int kStatusGraphicsNotOpen = 1;  // drawing before graphics mode was entered
-inline constexpr int kStatusUsage = 2;          // a bad command line
-inline constexpr int kStatusKeysRanOut = 3;     // a key script ended while the program waited
+inline constexpr int kStatusOk = 0;                 // after the credits screen
+inline constexpr int kStatusNoTerminal = 1;         // standard input or output is not a terminal
+inline constexpr int kStatusTerminalLost = 1;       // the terminal went away under the program
+inline constexpr int kStatusInternalError = 1;      // a fault of the program itself
+inline constexpr int kStatusOutputFailed = 1;       // --help or --version could not be written
+inline constexpr int kStatusGraphicsNotOpen = 1;    // drawing before graphics mode was entered
+inline constexpr int kStatusUsage = 2;              // a bad command line
+inline constexpr int kStatusKeysRanOut = 3;         // a key script ended while the program waited
 inline constexpr int kStatusScreenNotWritten = 74;  // --screens: a screen could not be written
                                                     // (EX_IOERR of sysexits.h)
-inline constexpr int kStatusBreak = 255;        // Ctrl-Break (Ctrl-C)
+inline constexpr int kStatusBreak = 255;            // Ctrl-Break (Ctrl-C)
 
 }  // namespace vampires

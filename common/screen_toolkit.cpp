@@ -14,10 +14,8 @@ void WriteLine(Console& con, int column, int row, std::string_view text) {
 }
 
 void SwitchCursor(Console& con, char sign) {
-  if (sign == '+')
-    con.SetCursorShape(6, 7);
-  else
-    con.SetCursorShape(255, 0);
+  if (sign == '+') con.SetCursorShape(6, 7);
+  else con.SetCursorShape(255, 0);
 }
 
 void DrawShadowBox(Console& con, int16_t top, int16_t left, int16_t width, int16_t height,

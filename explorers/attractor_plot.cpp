@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/pc_colours.hpp"
-#include "explorers/missing_file_message.hpp"
 #include "common/read_integer.hpp"
+#include "explorers/missing_file_message.hpp"
 
 namespace vampires {
 namespace {
@@ -23,7 +23,8 @@ constexpr int kPointColour = kYellow;
 inline double RoundedTo40Bits(double v) {
   constexpr uint64_t kDropped = (uint64_t{1} << 13) - 1;
   constexpr uint64_t kSign = uint64_t{1} << 63;
-  // memcpy rather than std::bit_cast: the same code, and it builds with libraries that lack bit_cast.
+  // memcpy rather than std::bit_cast: the same code, and it builds with libraries that lack
+  // bit_cast.
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   const uint64_t magnitude = ((bits & ~kSign) + (uint64_t{1} << 12)) & ~kDropped;
@@ -53,13 +54,30 @@ struct PlotLayout {
   const char* countCaption;  // none when null
 };
 
-constexpr PlotLayout kLayout6 = {1000,   {"1000", "750", "500", "250"}, {"250", "500", "750"},
-                                 "1000", 595,  350, "6 Digit Numbers", nullptr};
-constexpr PlotLayout kLayout8 = {10000,   {"10000", "7500", "5000", "2500"}, {"2500", "5000", "7500"},
-                                 "10000", 595,   350, "8 Digit Numbers", nullptr};
-constexpr PlotLayout kLayout10 = {100000,   {"100000", "75000", "50000", "25000"},
+constexpr PlotLayout kLayout6 = {1000,
+                                 {"1000", "750", "500", "250"},
+                                 {"250", "500", "750"},
+                                 "1000",
+                                 595,
+                                 350,
+                                 "6 Digit Numbers",
+                                 nullptr};
+constexpr PlotLayout kLayout8 = {10000,
+                                 {"10000", "7500", "5000", "2500"},
+                                 {"2500", "5000", "7500"},
+                                 "10000",
+                                 595,
+                                 350,
+                                 "8 Digit Numbers",
+                                 nullptr};
+constexpr PlotLayout kLayout10 = {100000,
+                                  {"100000", "75000", "50000", "25000"},
                                   {"25000", "50000", "75000"},
-                                  "100000", 592,    355, "10 Digit Numbers", "(108,625 points)"};
+                                  "100000",
+                                  592,
+                                  355,
+                                  "10 Digit Numbers",
+                                  "(108,625 points)"};
 
 // Detects and opens graphics, then draws the axes and their labels.
 void DrawFrame(Graphics& graphics, const PlotLayout& layout) {
@@ -79,7 +97,7 @@ void DrawFrame(Graphics& graphics, const PlotLayout& layout) {
 }
 
 [[noreturn, gnu::cold, gnu::noinline]] void PointOutOfRange(Console& con, int32_t a, int32_t b,
-                                                           long pairNumber) {
+                                                            long pairNumber) {
   con.RuntimeError(kErrorRange, "plotting fang pair " + std::to_string(pairNumber) + " (" +
                                     std::to_string(a) + ", " + std::to_string(b) + ")");
 }

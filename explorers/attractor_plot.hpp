@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "common/console.hpp"
-#include "explorers/fang_pair_files.hpp"
 #include "common/graphics.hpp"
 #include "common/text_file.hpp"
+#include "explorers/fang_pair_files.hpp"
 
 namespace vampires {
 

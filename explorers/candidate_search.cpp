@@ -2,8 +2,8 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -194,7 +194,6 @@ class CandidateList {
   int column_ = 1;
 };
 
-
 void WriteMarkerFile(Console& con) {
   TextFile marker(con, "end.txt");
   marker.CreateForWriting();
@@ -232,10 +231,8 @@ void RunSearch(Console& con, const SearchSettings& settings) {
     }
   }
 
-  if (settings.ending == SearchEnding::ClosingMessage)
-    ShowClosingMessage(con);
-  else
-    WriteMarkerFile(con);
+  if (settings.ending == SearchEnding::ClosingMessage) ShowClosingMessage(con);
+  else WriteMarkerFile(con);
 }
 
 }  // namespace
@@ -258,10 +255,8 @@ void ShowClosingMessage(Console& con) {
 }
 
 void SearchCandidates(Console& con, const SearchSettings& settings) {
-  if (settings.fangDigits == 3)
-    RunSearch<3>(con, settings);
-  else
-    RunSearch<4>(con, settings);
+  if (settings.fangDigits == 3) RunSearch<3>(con, settings);
+  else RunSearch<4>(con, settings);
 }
 
 }  // namespace vampires

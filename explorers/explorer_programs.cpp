@@ -7,7 +7,6 @@
 
 namespace vampires {
 
-
 const ProgramInfo kExplore6Info = {
     "explore6",
     "Searches every pair of three-digit fangs for six-digit vampire candidates, and plots the\n"

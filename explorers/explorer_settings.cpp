@@ -5,21 +5,13 @@
 namespace vampires {
 
 const ExplorerSettings kExplore6Shell = {
-    "Quorvane",
-    25,
-    {"Search for Six Digit Vampires.", "Plot Graph - the Tallomere.", "Quit"},
-    'S',
-    43,
-    kMakerCredits,
+    "Quorvane", 25, {"Search for Six Digit Vampires.", "Plot Graph - the Tallomere.", "Quit"},
+    'S',        43, kMakerCredits,
 };
 
 const ExplorerSettings kExplore8Shell = {
-    "Quorvane",
-    25,
-    {"Search for Eight Digit Vampires.", "Plot Graph - the Tallomere.", "Quit"},
-    'S',
-    43,
-    kMakerCredits,
+    "Quorvane", 25, {"Search for Eight Digit Vampires.", "Plot Graph - the Tallomere.", "Quit"},
+    'S',        43, kMakerCredits,
 };
 
 const ExplorerSettings kExplore10Shell = {

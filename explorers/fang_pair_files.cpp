@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "explorers/missing_file_message.hpp"
 #include "common/read_integer.hpp"
+#include "explorers/missing_file_message.hpp"
 
 namespace vampires {
 namespace {

@@ -5,17 +5,15 @@
 #include <string_view>
 
 #include "common/pc_colours.hpp"
-#include "longmul/credits_screen.hpp"
 #include "common/screen_toolkit.hpp"
+#include "longmul/credits_screen.hpp"
 
 namespace vampires {
 
 namespace {
 // The label, 18 full stops to type over, and blanks to column 51.
-constexpr std::string_view kNum1Placeholder =
-    "Num1 : ..................                         ";
-constexpr std::string_view kNum2Placeholder =
-    "Num2 : ..................                         ";
+constexpr std::string_view kNum1Placeholder = "Num1 : ..................                         ";
+constexpr std::string_view kNum2Placeholder = "Num2 : ..................                         ";
 static_assert(kNum1Placeholder.size() == 50 && kNum2Placeholder.size() == 50);
 
 constexpr std::size_t kEntryLength = 50;  // of a typed line, only this much is taken

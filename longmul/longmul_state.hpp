@@ -14,7 +14,8 @@ struct LongmulState {
   std::string Dashes18;  // rebuilt by every entry screen
   std::string Dashes36;  // drawn above the product in every cycle
   // One-character texts at positions 1 to 36 (slot 0 unused). FangText holds the digits of Num1
-  // then Num2; ProductText those of Product, replaced by '+' as the digit-marking test matches them.
+  // then Num2; ProductText those of Product, replaced by '+' as the digit-marking test matches
+  // them.
   std::array<char, 37> FangText{};
   std::array<char, 37> ProductText{};
   int16_t VampireCount = 0;

@@ -1,10 +1,10 @@
 #include "longmul/run_loop.hpp"
 
+#include "common/key.hpp"
+#include "common/screen_toolkit.hpp"
 #include "longmul/credits_screen.hpp"
 #include "longmul/cycle_display.hpp"
 #include "longmul/entry_screen.hpp"
-#include "common/key.hpp"
-#include "common/screen_toolkit.hpp"
 #include "longmul/vampire_test.hpp"
 
 namespace vampires {

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/console.hpp"
-#include "longmul/longmul_state.hpp"
 #include "common/program_info.hpp"
+#include "longmul/longmul_state.hpp"
 
 namespace vampires {
 

@@ -14,12 +14,23 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 17> kNamedKeys = {{
-    {"Esc", Key::Char(27)},          {"Enter", Key::Char(13)},       {"BS", Key::Char(8)},
-    {"Tab", Key::Char(9)},           {"Up", Key::Scan(scan::kUp)},   {"Down", Key::Scan(scan::kDown)},
-    {"Left", Key::Scan(scan::kLeft)}, {"Right", Key::Scan(scan::kRight)},
-    {"Home", Key::Scan(scan::kHome)}, {"End", Key::Scan(scan::kEnd)}, {"PgUp", Key::Scan(scan::kPgUp)},
-    {"PgDn", Key::Scan(scan::kPgDn)}, {"Ins", Key::Scan(scan::kIns)}, {"Del", Key::Scan(scan::kDel)},
-    {"Break", Key::CtrlBreak()},     {"lt", Key::Char('<')},         {"Space", Key::Char(' ')},
+    {"Esc", Key::Char(27)},
+    {"Enter", Key::Char(13)},
+    {"BS", Key::Char(8)},
+    {"Tab", Key::Char(9)},
+    {"Up", Key::Scan(scan::kUp)},
+    {"Down", Key::Scan(scan::kDown)},
+    {"Left", Key::Scan(scan::kLeft)},
+    {"Right", Key::Scan(scan::kRight)},
+    {"Home", Key::Scan(scan::kHome)},
+    {"End", Key::Scan(scan::kEnd)},
+    {"PgUp", Key::Scan(scan::kPgUp)},
+    {"PgDn", Key::Scan(scan::kPgDn)},
+    {"Ins", Key::Scan(scan::kIns)},
+    {"Del", Key::Scan(scan::kDel)},
+    {"Break", Key::CtrlBreak()},
+    {"lt", Key::Char('<')},
+    {"Space", Key::Char(' ')},
 }};
 
 std::optional<Key> LookUpName(std::string_view name) {
@@ -39,7 +50,8 @@ std::optional<Key> LookUpName(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error) {
+std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
+                                                       std::string& error) {
   std::vector<ScriptedKey> keys;
   std::optional<int> pendingAfter;
   for (std::size_t i = 0; i < script.size();) {
@@ -50,7 +62,8 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, 
                 " at position " + std::to_string(i + 1) + " is not printable; name it, as <Enter>";
         return std::nullopt;
       }
-      keys.push_back({Key::Char(static_cast<uint8_t>(c)), std::exchange(pendingAfter, std::nullopt)});
+      keys.push_back(
+          {Key::Char(static_cast<uint8_t>(c)), std::exchange(pendingAfter, std::nullopt)});
       ++i;
       continue;
     }
@@ -67,7 +80,8 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, 
       const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), polls);
       // Digits only: from_chars would take "-0" as well.
       const bool digitsOnly = !digits.empty() && digits[0] >= '0' && digits[0] <= '9';
-      if (!digitsOnly || ec != std::errc() || end != digits.data() + digits.size() || pendingAfter) {
+      if (!digitsOnly || ec != std::errc() || end != digits.data() + digits.size() ||
+          pendingAfter) {
         error = "key script: <" + std::string(name) + "> needs one count of polls, 0 or more, " +
                 "before a key";
         return std::nullopt;

@@ -60,10 +60,8 @@ int Cp437FromCodePoint(char32_t codePoint) {
     for (int byte = 0x80; byte < 0x100; ++byte) {
       const std::string_view utf8 = kGlyphs[byte];
       char32_t cp = 0;
-      if (utf8.size() == 2)
-        cp = ((utf8[0] & 0x1F) << 6) | (utf8[1] & 0x3F);
-      else
-        cp = ((utf8[0] & 0x0F) << 12) | ((utf8[1] & 0x3F) << 6) | (utf8[2] & 0x3F);
+      if (utf8.size() == 2) cp = ((utf8[0] & 0x1F) << 6) | (utf8[1] & 0x3F);
+      else cp = ((utf8[0] & 0x0F) << 12) | ((utf8[1] & 0x3F) << 6) | (utf8[2] & 0x3F);
       entries[byte - 0x80] = {cp, static_cast<uint8_t>(byte)};
     }
     return entries;

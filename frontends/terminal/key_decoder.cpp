@@ -42,16 +42,24 @@ std::optional<uint8_t> ScanForFinal(char final) {
 // ESC [ n ~ : the editing keys and the function keys by number.
 std::optional<uint8_t> ScanForTilde(int number) {
   switch (number) {
-    case 1: case 7: return scan::kHome;  // 7 and 8: rxvt
+    case 1:
+    case 7: return scan::kHome;  // 7 and 8: rxvt
     case 2: return scan::kIns;
     case 3: return scan::kDel;
-    case 4: case 8: return scan::kEnd;
+    case 4:
+    case 8: return scan::kEnd;
     case 5: return scan::kPgUp;
     case 6: return scan::kPgDn;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<uint8_t>(scan::kF1 + number - 11);
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<uint8_t>(scan::kF1 + 5 + number - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<uint8_t>(scan::kF1 + number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<uint8_t>(scan::kF1 + 5 + number - 17);
     default: return std::nullopt;
   }
 }
@@ -119,20 +127,13 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::vector<Key>& keys) {
   if (byte >= 0x80) return DecodeUtf8(keys);
   Consume(1);
   switch (byte) {
-    case 0:
-      return Step::Done;  // Ctrl-Space: no key of the PC's
+    case 0: return Step::Done;  // Ctrl-Space: no key of the PC's
     case 3:
       keys.push_back(Key::CtrlBreak());  // only arrives when the terminal does not raise SIGINT
       return Step::Done;
-    case 10:
-      keys.push_back(Key::Char(13));
-      return Step::Done;
-    case 127:
-      keys.push_back(Key::Char(8));
-      return Step::Done;
-    default:
-      keys.push_back(Key::Char(byte));
-      return Step::Done;
+    case 10: keys.push_back(Key::Char(13)); return Step::Done;
+    case 127: keys.push_back(Key::Char(8)); return Step::Done;
+    default: keys.push_back(Key::Char(byte)); return Step::Done;
   }
 }
 
@@ -140,8 +141,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::vector<Key>& keys) {
   if (pending_.size() < 2) return Step::NeedMore;
   const char second = pending_[1];
   switch (second) {
-    case '[':
-      return DecodeCsi(keys);
+    case '[': return DecodeCsi(keys);
     case 'O': {
       if (pending_.size() < 3) return Step::NeedMore;
       const char final = pending_[2];
@@ -159,7 +159,11 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::vector<Key>& keys) {
       }
       return Step::Done;
     }
-    case 'P': case ']': case '_': case '^': case 'X': {
+    case 'P':
+    case ']':
+    case '_':
+    case '^':
+    case 'X': {
       // A string up to ST (ESC \) or BEL: a terminal's reply, never a key.
       const std::size_t scanned = std::min(pending_.size(), kMaxString);
       for (std::size_t i = 2; i < scanned; ++i) {
@@ -194,7 +198,8 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::vector<Key>& keys) {
     if (pending_.size() < 4) return Step::NeedMore;
     const char letter = pending_[3];
     Consume(4);
-    if (letter >= 'A' && letter <= 'E') keys.push_back(Key::Scan(static_cast<uint8_t>(scan::kF1 + letter - 'A')));
+    if (letter >= 'A' && letter <= 'E')
+      keys.push_back(Key::Scan(static_cast<uint8_t>(scan::kF1 + letter - 'A')));
     return Step::Done;
   }
   std::size_t i = 2;

@@ -73,11 +73,10 @@ void CanvasRenderer::DrawText(const TextScreen& text, BlinkPhase phase, bool eve
               black);
   }
   // The cursor's cells, old and new, are drawn again whenever anything about the cursor changed.
-  const bool cursorChanged = text.cursorColumn != drawnText_.cursorColumn ||
-                             text.cursorRow != drawnText_.cursorRow ||
-                             text.cursorStart != drawnText_.cursorStart ||
-                             text.cursorEnd != drawnText_.cursorEnd ||
-                             phase.cursorShown != drawnPhase_.cursorShown;
+  const bool cursorChanged =
+      text.cursorColumn != drawnText_.cursorColumn || text.cursorRow != drawnText_.cursorRow ||
+      text.cursorStart != drawnText_.cursorStart || text.cursorEnd != drawnText_.cursorEnd ||
+      phase.cursorShown != drawnPhase_.cursorShown;
   const bool blinkTurned = phase.cellsShown != drawnPhase_.cellsShown;
   auto isCursorCell = [](const TextScreen& s, int column, int row) {
     return column == s.cursorColumn && row == s.cursorRow;
@@ -87,22 +86,19 @@ void CanvasRenderer::DrawText(const TextScreen& text, BlinkPhase phase, bool eve
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell cell = text.At(column, row);
-      const bool redraw = everyCell || cell != drawnText_.At(column, row) ||
-                          (blinkTurned && Blinks(cell.attr)) ||
-                          (cursorChanged && (isCursorCell(text, column, row) ||
-                                             isCursorCell(drawnText_, column, row)));
+      const bool redraw =
+          everyCell || cell != drawnText_.At(column, row) || (blinkTurned && Blinks(cell.attr)) ||
+          (cursorChanged &&
+           (isCursorCell(text, column, row) || isCursorCell(drawnText_, column, row)));
       if (!redraw) continue;
       DrawCell(text, column, row, phase);
       firstRow = std::min(firstRow, row);
       lastRow = std::max(lastRow, row);
     }
   }
-  if (everyCell)
-    dirty_ = {0, kCanvasHeight};
-  else if (lastRow == 0)
-    dirty_ = {0, 0};
-  else
-    dirty_ = {kTextTop + (firstRow - 1) * kCellHeight, (lastRow - firstRow + 1) * kCellHeight};
+  if (everyCell) dirty_ = {0, kCanvasHeight};
+  else if (lastRow == 0) dirty_ = {0, 0};
+  else dirty_ = {kTextTop + (firstRow - 1) * kCellHeight, (lastRow - firstRow + 1) * kCellHeight};
 }
 
 void CanvasRenderer::DrawCell(const TextScreen& text, int column, int row, BlinkPhase phase) {

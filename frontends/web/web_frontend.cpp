@@ -9,14 +9,12 @@
 namespace vampires {
 
 // The page's side (web/site/js/program_page.js provides Module.webHost).
-EM_JS(void, WebHostPresent, (const uint32_t* pixels, int firstRow, int rowCount), {
-  Module.webHost.present(pixels, firstRow, rowCount);
-});
+EM_JS(void, WebHostPresent, (const uint32_t* pixels, int firstRow, int rowCount),
+      { Module.webHost.present(pixels, firstRow, rowCount); });
 EM_JS(int, WebHostTakeKey, (), { return Module.webHost.takeKey(); });
 EM_JS(void, WebHostReadBegins, (), { Module.webHost.readBegins(); });
-EM_ASYNC_JS(void, WebHostWaitForKey, (double timeoutMs), {
-  await Module.webHost.waitForKey(timeoutMs);
-});
+EM_ASYNC_JS(void, WebHostWaitForKey, (double timeoutMs),
+            { await Module.webHost.waitForKey(timeoutMs); });
 EM_ASYNC_JS(void, WebHostNextTask, (), { await Module.webHost.nextTask(); });
 
 namespace {
@@ -31,14 +29,10 @@ constexpr long kMaxPollsPerClockRead = 1L << 20;
 std::optional<Key> DecodePageKey(int encoded) {
   const auto code = static_cast<uint8_t>(encoded & 0xFF);
   switch (encoded >> 8) {
-    case 0:
-      return Key::Char(code);
-    case 1:
-      return Key::Scan(code);
-    case 2:
-      return Key::CtrlBreak();
-    default:
-      return std::nullopt;
+    case 0: return Key::Char(code);
+    case 1: return Key::Scan(code);
+    case 2: return Key::CtrlBreak();
+    default: return std::nullopt;
   }
 }
 
@@ -97,10 +91,8 @@ std::optional<Key> WebFrontend::PollAtFullPace(const Display& display) {
   if (--pollsUntilClockRead_ > 0) return std::nullopt;
   const double now = emscripten_get_now();
   const double elapsed = now - lastClockRead_;
-  if (elapsed < 0.5)
-    pollsPerClockRead_ = std::min(pollsPerClockRead_ * 2, kMaxPollsPerClockRead);
-  else if (elapsed > 2.0)
-    pollsPerClockRead_ = std::max(pollsPerClockRead_ / 2, 1L);
+  if (elapsed < 0.5) pollsPerClockRead_ = std::min(pollsPerClockRead_ * 2, kMaxPollsPerClockRead);
+  else if (elapsed > 2.0) pollsPerClockRead_ = std::max(pollsPerClockRead_ / 2, 1L);
   pollsUntilClockRead_ = pollsPerClockRead_;
   lastClockRead_ = now;
   if (now - lastFrame_ < kFrameMs) return std::nullopt;
@@ -116,12 +108,9 @@ std::optional<Key> WebFrontend::PollAtPace(const Display& display) {
   const auto now = PollPacer::Clock::now();
   const PollPacer::Turn turn = pacer_.At(now);
   if (turn.presentFrame) Present(display);
-  if (turn.holdUntil > now)
-    WebHostWaitForKey(MsUntil(turn.holdUntil, now));
-  else if (turn.presentFrame)
-    WebHostNextTask();
-  else
-    return std::nullopt;
+  if (turn.holdUntil > now) WebHostWaitForKey(MsUntil(turn.holdUntil, now));
+  else if (turn.presentFrame) WebHostNextTask();
+  else return std::nullopt;
   TakePageKeys();
   return NextKey();
 }

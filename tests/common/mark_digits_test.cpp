@@ -28,8 +28,8 @@ struct Case {
 TEST(MarkDigits, AgreesWithADigitCountOnATableOfCases) {
   const std::vector<Case> cases = {
       // m = 6
-      {"135801", "108135", true},   // the worked example: 135 x 801
-      {"210600", "126000", true},   // both fangs end in 0: still a rearrangement
+      {"135801", "108135", true},  // the worked example: 135 x 801
+      {"210600", "126000", true},  // both fangs end in 0: still a rearrangement
       {"204615", "125460", true},
       {"246510", "125460", true},
       {"100100", "010000", false},  // equal sums of digits, other digits

@@ -44,11 +44,20 @@ TEST(ReadIntegerTest, ReadsSignedNumbersBetweenAnySeparators) {
       {"32-bit limits", "2147483647\n-2147483648\n", {2147483647, -2147483647 - 1}, -1},
       {"leading zeros", "007 -0010\n", {7, -10}, -1},
       {"every control character separates",
-       "\x01" "5\t\r\n\x0b\x0c 6"s + '\0' + "7\x1f" "8 \x19\x1b"s,
-       {5, 6, 7, 8}, -1},
+       "\x01"
+       "5\t\r\n\x0b\x0c 6"s +
+           '\0' +
+           "7\x1f"
+           "8 \x19\x1b"s,
+       {5, 6, 7, 8},
+       -1},
       {"no separator after the last number", "4 5", {4, 5}, -1},
       {"pairs split over lines as they please", "1 2 3\n4\n\n\n5   6\n", {1, 2, 3, 4, 5, 6}, -1},
-      {"code 26 ends the data and stays unread", "8 9\x1a" "10 11\n", {8, 9}, 26},
+      {"code 26 ends the data and stays unread",
+       "8 9\x1a"
+       "10 11\n",
+       {8, 9},
+       26},
       {"code 26 right after a number", "12\x1a", {12}, 26},
       {"code 26 after the final line end", "1 2\r\n\x1a", {1, 2}, 26},
       {"empty file", "", {}, -1},
@@ -64,9 +73,9 @@ TEST(ReadIntegerTest, ReadsSignedNumbersBetweenAnySeparators) {
 }
 
 TEST(ReadIntegerTest, MalformedOrOversizedNumberIsRuntimeError106) {
-  const char* texts[] = {"12a",  "2147483648", "-2147483649", "99999999999999999999999",
-                         "+",    "-",          "1-2",         "0x10",
-                         "--1",  "\xff",       "1.5",         "1,000"};
+  const char* texts[] = {"12a", "2147483648", "-2147483649", "99999999999999999999999",
+                         "+",   "-",          "1-2",         "0x10",
+                         "--1", "\xff",       "1.5",         "1,000"};
   for (const char* text : texts) {
     ScopedWorkDir dir;
     dir.Write("numbers.txt", std::string("3 ") + text + " 4\n");

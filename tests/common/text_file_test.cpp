@@ -56,9 +56,21 @@ TEST(TextFile, ReadLineSplitsAtLineEndsAndStopsAtCode26) {
       {"empty lines", "\r\n\nx\r\n", 26, {"", "", "x"}},
       {"empty file", "", 26, {}},
       {"a lone CR is text", "a\rb\r\n", 26, {"a\rb"}},
-      {"code 26 ends the data", "ab\r\n\x1a" "cd\r\n", 26, {"ab"}},
-      {"code 26 inside a line", "ab\x1a" "cd\r\n", 26, {"ab"}},
-      {"code 26 first", "\x1a" "ab\r\n", 26, {}},
+      {"code 26 ends the data",
+       "ab\r\n\x1a"
+       "cd\r\n",
+       26,
+       {"ab"}},
+      {"code 26 inside a line",
+       "ab\x1a"
+       "cd\r\n",
+       26,
+       {"ab"}},
+      {"code 26 first",
+       "\x1a"
+       "ab\r\n",
+       26,
+       {}},
       {"long line cut, rest skipped", "abcdefgh\r\nxy\r\n", 3, {"abc", "xy"}},
       {"cut exactly before CR LF", "abc\r\nxy\r\n", 3, {"abc", "xy"}},
       {"CR LF split by the cut", "abcd\r\nxy", 4, {"abcd", "xy"}},
@@ -107,8 +119,8 @@ TEST(TextFile, AtEndOfDataSkipsNothingAndBytesCountLines) {
   EXPECT_EQ(file.NextByte(), '\n');
   EXPECT_EQ(file.line(), 2);
   EXPECT_TRUE(file.AtEndOfData());
-  EXPECT_TRUE(file.AtEndOfData());   // asking again consumes nothing
-  EXPECT_EQ(file.NextByte(), 26);    // the marker is still there to read
+  EXPECT_TRUE(file.AtEndOfData());  // asking again consumes nothing
+  EXPECT_EQ(file.NextByte(), 26);   // the marker is still there to read
   EXPECT_TRUE(file.AtEndOfData());
   EXPECT_EQ(file.PeekByte(), -1);
   EXPECT_EQ(file.NextByte(), -1);
@@ -174,19 +186,19 @@ TEST(TextFile, FailuresEndTheProgramWithTheirCodeAndPlace) {
   const std::vector<Case> cases = {
       {"missing file", [](Console& con) { TextFile(con, "none.txt").OpenForReading(); }, 2,
        "Runtime error 2 at none.txt (opening for reading)."},
-      {"missing folder",
-       [](Console& con) { TextFile(con, "in.txt/x.txt").OpenForReading(); }, 3, ""},
+      {"missing folder", [](Console& con) { TextFile(con, "in.txt/x.txt").OpenForReading(); }, 3,
+       ""},
       {"missing folder for writing",
        [](Console& con) { TextFile(con, "nodir/x.txt").CreateForWriting(); }, 2, ""},
       {"folder opened", [](Console& con) { TextFile(con, ".").OpenForReading(); }, 5, ""},
       {"folder created", [](Console& con) { TextFile(con, ".").CreateForWriting(); }, 5, ""},
       {"reading a closed file", [](Console& con) { TextFile(con, "in.txt").ReadLine(26); }, 103,
        "Runtime error 103 at in.txt (reading)."},
-      {"end test on a closed file",
-       [](Console& con) { TextFile(con, "in.txt").AtEndOfData(); }, 103, ""},
+      {"end test on a closed file", [](Console& con) { TextFile(con, "in.txt").AtEndOfData(); },
+       103, ""},
       {"closing a closed file", [](Console& con) { TextFile(con, "in.txt").Close(); }, 103, ""},
-      {"writing a closed file",
-       [](Console& con) { TextFile(con, "in.txt").WriteLine("x"); }, 103, ""},
+      {"writing a closed file", [](Console& con) { TextFile(con, "in.txt").WriteLine("x"); }, 103,
+       ""},
       {"writing a file opened for reading",
        [](Console& con) {
          TextFile file(con, "in.txt");
@@ -255,14 +267,14 @@ TEST(IoErrorCode, MapsCausesToRunTimeErrorCodes) {
     int code;
   };
   const Case cases[] = {
-      {ENOENT, false, 2},   {ENOTDIR, false, 3}, {ENAMETOOLONG, true, 3}, {EMFILE, false, 4},
-      {ENFILE, true, 4},    {EACCES, false, 5},  {EPERM, true, 5},        {EROFS, true, 5},
-      {EISDIR, false, 5},   {EIO, false, 100},   {EIO, true, 101},        {ENOSPC, true, 101},
-      {EDQUOT, true, 101},  {EFBIG, true, 101},
+      {ENOENT, false, 2},  {ENOTDIR, false, 3}, {ENAMETOOLONG, true, 3}, {EMFILE, false, 4},
+      {ENFILE, true, 4},   {EACCES, false, 5},  {EPERM, true, 5},        {EROFS, true, 5},
+      {EISDIR, false, 5},  {EIO, false, 100},   {EIO, true, 101},        {ENOSPC, true, 101},
+      {EDQUOT, true, 101}, {EFBIG, true, 101},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(IoErrorCode(c.err, c.writing), c.code) << "errno " << c.err << " writing "
-                                                     << c.writing;
+    EXPECT_EQ(IoErrorCode(c.err, c.writing), c.code)
+        << "errno " << c.err << " writing " << c.writing;
 }
 
 }  // namespace

@@ -58,12 +58,23 @@ TEST(PointArithmeticTest, KnownPositions) {
     int fang, divisor, scale;
     int64_t scaled;
   } cases[] = {
-      {135, 1000, 600, 81},     {801, 1000, 460, 368},   {100, 1000, 600, 60},
-      {999, 1000, 600, 599},    {100, 1000, 460, 46},    {999, 1000, 460, 460},
-      {375, 1000, 460, 173},    {525, 1000, 460, 241},   {1034, 10000, 600, 62},
-      {9851, 10000, 460, 453},  {1875, 10000, 600, 113}, {3750, 10000, 460, 173},
-      {99999, 100000, 600, 600}, {99999, 100000, 460, 460}, {0, 100000, 600, 0},
-      {-375, 1000, 460, -173},  {2147483647, 1000, 600, 1288490188},
+      {135, 1000, 600, 81},
+      {801, 1000, 460, 368},
+      {100, 1000, 600, 60},
+      {999, 1000, 600, 599},
+      {100, 1000, 460, 46},
+      {999, 1000, 460, 460},
+      {375, 1000, 460, 173},
+      {525, 1000, 460, 241},
+      {1034, 10000, 600, 62},
+      {9851, 10000, 460, 453},
+      {1875, 10000, 600, 113},
+      {3750, 10000, 460, 173},
+      {99999, 100000, 600, 600},
+      {99999, 100000, 460, 460},
+      {0, 100000, 600, 0},
+      {-375, 1000, 460, -173},
+      {2147483647, 1000, 600, 1288490188},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ScaledFang(c.fang, c.divisor, c.scale), c.scaled)
@@ -109,9 +120,9 @@ const Framebuffer& PlotOf(const testing::ScriptedResult& result) {
   return none;
 }
 
-std::vector<PlacedText> ExpectedTexts(std::vector<std::string> left, std::vector<std::string> bottom,
-                                      std::string last, int lastX, int captionX,
-                                      std::vector<std::string> captions) {
+std::vector<PlacedText> ExpectedTexts(std::vector<std::string> left,
+                                      std::vector<std::string> bottom, std::string last, int lastX,
+                                      int captionX, std::vector<std::string> captions) {
   std::vector<PlacedText> texts;
   const int leftY[4] = {5, 113, 227, 342};
   for (int i = 0; i < 4; ++i) texts.push_back({0, leftY[i], 15, left[i]});
@@ -149,8 +160,9 @@ TEST(Explore6PlotTest, PointsLabelsAndCaptions) {
   const auto result = RunScripted(RunExplore6, "PabcdQx");
   ASSERT_EQ(result.status, 0);
   const Framebuffer& fb = PlotOf(result);
-  EXPECT_EQ(PixelsOf(fb, 14), (std::set<Pixel>{{106, 92}, {85, 414}, {624, 0}, {325, 287},
-                                               {445, 219}, {165, 470}, {25, 230}}));
+  EXPECT_EQ(PixelsOf(fb, 14),
+            (std::set<Pixel>{
+                {106, 92}, {85, 414}, {624, 0}, {325, 287}, {445, 219}, {165, 470}, {25, 230}}));
   EXPECT_EQ(fb.At(352, 350), 15);  // captions are written over the points
   ExpectAxes(fb);
   EXPECT_EQ(fb.texts, ExpectedTexts({"1000", "750", "500", "250"}, {"250", "500", "750"}, "1000",
@@ -167,8 +179,8 @@ TEST(Explore8PlotTest, PointsAndAnEmptyTableDrawsOnlyTheFrame) {
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(PixelsOf(PlotOf(result), 14), (std::set<Pixel>{{87, 7}, {138, 287}}));
   EXPECT_EQ(PlotOf(result).texts,
-            ExpectedTexts({"10000", "7500", "5000", "2500"}, {"2500", "5000", "7500"}, "10000",
-                          595, 350, {"8 Digit Numbers"}));
+            ExpectedTexts({"10000", "7500", "5000", "2500"}, {"2500", "5000", "7500"}, "10000", 595,
+                          350, {"8 Digit Numbers"}));
 
   for (const char* content : {"", "\n"}) {
     dir.Write("vamp8gph.dat", content);
@@ -190,9 +202,9 @@ TEST(Explore10PlotTest, EveryPairOfTheFileAndNoPhantomPointFromTheFinalLineEnd) 
     EXPECT_EQ(PixelsOf(fb, 14), (std::set<Pixel>{{625, 0}, {325, 230}}));
     EXPECT_EQ(fb.At(25, 460), 15);
     ExpectAxes(fb);
-    EXPECT_EQ(fb.texts, ExpectedTexts({"100000", "75000", "50000", "25000"},
-                                      {"25000", "50000", "75000"}, "100000", 592, 355,
-                                      {"10 Digit Numbers", "(108,625 points)"}));
+    EXPECT_EQ(fb.texts,
+              ExpectedTexts({"100000", "75000", "50000", "25000"}, {"25000", "50000", "75000"},
+                            "100000", 592, 355, {"10 Digit Numbers", "(108,625 points)"}));
   }
   dir.Write("vamp10gh.txt", "0 0\n");
   EXPECT_EQ(PlotOf(RunScripted(RunExplore10, "PaQx")).At(25, 460), 14);

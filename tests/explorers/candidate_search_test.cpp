@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "explorers/explorer_programs.hpp"
 #include "common/mark_digits.hpp"
-#include "tests/support/scripted_run.hpp"
 #include "common/text_file.hpp"
-#include "tests/support/work_dir.hpp"
+#include "explorers/explorer_programs.hpp"
 #include "tests/support/screen_attributes.hpp"
+#include "tests/support/scripted_run.hpp"
+#include "tests/support/work_dir.hpp"
 
 namespace vampires {
 namespace {
 
 using testing::CellsAre;
 using testing::ConsoleFixture;
-using testing::RunScripted;
-using testing::ScopedWorkDir;
 using testing::kGreyOnBlue;
 using testing::kLightBlueOnBlue;
+using testing::RunScripted;
+using testing::ScopedWorkDir;
 
 struct Candidate {
   int32_t a, b, p;
@@ -131,8 +131,8 @@ TEST_F(Explore6Search, FillsThreePagesOf66And66And24) {
     SCOPED_TRACE("the 66th entry clears the page at once; the progress line stays away");
     StoppedRun run(kSearch6, all()[65].pair);
     ExpectWorkingScreen(run.screen(), kSearch6);
-    EXPECT_EQ(run.screen().RowText(1), std::string(kSearch6.header) +
-                                           std::string(80 - kSearch6.header.size(), ' '));
+    EXPECT_EQ(run.screen().RowText(1),
+              std::string(kSearch6.header) + std::string(80 - kSearch6.header.size(), ' '));
     ExpectPage(run.screen(), kSearch6, all(), 66, 65);  // nothing listed
   }
   {
@@ -178,8 +178,8 @@ TEST_F(Explore6Search, ListsEveryPairOfARepeatedProductAndFangsEndingInZero) {
     const int number = static_cast<int>(i) + 1;
     StoppedRun run(kSearch6, all()[i].pair);
     const Place place = PlaceOf(kSearch6, number);
-    EXPECT_TRUE(CellsAre(run.screen(), place.column, place.row, EntryText(number, all()[i]),
-                         kGreyOnBlue));
+    EXPECT_TRUE(
+        CellsAre(run.screen(), place.column, place.row, EntryText(number, all()[i]), kGreyOnBlue));
   }
 }
 
@@ -409,8 +409,8 @@ TEST(Explore8Search, AMarkerFileThatCannotBeWrittenIsARunTimeError) {
 TEST(Explore8Search, AReadOnlyFolderIsARunTimeError) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
   ScopedWorkDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const auto result = RunScripted([](Console& con) { SearchCandidates(con, ShortExplore8()); }, "");
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(result.status, IoErrorCode(EACCES, true));

@@ -8,19 +8,19 @@
 
 #include "explorers/attractor_plot.hpp"
 #include "explorers/explorer_programs.hpp"
+#include "tests/support/screen_attributes.hpp"
 #include "tests/support/scripted_run.hpp"
 #include "tests/support/work_dir.hpp"
-#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
 
 using testing::CellsAre;
 using testing::ConsoleFixture;
-using testing::RunScripted;
-using testing::ScopedWorkDir;
 using testing::kBlueOnGrey;
 using testing::kYellowOnGrey;
+using testing::RunScripted;
+using testing::ScopedWorkDir;
 
 // `count` pairs, pair k being (100 + k, 900 - k), one a line.
 std::string Pairs(int count, const char* lineEnd = "\n") {
@@ -37,7 +37,11 @@ std::string Entry(int k, int a, int b) {
 }
 
 // explore6: menu, P, three listing pages, the plot, back to the menu and out.
-testing::ScriptedResult RunExplore6Plot() { return RunScripted(RunExplore6, "Pabcd" "Qx"); }
+testing::ScriptedResult RunExplore6Plot() {
+  return RunScripted(RunExplore6,
+                     "Pabcd"
+                     "Qx");
+}
 
 TEST(SixDigitListingTest, ThreePagesOf57_57And34WithTheHeaderOnEach) {
   ScopedWorkDir dir;
@@ -60,8 +64,7 @@ TEST(SixDigitListingTest, ThreePagesOf57_57And34WithTheHeaderOnEach) {
       const int k = firstOnPage[page] + i;
       if (i < entries)
         EXPECT_TRUE(CellsAre(s, column, row, Entry(k, 100 + k, 900 - k), kBlueOnGrey));
-      else
-        EXPECT_TRUE(CellsAre(s, column, row, std::string(25, ' '), kBlueOnGrey));
+      else EXPECT_TRUE(CellsAre(s, column, row, std::string(25, ' '), kBlueOnGrey));
     }
   }
   EXPECT_TRUE(result.screens[4].graphics);

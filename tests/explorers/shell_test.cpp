@@ -6,29 +6,29 @@
 #include <string>
 
 #include "explorers/explorer_programs.hpp"
-#include "tests/support/scripted_run.hpp"
 #include "tests/support/screen_attributes.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {
 
 using testing::AttrsAre;
 using testing::CellsAre;
-using testing::RunScripted;
 using testing::kBlueOnBlack;
 using testing::kBlueOnBlue;
 using testing::kBlueOnGrey;
 using testing::kGreyOnBlue;
 using testing::kWhiteOnBlue;
 using testing::kWhiteOnGrey;
+using testing::RunScripted;
 
 // Checks the menu screen of `settings` cell by cell.
 void ExpectMenu(const TextScreen& s, const ExplorerSettings& settings) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const bool box = row >= 3 && row <= 7 && column >= 12 && column <= 66;
-      const bool shadow = (column == 67 && row >= 4 && row <= 7) ||
-                          (row == 8 && column >= 13 && column <= 67);
+      const bool shadow =
+          (column == 67 && row >= 4 && row <= 7) || (row == 8 && column >= 13 && column <= 67);
       const bool title = row == 5 && column >= 29 && column < 29 + 8;
       const int column0 = settings.entryColumn;
       int entry = -1;
@@ -131,11 +131,9 @@ TEST(Shell, KeysPickEntriesCaseInsensitively) {
     int first;
     int plot;
   } cases[] = {
-      {&kExplore6Shell, "SsPpQ<Enter>", 2, 2},
-      {&kExplore6Shell, "q<Enter>", 0, 0},
+      {&kExplore6Shell, "SsPpQ<Enter>", 2, 2},         {&kExplore6Shell, "q<Enter>", 0, 0},
       {&kExplore6Shell, "Dd<Enter> 7xQ<Enter>", 0, 0},  // other keys only redraw
-      {&kExplore8Shell, "sPQ<Enter>", 1, 1},
-      {&kExplore10Shell, "DdSsPQ<Enter>", 2, 1},
+      {&kExplore8Shell, "sPQ<Enter>", 1, 1},           {&kExplore10Shell, "DdSsPQ<Enter>", 2, 1},
       {&kExplore6Shell, "<Down>Q<Enter>", 0, 1},  // 0, then scan code 80: "P"
       {&kExplore6Shell, "<F1>Q<Enter>", 0, 0},    // 0, then 59: ";"
   };
@@ -183,11 +181,12 @@ TEST(Shell, EntriesStartOnTheMenuWithHiddenCursorAndColours1On7) {
   uint8_t attr = 0;
   RunScripted(
       [&](Console& con) {
-        RunExplorer(con, kExplore10Shell, {[&] {
-                                             seen = con.screen();
-                                             attr = con.TextAttr();
-                                           },
-                                           [] {}});
+        RunExplorer(con, kExplore10Shell,
+                    {[&] {
+                       seen = con.screen();
+                       attr = con.TextAttr();
+                     },
+                     [] {}});
       },
       "DQ<Enter>");
   ExpectMenu(seen, kExplore10Shell);

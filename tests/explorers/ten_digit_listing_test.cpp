@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "explorers/explorer_programs.hpp"
+#include "tests/support/screen_attributes.hpp"
 #include "tests/support/scripted_run.hpp"
 #include "tests/support/work_dir.hpp"
-#include "tests/support/screen_attributes.hpp"
 
 namespace vampires {
 namespace {
 
 using testing::CellsAre;
-using testing::RunScripted;
-using testing::ScopedWorkDir;
-using testing::ScriptedResult;
 using testing::kGreyOnBlue;
 using testing::kLightBlueOnBlue;
 using testing::kYellowOnGrey;
+using testing::RunScripted;
+using testing::ScopedWorkDir;
+using testing::ScriptedResult;
 
 constexpr char kFile[] = "vab10000.txt";
 constexpr char kHeader[] = " Display some 10 Digit vampire numbers : (1771 of 108,625 numbers)";
@@ -166,7 +166,8 @@ TEST(TenDigitListing, ShowsTheFirst26CharactersOfEachLine) {
   const ScriptedResult run = RunExplore10On("Dq");
   ASSERT_GE(run.screens.size(), 2u);
   const TextScreen& end = run.screens[1].text;
-  const std::vector<std::string> shown = {alphabet, alphabet, "", "  two  blanks ", alphabet, "last"};
+  const std::vector<std::string> shown = {alphabet,         alphabet, "",
+                                          "  two  blanks ", alphabet, "last"};
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const int row = 3 + static_cast<int>(i);
     const std::string entry = Entry(static_cast<int>(i) + 1, shown[i]);

@@ -33,8 +33,9 @@ TEST(GraphicsMeansTest, ChosenFromTheRepliesOrForced) {
       {"", "kitty", GraphicsMeans::Kitty},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ChooseGraphicsMeans(c.replies, c.forced ? ParseGraphicsMeans(c.forced) : std::nullopt),
-              c.means)
+    EXPECT_EQ(
+        ChooseGraphicsMeans(c.replies, c.forced ? ParseGraphicsMeans(c.forced) : std::nullopt),
+        c.means)
         << ::testing::PrintToString(c.replies) << " forced " << (c.forced ? c.forced : "-");
 
   EXPECT_EQ(ParseGraphicsMeans("vga"), std::nullopt) << "an unknown name is refused, not ignored";
@@ -78,20 +79,22 @@ TEST(GraphicsScaleTest, ImagePlacedCentredInWholeStepsOr4To3) {
       {{200, 60, 1600, 1200}, {1280, 960, 21, 7}},  // two whole steps
       {{200, 60, 2000, 1200}, {1280, 960, 37, 7}},
       {{80, 25, 2000, 300}, {384, 288, 33, 1}},
-      {{80, 25, 65535, 65535}, {5120, 3840, 38, 12}},  // never more than 8 steps
+      {{80, 25, 65535, 65535}, {5120, 3840, 38, 12}},           // never more than 8 steps
       {{200, 60, 1600, 1200, 1000, 1000}, {640, 480, 61, 19}},  // a sixel terminal's own limit
       {{200, 60, 1600, 1200, 600, 1000}, {600, 450, 64, 19}},
   };
   for (const auto& c : cases) {
     const ImagePlacement p = PlacePixelImage(c.geometry);
-    EXPECT_EQ(std::tuple(p.width, p.height, p.column, p.row),
-              std::tuple(c.placement.width, c.placement.height, c.placement.column, c.placement.row))
+    EXPECT_EQ(
+        std::tuple(p.width, p.height, p.column, p.row),
+        std::tuple(c.placement.width, c.placement.height, c.placement.column, c.placement.row))
         << c.geometry.columns << "x" << c.geometry.rows << " of " << c.geometry.pixelWidth << "x"
         << c.geometry.pixelHeight;
   }
   const TerminalGeometry huge = CappedGeometry({65535, 65535, 65535, 65535});
   EXPECT_EQ(std::tuple(huge.columns, huge.rows), std::tuple(640, 200)) << "8 x 80 x 25 cells";
-  EXPECT_EQ(std::tuple(huge.pixelWidth, huge.pixelHeight), std::tuple(640, 200)) << "as large cells";
+  EXPECT_EQ(std::tuple(huge.pixelWidth, huge.pixelHeight), std::tuple(640, 200))
+      << "as large cells";
 }
 
 TEST(GraphicsScaleTest, BytesBeyondTheSixteenColoursAreMaskedWhereTheFrameEnters) {
@@ -104,7 +107,8 @@ TEST(GraphicsScaleTest, BytesBeyondTheSixteenColoursAreMaskedWhereTheFrameEnters
   }
   EXPECT_EQ(ScaleFramebuffer(fb, 640, 480).At(0, 0), 15);
   EXPECT_EQ(ScaleFramebuffer(fb, 640, 480).At(1, 0), 14);
-  for (const GraphicsMeans means : {GraphicsMeans::Sixel, GraphicsMeans::Kitty, GraphicsMeans::Braille}) {
+  for (const GraphicsMeans means :
+       {GraphicsMeans::Sixel, GraphicsMeans::Kitty, GraphicsMeans::Braille}) {
     std::string out;
     EncodeGraphicsFrame(fb, means, TerminalGeometry{80, 25, 640, 500}, out);  // no fault here
     EXPECT_FALSE(out.empty());
@@ -122,7 +126,8 @@ TEST(GraphicsScaleTest, ReducingKeepsLonePointsAndEnlargingIsExact) {
   EXPECT_EQ(same.pixels, fb.pixels);
   const IndexedImage twice = ScaleFramebuffer(fb, 1280, 960);
   for (int y = 0; y < 960; y += 7)
-    for (int x = 0; x < 1280; x += 3) ASSERT_EQ(twice.At(x, y), fb.At(x / 2, y / 2)) << x << "," << y;
+    for (int x = 0; x < 1280; x += 3)
+      ASSERT_EQ(twice.At(x, y), fb.At(x / 2, y / 2)) << x << "," << y;
 }
 
 TEST(SixelTest, DecodesToTheFramebufferAndEndsWithoutAGraphicsNewline) {
@@ -208,7 +213,8 @@ TerminalCells Paint(std::string_view out, int columns, int rows) {
       } else if (out[end] == 'm') {
         // The foreground of "0;FG;40": the parameter after the reset.
         const std::size_t semicolon = body.find(';');
-        colour = semicolon == std::string::npos ? std::stoi(body) : std::stoi(body.substr(semicolon + 1));
+        colour = semicolon == std::string::npos ? std::stoi(body)
+                                                : std::stoi(body.substr(semicolon + 1));
       }
       i = end + 1;
       continue;

@@ -92,7 +92,8 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
   }
 
   ProgramOnPty::Setup setup{{program.string()}, dir.path(), {}, c.reply};
-  if (c.graphicsEnv != nullptr) setup.env.push_back(std::string("VAMPIRES_GRAPHICS=") + c.graphicsEnv);
+  if (c.graphicsEnv != nullptr)
+    setup.env.push_back(std::string("VAMPIRES_GRAPHICS=") + c.graphicsEnv);
   ProgramOnPty pty(setup);
   ASSERT_EQ(pty.Start(), "");
   ASSERT_TRUE(pty.WaitForText(kMenuText, 0)) << "no menu; the terminal saw:\n" << pty.output();

@@ -10,16 +10,16 @@ namespace {
 
 TEST(KeyScript, NamesAndCharacters) {
   std::string error;
-  const auto keys = ParseKeyScript("a<Esc><Enter><BS><Tab><lt>b<Up><Down><Left><Right><Home><End>"
-                                   "<PgUp><PgDn><Ins><Del><F1><F10><Ctrl-A><Ctrl-Z><Break>",
-                                   error);
+  const auto keys = ParseKeyScript(
+      "a<Esc><Enter><BS><Tab><lt>b<Up><Down><Left><Right><Home><End>"
+      "<PgUp><PgDn><Ins><Del><F1><F10><Ctrl-A><Ctrl-Z><Break>",
+      error);
   ASSERT_TRUE(keys) << error;
   const std::vector<Key> expected = {
-      Key::Char('a'),  Key::Char(27),   Key::Char(13),   Key::Char(8),    Key::Char(9),
-      Key::Char('<'),  Key::Char('b'),  Key::Scan(72),   Key::Scan(80),   Key::Scan(75),
-      Key::Scan(77),   Key::Scan(71),   Key::Scan(79),   Key::Scan(73),   Key::Scan(81),
-      Key::Scan(82),   Key::Scan(83),   Key::Scan(59),   Key::Scan(68),   Key::Char(1),
-      Key::Char(26),   Key::CtrlBreak(),
+      Key::Char('a'), Key::Char(27), Key::Char(13), Key::Char(8),     Key::Char(9),  Key::Char('<'),
+      Key::Char('b'), Key::Scan(72), Key::Scan(80), Key::Scan(75),    Key::Scan(77), Key::Scan(71),
+      Key::Scan(79),  Key::Scan(73), Key::Scan(81), Key::Scan(82),    Key::Scan(83), Key::Scan(59),
+      Key::Scan(68),  Key::Char(1),  Key::Char(26), Key::CtrlBreak(),
   };
   ASSERT_EQ(keys->size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -39,8 +39,9 @@ TEST(KeyScript, AfterBindsToTheNextKey) {
 }
 
 TEST(KeyScript, FaultsAreReported) {
-  for (const char* bad : {"<Escape>", "<F11>", "<F0>", "<Ctrl-1>", "abc<Esc", "<after>x",
-                          "<after -1>x", "<after -0>x", "<after +1>x", "<after 2>", "<after 1><after 2>x", "a\nb", "<>"}) {
+  for (const char* bad :
+       {"<Escape>", "<F11>", "<F0>", "<Ctrl-1>", "abc<Esc", "<after>x", "<after -1>x",
+        "<after -0>x", "<after +1>x", "<after 2>", "<after 1><after 2>x", "a\nb", "<>"}) {
     std::string error;
     EXPECT_FALSE(ParseKeyScript(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;

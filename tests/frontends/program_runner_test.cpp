@@ -41,9 +41,9 @@ TEST(ProgramRunner, HelpSaysWhereTheDataFilesAreLookedFor) {
     const char* program;
     const char* dataFiles;  // empty: none
   };
-  for (const Case& c : {Case{"explore6", "vamp6gph.dat"}, Case{"explore8", "vamp8gph.dat"},
-                        Case{"explore10", "vab10000.txt and vamp10gh.txt"},
-                        Case{"longmul18", ""}}) {
+  for (const Case& c :
+       {Case{"explore6", "vamp6gph.dat"}, Case{"explore8", "vamp8gph.dat"},
+        Case{"explore10", "vab10000.txt and vamp10gh.txt"}, Case{"longmul18", ""}}) {
     SCOPED_TRACE(c.program);
     const std::string help = RunProgram(c.program, "--help").out;
     if (*c.dataFiles == '\0') {
@@ -63,8 +63,8 @@ TEST(ProgramRunner, HelpSaysWhereTheDataFilesAreLookedFor) {
 }
 
 TEST(ProgramRunner, UsageErrorsExitWith2) {
-  for (const char* args : {"--bogus", "--keys", "--screens out", "--keys '<Nope>'",
-                           "--keys 'a<after 3>'", "extra"}) {
+  for (const char* args :
+       {"--bogus", "--keys", "--screens out", "--keys '<Nope>'", "--keys 'a<after 3>'", "extra"}) {
     const ProgramRun run = RunProgram("explore6", args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("explore6: "), std::string::npos) << args << ": " << run.err;
@@ -87,8 +87,8 @@ TEST(ProgramRunner, KeysRanOutSaysSoWithStatus3) {
 
 TEST(ProgramRunner, ScreensAreWrittenAtEachWaitAndAtTheEnd) {
   testing::ScopedWorkDir dir;
-  const std::string command = std::string(VAMPIRES_RUN_DIR) +
-                              "/explore6 --keys 'Q<Enter>' --screens shots </dev/null";
+  const std::string command =
+      std::string(VAMPIRES_RUN_DIR) + "/explore6 --keys 'Q<Enter>' --screens shots </dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* name : {"0001.txt", "0002.txt", "0003.txt"})
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / name)) << name;

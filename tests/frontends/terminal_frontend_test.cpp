@@ -11,9 +11,9 @@
 
 #include "common/display.hpp"
 #include "common/program_end.hpp"
-#include "tests/support/pty_terminal.hpp"
 #include "frontends/terminal/terminal_io.hpp"
 #include "frontends/terminal/terminal_session.hpp"
+#include "tests/support/pty_terminal.hpp"
 
 namespace vampires {
 namespace {
@@ -88,7 +88,8 @@ TEST_F(TerminalFrontendTest, TerminalModesAreTakenAndGivenBack) {
 
 TEST_F(TerminalFrontendTest, OneWritePerFrameAndNoneWhenNothingChanged) {
   Open();
-  for (int i = 0; i < kColumns * kRows; ++i) display_.text.cells[i] = Cell{char('A' + i % 26), uint8_t(i % 256)};
+  for (int i = 0; i < kColumns * kRows; ++i)
+    display_.text.cells[i] = Cell{char('A' + i % 26), uint8_t(i % 256)};
   const auto writes = [] { return TerminalCount().writes; };
 
   pty_->Type("a");
@@ -123,7 +124,8 @@ TEST_F(TerminalFrontendTest, PollingMakesNoSystemCallPerPollAndStillFindsKeys) {
   const TerminalCounters after = TerminalCount();
   EXPECT_LT((after.clockReads - before.clockReads) * 100, uint64_t(kPolls));
   EXPECT_LT((after.inputChecks - before.inputChecks) * 100, uint64_t(kPolls));
-  EXPECT_LE(after.writes - before.writes, 1u) << "the first frame at most; the screen never changed";
+  EXPECT_LE(after.writes - before.writes, 1u)
+      << "the first frame at most; the screen never changed";
 
   pty_->Type("k");
   std::optional<Key> key;

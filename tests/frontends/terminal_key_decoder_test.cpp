@@ -1,9 +1,9 @@
-#include "frontends/terminal/key_decoder.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "frontends/terminal/key_decoder.hpp"
 
 namespace vampires {
 namespace {
@@ -48,12 +48,16 @@ TEST(KeyDecoder, TableOfTerminalInput) {
       {"End forms", {"\x1b[4~\x1b[F\x1bOF\x1b[8~"}, {X(79), X(79), X(79), X(79)}},
       {"Ins Del PgUp PgDn", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}, {X(82), X(83), X(73), X(81)}},
       {"F1-F4 in SS3", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {X(59), X(60), X(61), X(62)}},
-      {"F1-F5 in CSI", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"},
+      {"F1-F5 in CSI",
+       {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"},
        {X(59), X(60), X(61), X(62), X(63)}},
-      {"F6-F10 in CSI", {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"},
+      {"F6-F10 in CSI",
+       {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"},
        {X(64), X(65), X(66), X(67), X(68)}},
       {"F1-F5 of the Linux console", {"\x1b[[A\x1b[[E"}, {X(59), X(63)}},
-      {"modifiers dropped", {"\x1b[1;5A\x1b[1;2P\x1b[3;5~\x1b[15;3~"}, {X(72), X(59), X(83), X(63)}},
+      {"modifiers dropped",
+       {"\x1b[1;5A\x1b[1;2P\x1b[3;5~\x1b[15;3~"},
+       {X(72), X(59), X(83), X(63)}},
       {"F11, F12 and unknown CSI ignored", {"\x1b[23~\x1b[24~\x1b[Z\x1b[Ix"}, {C('x')}},
       {"keypad Enter", {"\x1bOM"}, {C(13)}},
       {"a sequence split over reads", {"\x1b", "[", "2", "1~"}, {X(68)}},

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-#include <sstream>
 
 #include "tests/support/shell_command.hpp"
 #include "tests/support/tmux_pane.hpp"
@@ -38,7 +38,8 @@ TEST_F(TerminalPty, MenuInColoursArrowsTakenEscQuitsAndTheTerminalIsGivenBack) {
   TmuxPane pane;
   ASSERT_EQ(pane.Start("explore6"), "");
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
-  EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "1 0\n") << "alternate screen, no cursor";
+  EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "1 0\n")
+      << "alternate screen, no cursor";
 
   const std::string text = pane.Capture();
   EXPECT_NE(text.find("Quorvane"), std::string::npos) << text;
@@ -47,8 +48,9 @@ TEST_F(TerminalPty, MenuInColoursArrowsTakenEscQuitsAndTheTerminalIsGivenBack) {
   // the rest blue.
   const std::string coloured = pane.Capture(true);
   EXPECT_NE(coloured.find("\x1b[48;5;248m"), std::string::npos) << coloured;
-  EXPECT_NE(coloured.find("           \x1b[48;5;19m                 \x1b[38;5;231mQuorvane\x1b[38;5;19m"),
-            std::string::npos)
+  EXPECT_NE(
+      coloured.find("           \x1b[48;5;19m                 \x1b[38;5;231mQuorvane\x1b[38;5;19m"),
+      std::string::npos)
       << coloured;
   EXPECT_NE(coloured.find("\x1b[48;5;16m \x1b[48;5;248m"), std::string::npos) << "the shadow";
   EXPECT_NE(coloured.find("\x1b[38;5;231mS\x1b[38;5;19mearch for Six Digit Vampires."),
@@ -68,8 +70,7 @@ TEST_F(TerminalPty, MenuInColoursArrowsTakenEscQuitsAndTheTerminalIsGivenBack) {
   pane.Keys("x");
   EXPECT_EQ(pane.Status(), 0);
   EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
-  EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "0 1\n")
-      << "main screen, cursor shown";
+  EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "0 1\n") << "main screen, cursor shown";
 }
 
 TEST_F(TerminalPty, SixteenColoursKeepTheHotLettersReadable) {
@@ -186,7 +187,10 @@ TEST_F(TerminalPty, ALargerWindowShowsTheMenuAndABraillePlotWithoutResidue) {
 
 TEST_F(TerminalPty, EndingSignalsGiveTheTerminalBack) {
   // Each signal ends the program with its default action, after the terminal is restored.
-  struct Case { const char* name; int number; } cases[] = {
+  struct Case {
+    const char* name;
+    int number;
+  } cases[] = {
       {"TERM", 15}, {"HUP", 1}, {"QUIT", 3}, {"SEGV", 11}, {"ABRT", 6},
   };
   for (const Case& c : cases) {

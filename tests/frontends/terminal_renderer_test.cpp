@@ -1,5 +1,3 @@
-#include "frontends/terminal/screen_renderer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frontends/terminal/cp437.hpp"
 #include "common/framebuffer.hpp"
+#include "frontends/terminal/cp437.hpp"
+#include "frontends/terminal/screen_renderer.hpp"
 
 namespace vampires {
 namespace {
@@ -62,7 +61,8 @@ class MiniTerminal {
   void Put(const std::string& glyph) {
     static const std::map<std::string, uint8_t> bytes = [] {
       std::map<std::string, uint8_t> m;
-      for (int b = 255; b >= 1; --b) m[std::string(Cp437ToUtf8(static_cast<uint8_t>(b)))] = static_cast<uint8_t>(b);
+      for (int b = 255; b >= 1; --b)
+        m[std::string(Cp437ToUtf8(static_cast<uint8_t>(b)))] = static_cast<uint8_t>(b);
       return m;
     }();
     if (column > kColumns || row > kRows) {
@@ -92,7 +92,8 @@ class MiniTerminal {
     if (index >= 232) return 0x010101u * static_cast<uint32_t>(8 + 10 * (index - 232));
     const int levels[6] = {0, 95, 135, 175, 215, 255};
     const int cube = index - 16;
-    return static_cast<uint32_t>(levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 | levels[cube % 6]);
+    return static_cast<uint32_t>(levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 |
+                                 levels[cube % 6]);
   }
 
   void Csi(const std::string& params, char final) {
@@ -119,7 +120,8 @@ class MiniTerminal {
         else if (v >= 100 && v <= 107) shown.bg = kStockAnsiPalette[v - 100 + 8];
         else if (v == 5) shown.blink = true;
         else if ((v == 38 || v == 48) && k + 4 < n.size() && n[k + 1] == 2) {
-          (v == 38 ? shown.fg : shown.bg) = static_cast<uint32_t>(n[k + 2] << 16 | n[k + 3] << 8 | n[k + 4]);
+          (v == 38 ? shown.fg : shown.bg) =
+              static_cast<uint32_t>(n[k + 2] << 16 | n[k + 3] << 8 | n[k + 4]);
           k += 4;
         } else if ((v == 38 || v == 48) && k + 2 < n.size() && n[k + 1] == 5) {
           (v == 38 ? shown.fg : shown.bg) = Rgb256(n[k + 2]);
@@ -163,8 +165,7 @@ bool ShowsColours(ColourMode mode, uint8_t attr, const MiniTerminal::Shown& show
   const int fg = Foreground(attr), bg = Background(attr);
   if (shown.blink != Blinks(attr)) return false;
   switch (mode) {
-    case ColourMode::TrueColour:
-      return shown.fg == kPcPalette[fg] && shown.bg == kPcPalette[bg];
+    case ColourMode::TrueColour: return shown.fg == kPcPalette[fg] && shown.bg == kPcPalette[bg];
     case ColourMode::Indexed256:
       return ChannelDistance(shown.fg, kPcPalette[fg]) <= 10 &&
              ChannelDistance(shown.bg, kPcPalette[bg]) <= 10;
@@ -194,8 +195,11 @@ void ExpectShows(const MiniTerminal& terminal, const TextScreen& screen, ColourM
 }
 
 TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
-  for (const ColourMode mode : {ColourMode::Ansi16, ColourMode::Indexed256, ColourMode::TrueColour}) {
-    SCOPED_TRACE(mode == ColourMode::Ansi16 ? "16 colours" : mode == ColourMode::Indexed256 ? "256 colours" : "24-bit colours");
+  for (const ColourMode mode :
+       {ColourMode::Ansi16, ColourMode::Indexed256, ColourMode::TrueColour}) {
+    SCOPED_TRACE(mode == ColourMode::Ansi16       ? "16 colours"
+                 : mode == ColourMode::Indexed256 ? "256 colours"
+                                                  : "24-bit colours");
     std::mt19937 random(7);
     ScreenRenderer renderer(mode);
     MiniTerminal terminal;
@@ -217,7 +221,8 @@ TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
     EXPECT_EQ(terminal.cellsWritten, kColumns * kRows);
 
     // Scattered changes, a colour change alone among them: only those cells.
-    const std::vector<std::pair<int, int>> changed = {{1, 1}, {80, 1}, {2, 1}, {40, 13}, {80, 25}, {1, 25}};
+    const std::vector<std::pair<int, int>> changed = {{1, 1},   {80, 1},  {2, 1},
+                                                      {40, 13}, {80, 25}, {1, 25}};
     for (const auto& [column, row] : changed) screen.At(column, row).ch ^= 0x40;
     screen.At(10, 10).attr ^= 0x80;
     terminal.cellsWritten = 0;
@@ -244,9 +249,12 @@ TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
 
 TEST(ScreenRenderer, ColoursOfThePcPaletteInSixteenColours) {
   // PC colour order is blue-green-red, ANSI order red-green-blue; bright colours are 90-97.
-  struct Case { uint8_t attr; const char* sgr; } cases[] = {
-      {0x17, "\x1b[0;37;44m"}, {0x1E, "\x1b[0;93;44m"}, {0x04, "\x1b[0;31;40m"},
-      {0x06, "\x1b[0;33;40m"}, {0x09, "\x1b[0;94;40m"}, {0x70, "\x1b[0;30;47m"},
+  struct Case {
+    uint8_t attr;
+    const char* sgr;
+  } cases[] = {
+      {0x17, "\x1b[0;37;44m"},   {0x1E, "\x1b[0;93;44m"}, {0x04, "\x1b[0;31;40m"},
+      {0x06, "\x1b[0;33;40m"},   {0x09, "\x1b[0;94;40m"}, {0x70, "\x1b[0;30;47m"},
       {0xCF, "\x1b[0;97;41;5m"}, {0x40, "\x1b[0;30;41m"},
   };
   for (const Case& c : cases) {

@@ -32,7 +32,8 @@ std::vector<std::string> SplitInlineValues(const std::vector<std::string>& args)
   std::vector<std::string> split;
   for (const std::string& arg : args) {
     const auto eq = arg.find('=');
-    if (arg.starts_with("--") && eq != std::string::npos && eq + 1 < arg.size() && arg[eq + 1] != '-') {
+    if (arg.starts_with("--") && eq != std::string::npos && eq + 1 < arg.size() &&
+        arg[eq + 1] != '-') {
       split.push_back(arg.substr(0, eq));
       split.push_back(arg.substr(eq + 1));
     } else {
@@ -46,7 +47,8 @@ void CheckAccepted(const Command& c) {
   if (c.help || c.version) return;
   const int tasks = (c.digits || c.range) + c.fangsOf.has_value() + c.dataDir.has_value();
   FUZZ_CHECK(tasks == 1);
-  if (c.digits) FUZZ_CHECK(*c.digits % 2 == 0 && *c.digits >= kMinDigits && *c.digits <= kMaxDigits);
+  if (c.digits)
+    FUZZ_CHECK(*c.digits % 2 == 0 && *c.digits >= kMinDigits && *c.digits <= kMaxDigits);
   if (c.range) {
     FUZZ_CHECK(c.range->low < c.range->high);
     FUZZ_CHECK(DigitsOfRange(*c.range).has_value());
@@ -59,8 +61,9 @@ void CheckAccepted(const Command& c) {
     const int digits = c.digits ? *c.digits : *DigitsOfRange(*c.range);
     const ProductRange whole = c.range.value_or(WholeDigitRange(digits));
     const ProductRange searched = SearchRangeOf(c);
-    FUZZ_CHECK(searched.low >= whole.low && searched.high <= whole.high && searched.low <= searched.high,
-               std::to_string(searched.low) + ":" + std::to_string(searched.high));
+    FUZZ_CHECK(
+        searched.low >= whole.low && searched.high <= whole.high && searched.low <= searched.high,
+        std::to_string(searched.low) + ":" + std::to_string(searched.high));
   }
 }
 
@@ -81,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   Command again;
   const Problem splitProblem = ParseCommandLine(SplitInlineValues(args), again);
-  FUZZ_CHECK(problem.has_value() == splitProblem.has_value(), problem.value_or(splitProblem.value_or("")));
+  FUZZ_CHECK(problem.has_value() == splitProblem.has_value(),
+             problem.value_or(splitProblem.value_or("")));
   return 0;
 }

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (number == 0) return 0;
   const std::vector<FangPair> expected = FangsByTrial(number, withTrailingZeros);
   const std::vector<FangPair> found = FangsOf(number, withTrailingZeros);
-  FUZZ_CHECK(found == expected, std::to_string(number) + ": " + std::to_string(found.size()) + " pairs, not " +
-                                    std::to_string(expected.size()));
+  FUZZ_CHECK(found == expected, std::to_string(number) + ": " + std::to_string(found.size()) +
+                                    " pairs, not " + std::to_string(expected.size()));
   return 0;
 }

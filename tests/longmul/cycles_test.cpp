@@ -4,11 +4,11 @@
 
 #include "longmul/cycle_display.hpp"
 #include "longmul/entry_screen.hpp"
-#include "tests/longmul/longmul_digits.hpp"
 #include "longmul/run_loop.hpp"
-#include "tests/support/scripted_run.hpp"
 #include "longmul/vampire_test.hpp"
+#include "tests/longmul/longmul_digits.hpp"
 #include "tests/support/screen_attributes.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {
@@ -16,10 +16,10 @@ namespace {
 using testing::CellsAre;
 using testing::ConsoleFixture;
 using testing::Digits;
-using testing::Repeat;
-using testing::Text;
 using testing::kWhiteOnBlue;
 using testing::kYellowOnBlue;
+using testing::Repeat;
+using testing::Text;
 
 // The entry screen drawn and the numbers set as an accepted entry would set them; the cycles are
 // then run one by one.
@@ -40,12 +40,13 @@ TEST(CycleDisplay, EighteenNinesSquaredShowsTheWholeLongMultiplication) {
   Cycles c(Repeat('9', 18), Repeat('9', 17) + "8");
   c.Run();
   const TextScreen& s = c.screen();
-  EXPECT_TRUE(CellsAre(s, 55, 3, Repeat('9', 18), kWhiteOnBlue));  // the first cycle works on Num2 + 1
+  EXPECT_TRUE(
+      CellsAre(s, 55, 3, Repeat('9', 18), kWhiteOnBlue));  // the first cycle works on Num2 + 1
   EXPECT_TRUE(CellsAre(s, 37, 5, Repeat(' ', 17) + "8" + Repeat('9', 17) + "1", kWhiteOnBlue));
   // Each row one column further left, followed by the zeros of its shift.
   for (int k = 2; k <= 18; ++k) {
-    const std::string row = Repeat(' ', static_cast<std::size_t>(18 - k)) + "8" +
-                            Repeat('9', 17) + "1" + Repeat('0', static_cast<std::size_t>(k - 1));
+    const std::string row = Repeat(' ', static_cast<std::size_t>(18 - k)) + "8" + Repeat('9', 17) +
+                            "1" + Repeat('0', static_cast<std::size_t>(k - 1));
     EXPECT_TRUE(CellsAre(s, 37, 4 + k, row, kWhiteOnBlue)) << "grid row " << k;
   }
   EXPECT_TRUE(CellsAre(s, 37, 23, Repeat('-', 36), kWhiteOnBlue));
@@ -61,8 +62,9 @@ TEST(CycleDisplay, AZeroDigitRowShowsZerosFromItsFirstDigitColumn) {
   c.Run();
   for (int k = 1; k <= 17; ++k) {
     const int firstZero = 56 - k;
-    EXPECT_TRUE(CellsAre(c.screen(), 37, 4 + k, Repeat(' ', static_cast<std::size_t>(firstZero - 37)) +
-                                                  Repeat('0', static_cast<std::size_t>(73 - firstZero))))
+    EXPECT_TRUE(CellsAre(c.screen(), 37, 4 + k,
+                         Repeat(' ', static_cast<std::size_t>(firstZero - 37)) +
+                             Repeat('0', static_cast<std::size_t>(73 - firstZero))))
         << "grid row " << k;
   }
   // Row 18: 987654321987654321 shifted 17 columns; its carry 0 shows as a blank.
@@ -156,8 +158,9 @@ TEST(RunRound, EscAtThePollWritesEscWhereTheCursorStands) {
 }
 
 TEST(RunRound, OtherKeysAtThePollLetTheCyclesRunOn) {
-  ConsoleFixture f("123456789012345678<Enter>123456789012345678<Enter>"
-                   "<after 0>a<after 0><Up><after 0> <after 0><Esc>");
+  ConsoleFixture f(
+      "123456789012345678<Enter>123456789012345678<Enter>"
+      "<after 0>a<after 0><Up><after 0> <after 0><Esc>");
   LongmulState st;
   RunRound(f.con(), st);
   // The arrow is two codes, read over two polls: five cycles in all. "esc" scrolled Num2 to row 2.

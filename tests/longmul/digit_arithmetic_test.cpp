@@ -62,12 +62,9 @@ TEST(AddOne, GoesOnUpwardFromZeroAfterTheWrap) {
 
 TEST(Multiplication, MatchesA128BitProductRowByRowAndInTotal) {
   std::vector<std::pair<std::string, std::string>> pairs = {
-      {"987654321987654321", "987654321990754605"},
-      {Repeat('9', 18), Repeat('9', 18)},
-      {Repeat('0', 18), "123456789012345678"},
-      {"000000000000000001", "000000000000000001"},
-      {"100000000000000000", "100000000000000000"},
-      {"098765432198765432", "123456789013122221"},
+      {"987654321987654321", "987654321990754605"}, {Repeat('9', 18), Repeat('9', 18)},
+      {Repeat('0', 18), "123456789012345678"},      {"000000000000000001", "000000000000000001"},
+      {"100000000000000000", "100000000000000000"}, {"098765432198765432", "123456789013122221"},
       {"555555555555555555", "202020202020202020"},
   };
   std::mt19937_64 random(18);
@@ -84,7 +81,8 @@ TEST(Multiplication, MatchesA128BitProductRowByRowAndInTotal) {
     Wide shift = 1;
     for (int k = 1; k <= 18; ++k, shift *= 10) {
       const unsigned digit = static_cast<unsigned>(num2[static_cast<std::size_t>(18 - k)] - '0');
-      ASSERT_EQ(GridRow(a, k), Padded(x * digit * shift, 36)) << num1 << " x " << num2 << " row " << k;
+      ASSERT_EQ(GridRow(a, k), Padded(x * digit * shift, 36))
+          << num1 << " x " << num2 << " row " << k;
     }
     EXPECT_EQ(a.carry, 0);
     EXPECT_EQ(a.row, 19);

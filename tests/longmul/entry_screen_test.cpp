@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "tests/longmul/longmul_digits.hpp"
 #include "longmul/run_loop.hpp"
-#include "tests/support/scripted_run.hpp"
+#include "tests/longmul/longmul_digits.hpp"
 #include "tests/support/screen_attributes.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {
@@ -15,11 +15,11 @@ namespace {
 using testing::CellsAre;
 using testing::ConsoleFixture;
 using testing::Digits;
+using testing::kGreyOnBlue;
+using testing::kWhiteOnBlue;
 using testing::Repeat;
 using testing::RunScripted;
 using testing::Text;
-using testing::kGreyOnBlue;
-using testing::kWhiteOnBlue;
 
 // Ends any run that goes astray instead of letting the cycles spin for ever.
 constexpr std::string_view kSafety = "<after 100000><Break>";
@@ -125,8 +125,8 @@ TEST(ReadNumbers, RefusesWrongSizesAndNonDigitsAndAsksForBothAgain) {
       {Repeat('5', 17) + "z", Repeat('6', 19), kSize},  // the size test comes first
   };
   for (const auto& c : cases) {
-    const std::string keys = c.first + "<Enter>" + c.second + "<Enter>ab<Enter>" + good1 +
-                             "<Enter>" + good2 + "<Enter>";
+    const std::string keys =
+        c.first + "<Enter>" + c.second + "<Enter>ab<Enter>" + good1 + "<Enter>" + good2 + "<Enter>";
     EntryRun run(keys);
     const auto& screens = run.f.frontend().screens();
     // One read per character typed and one for each Enter.
@@ -162,7 +162,7 @@ TEST(ReadNumbers, ARefusedAttemptLeavesTheNumbersAsTheyWere) {
 
 TEST(ReadNumbers, QOrCapitalQAsEitherEntryQuitsThroughTheCredits) {
   const char* scripts[] = {
-      "q<Enter>x",                       // Num2 is not asked for
+      "q<Enter>x",  // Num2 is not asked for
       "Q<Enter>x",
       "12345678901234567<Enter>q<Enter>x",  // sizes are tested only after both entries
       "987654321987654321<Enter>Q<Enter><Enter>",

@@ -3,20 +3,20 @@
 
 #include <string>
 
-#include "tests/longmul/longmul_digits.hpp"
 #include "longmul/run_loop.hpp"
-#include "tests/support/scripted_run.hpp"
+#include "tests/longmul/longmul_digits.hpp"
 #include "tests/support/screen_attributes.hpp"
+#include "tests/support/scripted_run.hpp"
 
 namespace vampires {
 namespace {
 
 using testing::CellsAre;
+using testing::kWhiteOnBlue;
+using testing::kYellowOnBlue;
 using testing::Repeat;
 using testing::RunScripted;
 using testing::ScriptedResult;
-using testing::kWhiteOnBlue;
-using testing::kYellowOnBlue;
 
 constexpr std::string_view kExample1 = "987654321987654321", kExample2 = "987654321990754300";
 // Ends any run that goes astray instead of letting the cycles spin for ever.
@@ -26,7 +26,9 @@ std::string Entries(std::string_view num1, std::string_view num2) {
   return std::string(num1) + "<Enter>" + std::string(num2) + "<Enter>";
 }
 
-ScriptedResult RunWithSafety(const std::string& keys) { return RunScripted(RunLoop, keys + std::string(kSafety)); }
+ScriptedResult RunWithSafety(const std::string& keys) {
+  return RunScripted(RunLoop, keys + std::string(kSafety));
+}
 
 // The screen of the first blocking read after two accepted 18-digit entries: 19 reads each.
 const TextScreen& AfterEntries(const ScriptedResult& r) { return r.screens.at(38).text; }
@@ -49,14 +51,16 @@ TEST(Longmul18, TheWorkedExampleFindsItsFirstVampireAtCycle305) {
   // The entries stay where they were typed, the grid covering the placeholders' blank ends.
   EXPECT_TRUE(CellsAre(pause, 2, 6, "Num1 : 987654321987654321"));
   EXPECT_TRUE(CellsAre(pause, 2, 7, "Num2 : 987654321990754300"));
-  EXPECT_TRUE(CellsAre(pause, 37, 5, Repeat(' ', 17) + "4938271609938271605"));  // 987654321987654321 x 5
+  EXPECT_TRUE(
+      CellsAre(pause, 37, 5, Repeat(' ', 17) + "4938271609938271605"));  // 987654321987654321 x 5
   // q at the poll: the credits, and the cursor back for the user.
   EXPECT_TRUE(CellsAre(r.lastText(), 25, 11, "Dravolin"));
   EXPECT_TRUE(r.lastText().CursorVisible());
 }
 
 TEST(Longmul18, ZerosByNinesWrapToAPassAndTheNextCycleFails) {
-  const auto r = RunWithSafety(Entries(Repeat('0', 18), Repeat('9', 18)) + "<Enter><after 1>q<Enter>");
+  const auto r =
+      RunWithSafety(Entries(Repeat('0', 18), Repeat('9', 18)) + "<Enter><after 1>q<Enter>");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.polls, 2);
   ASSERT_EQ(r.screens.size(), 41u) << "cycle 2 must not pass";
@@ -73,7 +77,8 @@ TEST(Longmul18, ZerosByNinesWrapToAPassAndTheNextCycleFails) {
 TEST(Longmul18, AProductWithALeadingZeroPassesWithTheZeroMatched) {
   // 098765432198765432 x 123456789013122221 = 012193263124752811827390563925864472: the 0 of
   // Num1 matches the product's blanked first digit.
-  const auto r = RunWithSafety(Entries("098765432198765432", "123456789013122220") + "<Enter><after 0>q<Enter>");
+  const auto r = RunWithSafety(Entries("098765432198765432", "123456789013122220") +
+                               "<Enter><after 0>q<Enter>");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.polls, 1);
   const TextScreen& pause = AfterEntries(r);
@@ -106,8 +111,8 @@ TEST(Longmul18, EscAtThePollDrawsAFreshEntryScreenAndTheCountStartsAgain) {
 
 TEST(Longmul18, QOrCapitalQAtThePollQuitsThroughTheCredits) {
   for (const char* key : {"q", "Q"}) {
-    const auto r = RunWithSafety(Entries("123456789012345678", "123456789012345678") + "<after 3>" + key +
-                       "<Enter>");
+    const auto r = RunWithSafety(Entries("123456789012345678", "123456789012345678") + "<after 3>" +
+                                 key + "<Enter>");
     EXPECT_EQ(r.status, 0) << key;
     EXPECT_EQ(r.polls, 4) << key;
     EXPECT_EQ(r.keysLeft, 1u) << key;
@@ -126,7 +131,8 @@ TEST(Longmul18, KeysAtThePauseAreDropped) {
 }
 
 TEST(Longmul18, CtrlBreakDuringTheCyclesEndsWithStatus255) {
-  const auto r = RunScripted(RunLoop, Entries(kExample1, "123456789012345678") + "<after 10><Break>");
+  const auto r =
+      RunScripted(RunLoop, Entries(kExample1, "123456789012345678") + "<after 10><Break>");
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.polls, 11);
 }

@@ -27,9 +27,9 @@ const char* const kPrograms[] = {"explore6", "explore8", "explore10", "longmul18
 class Package {
  public:
   Package() {
-    const CommandRun run = RunCommand("cd " + Quote(std::string(VAMPIRES_BUILD_DIR)) + " && " +
-                                      Quote(std::string(VAMPIRES_CPACK_COMMAND)) +
-                                      " -G DEB -B " + Quote(dir_.path()));
+    const CommandRun run =
+        RunCommand("cd " + Quote(std::string(VAMPIRES_BUILD_DIR)) + " && " +
+                   Quote(std::string(VAMPIRES_CPACK_COMMAND)) + " -G DEB -B " + Quote(dir_.path()));
     EXPECT_EQ(run.status, 0) << run.output;
     for (const fs::directory_entry& e : fs::directory_iterator(dir_.path()))
       if (e.path().extension() == ".deb") deb_ = e.path();
@@ -125,12 +125,12 @@ TEST_F(DebianPackage, InstalledProgramsRunFromAnotherFolder) {
   ASSERT_EQ(install.status, 0) << install.output;
 
   const ScopedWorkDir elsewhere;
-  const CommandRun run = RunCommand(Quote(root / "usr/bin/explore10") +
-                                    " --keys 'D' --screens shots");
+  const CommandRun run =
+      RunCommand(Quote(root / "usr/bin/explore10") + " --keys 'D' --screens shots");
   EXPECT_EQ(run.status, 3) << run.output;  // the keys ran out at the listing's first page
-  EXPECT_NE(ReadFileText(elsewhere.path() / "shots/0002.txt")
-                .find("     1. 1000174288 = 14288 x 70001"),
-            std::string::npos);
+  EXPECT_NE(
+      ReadFileText(elsewhere.path() / "shots/0002.txt").find("     1. 1000174288 = 14288 x 70001"),
+      std::string::npos);
   const CommandRun count = RunCommand(Quote(root / "usr/bin/vampgen") + " --digits 6");
   EXPECT_EQ(count.status, 0) << count.output;
   EXPECT_EQ(count.output, "148\n");

@@ -20,22 +20,23 @@ using testing::RunCommand;
 // `make` in `tree`, the packages only checked (never installed from a test), on a few cores: the
 // other tests run beside it. The variables of a `make test` around this test stay out of it.
 CommandRun Make(const fs::path& tree, const std::string& args) {
-  return RunCommand("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL VAMPIRES_NO_INSTALL=1 make "
-                    "--no-print-directory -C " + Quote(tree) + " JOBS=4 " + args);
+  return RunCommand(
+      "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL VAMPIRES_NO_INSTALL=1 make "
+      "--no-print-directory -C " +
+      Quote(tree) + " JOBS=4 " + args);
 }
 
 TEST(ProgramsOnlyBuild, MakeRunBuildsAndStartsWithoutTheTestLibraries) {
   const std::string source = VAMPIRES_SOURCE_DIR;
-  if (!fs::exists(fs::path(source) / ".git") || !testing::OnPath("git") ||
-      !testing::OnPath("make"))
+  if (!fs::exists(fs::path(source) / ".git") || !testing::OnPath("git") || !testing::OnPath("make"))
     GTEST_SKIP() << "needs git, make and the source as a git working tree";
   const testing::ScopedWorkDir scratch;
   const fs::path tree = scratch.path() / "vampires";
   // The tracked files as they stand, which is what a fresh clone of them holds.
   fs::create_directory(tree);
-  const CommandRun copy = RunCommand("git -C " + Quote(source) + " ls-files -z | (cd " +
-                                     Quote(source) + " && xargs -0 cp --parents -t " +
-                                     Quote(tree) + ")");
+  const CommandRun copy =
+      RunCommand("git -C " + Quote(source) + " ls-files -z | (cd " + Quote(source) +
+                 " && xargs -0 cp --parents -t " + Quote(tree) + ")");
   ASSERT_EQ(copy.status, 0) << copy.output;
 
   const CommandRun refused = Make(tree, "run P=vampgen");
@@ -59,9 +60,9 @@ TEST(ProgramsOnlyBuild, MakeRunBuildsAndStartsWithoutTheTestLibraries) {
   const CommandRun listing = Make(tree, "run P=explore10 ARGS=\"--keys D --screens shots\"");
   EXPECT_EQ(listing.status, 2) << "make reports the program's status 3 as a failure";
   EXPECT_NE(listing.output.find("keys ran out"), std::string::npos) << listing.output;
-  EXPECT_NE(ReadFileText(tree / "build/run/shots/0002.txt")
-                .find("     1. 1000174288 = 14288 x 70001"),
-            std::string::npos)
+  EXPECT_NE(
+      ReadFileText(tree / "build/run/shots/0002.txt").find("     1. 1000174288 = 14288 x 70001"),
+      std::string::npos)
       << "the data files were written beside the programs";
 }
 

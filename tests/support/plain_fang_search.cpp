@@ -21,10 +21,12 @@ std::vector<vampgen::FangPair> FindFangPairsPlainly(int digits, bool withTrailin
       if (!withTrailingZeros && a % 10 == 0 && b % 10 == 0) continue;
       char* fangEnd = std::to_chars(fangDigits, fangDigits + 12, a).ptr;
       fangEnd = std::to_chars(fangEnd, fangEnd + 12, b).ptr;
-      char* productEnd = std::to_chars(productDigits, productDigits + sizeof productDigits, product).ptr;
+      char* productEnd =
+          std::to_chars(productDigits, productDigits + sizeof productDigits, product).ptr;
       std::sort(fangDigits, fangEnd);
       std::sort(productDigits, productEnd);
-      if (std::equal(fangDigits, fangEnd, productDigits, productEnd)) pairs.push_back({product, a, b});
+      if (std::equal(fangDigits, fangEnd, productDigits, productEnd))
+        pairs.push_back({product, a, b});
     }
   }
   std::sort(pairs.begin(), pairs.end(), [](const vampgen::FangPair& x, const vampgen::FangPair& y) {

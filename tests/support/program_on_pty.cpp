@@ -111,7 +111,8 @@ int ProgramOnPty::WaitForExit(std::chrono::milliseconds limit) {
       }
       return *status;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return -1;
     if (hungUp_) return child_.Wait(left).value_or(-1);  // nothing more to read
     WaitFor([](std::string_view) { return false; }, std::chrono::milliseconds(50));

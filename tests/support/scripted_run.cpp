@@ -28,10 +28,10 @@ ScriptedResult RunScripted(const ProgramBody& body, std::string_view keys) {
                                     std::string_view text, int attr) {
   const std::string actual = screen.Text(column, row, static_cast<int>(text.size()));
   if (actual != text)
-    return ::testing::AssertionFailure() << "at (" << column << "," << row << ") expected \""
-                                         << text << "\" but the screen shows \"" << actual
-                                         << "\"\n  row " << row << ": \"" << screen.RowText(row)
-                                         << "\"";
+    return ::testing::AssertionFailure()
+           << "at (" << column << "," << row << ") expected \"" << text
+           << "\" but the screen shows \"" << actual << "\"\n  row " << row << ": \""
+           << screen.RowText(row) << "\"";
   if (attr >= 0) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const int c = column + static_cast<int>(i);

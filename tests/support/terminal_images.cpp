@@ -12,7 +12,8 @@ namespace {
 // A decimal number at `i` of `text`, `i` moved past it; 0 when there is none.
 int NumberAt(std::string_view text, std::size_t& i) {
   int value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    value = value * 10 + (text[i++] - '0');
   return value;
 }
 

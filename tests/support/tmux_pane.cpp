@@ -34,8 +34,8 @@ std::string TmuxPane::Start(const std::string& program, int columns, int rows,
   const std::string script =
       "ulimit -c 0; cd " + Quote(VAMPIRES_RUN_DIR) + " || exit; stty -g > " + d +
       "/before; set -m; " + "sh -c 'echo $$ > " + dir_.string() + "/pid; exec env -u COLORTERM " +
-      environment + " ./" + program + "'; " + "st=$?; while [ $st = 148 ]; do stty -g > " + d + "/stopped; " +
-      "while [ ! -e " + d + "/go ]; do sleep 0.05; done; rm -f " + d + "/go " + d +
+      environment + " ./" + program + "'; " + "st=$?; while [ $st = 148 ]; do stty -g > " + d +
+      "/stopped; " + "while [ ! -e " + d + "/go ]; do sleep 0.05; done; rm -f " + d + "/go " + d +
       "/stopped; fg > /dev/null; st=$?; done; echo $st > " + d + "/status.tmp; stty -g > " + d +
       "/after; mv " + d + "/status.tmp " + d + "/status; exec sleep 600";
   int status = 0;

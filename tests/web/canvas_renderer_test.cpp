@@ -213,7 +213,8 @@ TEST_F(CanvasRendererTest, PartialRedrawsEqualAFullDrawing) {
 
 TEST(Cp437FontTest, PrintableAsciiIsTheProjectFont) {
   const Cp437Font font;
-  for (int c = kFirstGlyph; c <= kLastGlyph; ++c) EXPECT_EQ(font[c], GlyphOf(static_cast<char>(c))) << c;
+  for (int c = kFirstGlyph; c <= kLastGlyph; ++c)
+    EXPECT_EQ(font[c], GlyphOf(static_cast<char>(c))) << c;
   EXPECT_EQ(font[0], Glyph{});
   EXPECT_EQ(font[0xFF], Glyph{});
 }
@@ -234,7 +235,9 @@ TEST(Cp437FontTest, BoxDrawingArmsMeetTheirNeighbours) {
       {0xC3, 1, 1, 0, 1}, {0xB4, 1, 1, 1, 0}, {0xCB, 0, 2, 2, 2}, {0xCA, 2, 0, 2, 2},
       {0xD5, 0, 1, 0, 2}, {0xB7, 0, 2, 1, 0}, {0xC6, 1, 1, 0, 2}, {0xB6, 2, 2, 1, 0},
   };
-  auto columnsOf = [](int weight) -> uint8_t { return weight == 0 ? 0 : weight == 1 ? 0x18 : 0x66; };
+  auto columnsOf = [](int weight) -> uint8_t {
+    return weight == 0 ? 0 : weight == 1 ? 0x18 : 0x66;
+  };
   auto rowsOf = [](int weight) -> uint8_t {  // bit y set for row y
     return weight == 0 ? 0 : weight == 1 ? 1 << 4 : (1 << 3 | 1 << 5);
   };
@@ -261,14 +264,18 @@ TEST(Cp437FontTest, DoubleLinesJoinAsDrawn) {
     const char* rows[8];
   };
   const Case cases[] = {
-      {0xC9, {"........", "........", "........", ".#######",  // top left corner
-              ".##.....", ".##..###", ".##..##.", ".##..##."}},
-      {0xCE, {".##..##.", ".##..##.", ".##..##.", "###..###",  // crossing
-              "........", "###..###", ".##..##.", ".##..##."}},
-      {0xD1, {"........", "........", "........", "########",  // double across, single down
-              "........", "########", "...##...", "...##..."}},
-      {0xB7, {"........", "........", "........", "........",  // single left, double down
-              "#######.", ".##..##.", ".##..##.", ".##..##."}},
+      {0xC9,
+       {"........", "........", "........", ".#######",  // top left corner
+        ".##.....", ".##..###", ".##..##.", ".##..##."}},
+      {0xCE,
+       {".##..##.", ".##..##.", ".##..##.", "###..###",  // crossing
+        "........", "###..###", ".##..##.", ".##..##."}},
+      {0xD1,
+       {"........", "........", "........", "########",  // double across, single down
+        "........", "########", "...##...", "...##..."}},
+      {0xB7,
+       {"........", "........", "........", "........",  // single left, double down
+        "#######.", ".##..##.", ".##..##.", ".##..##."}},
   };
   const Cp437Font font;
   for (const Case& c : cases) {
