@@ -27,13 +27,26 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return args;
 }
 
-// "--name=value" written as "--name", "value" (only where a value can follow).
+// "--name=value" written as "--name", "value" (only where a value can follow). An argument that
+// is the value of the option before it stays as it is, whatever it looks like.
+bool TakesValue(const std::string& option) {
+  for (const char* name : {"--digits", "--range", "--shard", "--fangs", "--data", "--threads",
+                           "--checkpoint", "--output"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> SplitInlineValues(const std::vector<std::string>& args) {
   std::vector<std::string> split;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     const auto eq = arg.find('=');
-    if (arg.starts_with("--") && eq != std::string::npos && eq + 1 < arg.size() &&
-        arg[eq + 1] != '-') {
+    if (TakesValue(arg) && i + 1 < args.size()) {
+      split.push_back(arg);
+      split.push_back(args[++i]);
+    } else if (arg.starts_with("--") && eq != std::string::npos && eq + 1 < arg.size() &&
+               arg[eq + 1] != '-') {
       split.push_back(arg.substr(0, eq));
       split.push_back(arg.substr(eq + 1));
     } else {

@@ -8,11 +8,15 @@ namespace vampires::vampgen {
 namespace {
 
 // Every band of the options' range in order, through `onBand`, on the calling thread.
-std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs, const std::function<void(BandResult&)>& onBand) {
+std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs,
+                          const std::function<void(BandResult&)>& onBand) {
   const SearchPlan plan(options.digits, options.range.value_or(WholeDigitRange(options.digits)));
   const std::uint64_t total = options.progress ? CandidatePairs(plan.Digits(), plan.Range()) : 0;
   std::uint64_t next = 0;
-  BandSearch search(plan, {.withTrailingZeros = options.withTrailingZeros, .keepPairs = keepPairs, .threads = options.threads},
+  BandSearch search(plan,
+                    {.withTrailingZeros = options.withTrailingZeros,
+                     .keepPairs = keepPairs,
+                     .threads = options.threads},
                     [&]() -> std::optional<std::uint64_t> {
                       if (next == plan.BandCount()) return std::nullopt;
                       return next++;
@@ -22,7 +26,8 @@ std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs, const st
     options.progress(search.CandidatesTested(), total);
     return true;
   };
-  while (std::optional<BandResult> band = search.Next(options.progress ? std::function<bool()>(tick) : nullptr)) {
+  while (std::optional<BandResult> band =
+             search.Next(options.progress ? std::function<bool()>(tick) : nullptr)) {
     tested += band->candidates;
     onBand(*band);
   }
@@ -49,7 +54,9 @@ std::uint64_t SearchFangPairs(const SearchOptions& options,
 
 std::vector<FangPair> FindFangPairs(const SearchOptions& options) {
   std::vector<FangPair> all;
-  SearchFangPairs(options, [&](std::span<const FangPair> run) { all.insert(all.end(), run.begin(), run.end()); });
+  SearchFangPairs(options, [&](std::span<const FangPair> run) {
+    all.insert(all.end(), run.begin(), run.end());
+  });
   return all;
 }
 
@@ -62,18 +69,29 @@ SearchCounts CountFangPairs(const SearchOptions& options) {
   return counts;
 }
 
-std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros) {
+namespace {
+
+int DigitCount(std::uint64_t value) {
   int digits = 0;
-  for (std::uint64_t v = number; v > 0; v /= 10) ++digits;
+  for (; value > 0; value /= 10) ++digits;
+  return digits;
+}
+
+// The digit-sum rule: a x b has the digit sum of a and b modulo 9 only for partner residues.
+bool ResiduesAllow(std::uint64_t a, std::uint64_t number) {
+  const int partner = kPartnerResidue[a % 9];
+  return partner >= 0 && static_cast<int>(a % 9) * partner % 9 == static_cast<int>(number % 9);
+}
+
+}  // namespace
+
+std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros) {
   std::vector<FangPair> pairs;
+  const int digits = DigitCount(number);
   if (digits == 0 || digits % 2 != 0) return pairs;
-  const int half = digits / 2;
-  const std::uint64_t minFang = Pow10(half - 1), maxFang = Pow10(half) - 1;
-  const int residue = static_cast<int>(number % 9);
-  for (std::uint64_t a = std::max(minFang, CeilDiv(number, maxFang)), last = ISqrt(number); a <= last; ++a) {
-    const int partner = kPartnerResidue[a % 9];
-    if (partner < 0 || static_cast<int>(a % 9) * partner % 9 != residue) continue;
-    if (number % a != 0) continue;
+  const ARange as = FirstFangsOf(FangBoundsOf(digits), number, number + 1);
+  for (std::uint64_t a = as.first; a <= as.last; ++a) {
+    if (!ResiduesAllow(a, number) || number % a != 0) continue;
     const std::uint64_t b = number / a;
     if (!withTrailingZeros && BothEndInZero(a, b)) continue;
     if (IsDigitRearrangement(a, b, number)) pairs.push_back({number, a, b});
