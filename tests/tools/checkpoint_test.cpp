@@ -1,21 +1,24 @@
 #include "tools/vampgen/checkpoint.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 
-#include "tools/vampgen/vampgen_cli.hpp"
 #include "tests/support/work_dir.hpp"
+#include "tools/vampgen/vampgen_cli.hpp"
 
 namespace vampires::vampgen {
 namespace {
 
-const Checkpoint kSample{"digits=12 range=100000000000:1000000000000 candidates=no output=counts", 212500000000,
-                         1234567, 1240000, 987654321012, 0};
+const Checkpoint kSample{"digits=12 range=100000000000:1000000000000 candidates=no output=counts",
+                         212500000000,
+                         1234567,
+                         1240000,
+                         987654321012,
+                         0};
 
 struct ToolRun {
   int status;
@@ -50,8 +53,9 @@ TEST(Checkpoint, DamagedTextIsRefused) {
     damaged[at] = damaged[at] == '7' ? '8' : '7';
     EXPECT_FALSE(ParseCheckpoint(damaged)) << "byte " << at;
   }
-  for (const std::string& damaged : {std::string(), text.substr(0, text.size() - 1), text.substr(0, text.size() / 2),
-                                     text + "\n", text + text, "x" + text}) {
+  for (const std::string& damaged :
+       {std::string(), text.substr(0, text.size() - 1), text.substr(0, text.size() / 2),
+        text + "\n", text + text, "x" + text}) {
     EXPECT_FALSE(ParseCheckpoint(damaged)) << damaged;
   }
 }
@@ -80,18 +84,24 @@ TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--digits", "10", "--checkpoint", file}, "(digits=8 range=10000000:100000000 candidates=no output=counts)"},
-      {{"--digits", "8", "--candidates", "--checkpoint", file}, "not of this one (digits=8 range=10000000:100000000 candidates=yes"},
-      {{"--digits", "8", "--shard", "1/2", "--checkpoint", file}, "not of this one (digits=8 range=10000000:"},
-      {{"--range", "10000000:50000000", "--checkpoint", file}, "not of this one (digits=8 range=10000000:50000000"},
-      {{"--digits", "8", "--pairs", "--checkpoint", file, "--output", file + ".txt"}, "output=pairs"},
+      {{"--digits", "10", "--checkpoint", file},
+       "(digits=8 range=10000000:100000000 candidates=no output=counts)"},
+      {{"--digits", "8", "--candidates", "--checkpoint", file},
+       "not of this one (digits=8 range=10000000:100000000 candidates=yes"},
+      {{"--digits", "8", "--shard", "1/2", "--checkpoint", file},
+       "not of this one (digits=8 range=10000000:"},
+      {{"--range", "10000000:50000000", "--checkpoint", file},
+       "not of this one (digits=8 range=10000000:50000000"},
+      {{"--digits", "8", "--pairs", "--checkpoint", file, "--output", file + ".txt"},
+       "output=pairs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
     const ToolRun run = Vampgen(c.args);
     EXPECT_EQ(run.status, kExitFailure);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("vampgen: the checkpoint " + file + " is of another run", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("vampgen: the checkpoint " + file + " is of another run", 0), 0u)
+        << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(testing::ReadFileText(file), saved);  // left as it was
   }
@@ -100,7 +110,9 @@ TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
   dir.Write("eight.ckpt", damaged);
   const ToolRun run = Vampgen({"--digits", "8", "--checkpoint", file});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_NE(run.err.find("is damaged or not a vampgen checkpoint; it is not trusted"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("is damaged or not a vampgen checkpoint; it is not trusted"),
+            std::string::npos)
+      << run.err;
 }
 
 // A second run on a checkpoint in use is refused, and leaves it alone.
@@ -111,8 +123,9 @@ TEST(Checkpoint, OneInUseByAnotherRunIsRefused) {
   ASSERT_EQ(flock(other, LOCK_EX), 0);
   const ToolRun refused = Vampgen({"--digits", "8", "--checkpoint", file});
   EXPECT_EQ(refused.status, kExitFailure);
-  EXPECT_EQ(refused.err, "vampgen: the checkpoint " + file +
-                             " is in use by another vampgen run; wait for it to end, or give another file\n");
+  EXPECT_EQ(refused.err,
+            "vampgen: the checkpoint " + file +
+                " is in use by another vampgen run; wait for it to end, or give another file\n");
   EXPECT_FALSE(std::filesystem::exists(file));
   close(other);
   EXPECT_EQ(Vampgen({"--digits", "8", "--checkpoint", file}).out, "3228\n");

@@ -1,5 +1,3 @@
-#include "tools/vampgen/fang_search.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <thread>
 
 #include "tests/support/plain_fang_search.hpp"
+#include "tools/vampgen/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -43,7 +42,8 @@ TEST(FangSearchSlow, FourteenDigitCount) {
 TEST(FangSearchSlow, EighteenDigitNumber) {
   const std::uint64_t number = 108248073459386967ull;  // 123456789 x 876809403
   const std::vector<FangPair> pairs = FangsOf(number);
-  EXPECT_NE(std::find(pairs.begin(), pairs.end(), FangPair{number, 123456789, 876809403}), pairs.end());
+  EXPECT_NE(std::find(pairs.begin(), pairs.end(), FangPair{number, 123456789, 876809403}),
+            pairs.end());
   for (const FangPair& p : pairs) EXPECT_TRUE(IsDigitRearrangement(p.first, p.second, number));
 }
 

@@ -1,10 +1,9 @@
 #include "tools/vampgen/vampgen_cli.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -41,7 +40,8 @@ TEST(VampgenCli, PrintsWhatItIsAskedFor) {
       {{"--digits", "8", "--candidates", "--pair-count"}, "3399\n"},
       {{"--digits", "4", "--pairs"},
        "1260 21 60\n1395 15 93\n1435 35 41\n1530 30 51\n1827 21 87\n2187 27 81\n6880 80 86\n"},
-      {{"--digits", "4", "--numbers", "--threads", "1"}, "1260\n1395\n1435\n1530\n1827\n2187\n6880\n"},
+      {{"--digits", "4", "--numbers", "--threads", "1"},
+       "1260\n1395\n1435\n1530\n1827\n2187\n6880\n"},
       {{"--fangs", "125460"}, "125460 = 204 x 615\n125460 = 246 x 510\n"},
       {{"--fangs", "126000"}, "126000 has no fang pairs\n"},
       {{"--fangs", "126000", "--candidates"}, "126000 = 210 x 600\n"},
@@ -90,30 +90,38 @@ TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
       {{"--fangs", "1234567890123456789"}, "up to 18 digits"},
       {{"--fangs", "99999999999999999999999"}, "up to 18 digits"},
       {{"--threads", "0", "--digits", "6"}, "the thread count must be from 1 to 1024: '0'"},
-      {{"--digits", "6", "--fangs", "125460"}, "give only one of --digits (or --range), --fangs and --data"},
-      {{"--range", "100000:200000", "--data", "x"}, "give only one of --digits (or --range), --fangs and --data"},
-      {{"--digits", "6", "--pairs", "--numbers"}, "give only one of --count, --pair-count, --pairs, --numbers"},
-      {{"--pairs", "--count", "--digits", "6"}, "give only one of --count, --pair-count, --pairs, --numbers"},
+      {{"--digits", "6", "--fangs", "125460"},
+       "give only one of --digits (or --range), --fangs and --data"},
+      {{"--range", "100000:200000", "--data", "x"},
+       "give only one of --digits (or --range), --fangs and --data"},
+      {{"--digits", "6", "--pairs", "--numbers"},
+       "give only one of --count, --pair-count, --pairs, --numbers"},
+      {{"--pairs", "--count", "--digits", "6"},
+       "give only one of --count, --pair-count, --pairs, --numbers"},
       {{"--digits", "6", "--digits", "8"}, "option --digits given twice"},
       {{"--digits", "6", "--digits=6"}, "option --digits given twice"},
       {{"--digits", "6", "--count", "--count"}, "option --count given twice"},
       {{"-h", "--help"}, "option --help given twice"},
       {{"--pairs"}, "nothing to do"},
-      {{"--fangs", "125460", "--pairs"}, "--count, --pair-count, --pairs and --numbers need --digits or --range"},
+      {{"--fangs", "125460", "--pairs"},
+       "--count, --pair-count, --pairs and --numbers need --digits or --range"},
       {{"--fangs", "125460", "--shard", "1/2"}, "--shard needs --digits or --range"},
       {{"--data", "x", "--checkpoint", "c"}, "--checkpoint needs --digits or --range"},
       {{"--data", "x", "--candidates"}, "--candidates does not go with --data"},
-      {{"--range", "1000:2000:3000"}, "--range needs LOW:HIGH, two whole numbers: '1000:2000:3000'"},
+      {{"--range", "1000:2000:3000"},
+       "--range needs LOW:HIGH, two whole numbers: '1000:2000:3000'"},
       {{"--range", "1000"}, "--range needs LOW:HIGH"},
       {{"--range", "2000:1000"}, "--range needs LOW below HIGH"},
       {{"--range", "1000:1000"}, "--range needs LOW below HIGH"},
       {{"--range", "100:1000"}, "--range needs products of one even digit count"},
       {{"--range", "1000:100000"}, "(HIGH at most the next power of ten)"},
-      {{"--range", "100000:200000", "--digits", "8"}, "--range 100000:200000 holds products of 6 digits, not 8"},
+      {{"--range", "100000:200000", "--digits", "8"},
+       "--range 100000:200000 holds products of 6 digits, not 8"},
       {{"--digits", "8", "--shard", "0/3"}, "--shard needs K/N with 1 <= K <= N"},
       {{"--digits", "8", "--shard", "4/3"}, "--shard needs K/N with 1 <= K <= N"},
       {{"--digits", "8", "--shard", "1-3"}, "--shard needs K/N"},
-      {{"--digits", "8", "--pairs", "--checkpoint", "c"}, "--checkpoint with --pairs or --numbers needs --output FILE"},
+      {{"--digits", "8", "--pairs", "--checkpoint", "c"},
+       "--checkpoint with --pairs or --numbers needs --output FILE"},
       {{"--digits", "8", "--checkpoint", "c", "--output", "c"}, "two different files"},
       {{"--digits", "8", "--estimate", "--pairs"}, "--estimate prints only the expected time"},
       {{"--digits", "8", "--checkpoint", ""}, "option --checkpoint needs a file name"},
@@ -128,7 +136,7 @@ TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
     const ToolRun run = Vampgen(c.args);
     EXPECT_EQ(run.status, kExitUsage);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("vampgen: " ), std::string::npos);
+    EXPECT_NE(run.err.find("vampgen: "), std::string::npos);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Try 'vampgen --help'."), std::string::npos);
   }
@@ -137,9 +145,9 @@ TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
 TEST(VampgenCli, HelpNamesEveryOption) {
   const ToolRun run = Vampgen({"--help"});
   EXPECT_EQ(run.status, kExitOk);
-  for (const char* option : {"--digits", "--range", "--shard", "--count", "--pair-count", "--pairs", "--numbers",
-                             "--candidates", "--threads", "--checkpoint", "--output", "--estimate", "--mpi",
-                             "--fangs", "--data", "--help", "--version"}) {
+  for (const char* option : {"--digits", "--range", "--shard", "--count", "--pair-count", "--pairs",
+                             "--numbers", "--candidates", "--threads", "--checkpoint", "--output",
+                             "--estimate", "--mpi", "--fangs", "--data", "--help", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Vampgen({"--version"}).out.rfind("vampgen ", 0), 0u);
@@ -154,7 +162,8 @@ TEST(VampgenCli, HelpSaysTrulyWhereTheFangsMayBeEqual) {
   const std::string ten = Vampgen({"--digits", "10", "--pairs"}).out;
   EXPECT_NE(ten.find("\n5267275776 72576 72576\n"), std::string::npos);
   EXPECT_EQ(Vampgen({"--digits", "8", "--pairs"}).out.find(" 72576 72576"), std::string::npos);
-  const std::string data = testing::ReadFileText(std::filesystem::path(VAMPIRES_RUN_DIR) / "vamp10gh.txt");
+  const std::string data =
+      testing::ReadFileText(std::filesystem::path(VAMPIRES_RUN_DIR) / "vamp10gh.txt");
   EXPECT_EQ(data.find("72576 72576"), std::string::npos);
   EXPECT_NE(data.find("72576 "), std::string::npos);
 }
@@ -173,7 +182,8 @@ TEST(VampgenCli, DataWritesTheFourFilesAndReportsFailure) {
   for (const char* name : {"vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"}) {
     SCOPED_TRACE(name);
     // The same files as the build writes into the run directory.
-    EXPECT_EQ(testing::ReadFileText(dir.path() / name), testing::ReadFileText(std::filesystem::path(VAMPIRES_RUN_DIR) / name));
+    EXPECT_EQ(testing::ReadFileText(dir.path() / name),
+              testing::ReadFileText(std::filesystem::path(VAMPIRES_RUN_DIR) / name));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
 
@@ -212,19 +222,23 @@ TEST(VampgenCli, DataLeavesForeignFilesAloneAndNamesTheFileItCannotWrite) {
   std::filesystem::create_directories(dir.path() / "vamp8gph.dat" / "taken");
   const ToolRun blocked = Vampgen({"--data", dir.path().string(), "--threads", "2"});
   EXPECT_EQ(blocked.status, kExitFailure);
-  EXPECT_EQ(blocked.err, "vampgen: cannot replace " + (dir.path() / "vamp8gph.dat").string() + ": Is a directory\n");
+  EXPECT_EQ(blocked.err, "vampgen: cannot replace " + (dir.path() / "vamp8gph.dat").string() +
+                             ": Is a directory\n");
   // Nothing of ours is left behind.
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".vampgen-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".vampgen-"), std::string::npos)
+        << entry.path();
   }
 }
 
 // Every failed write to standard output is told on standard error, with a failing status.
 TEST(VampgenCli, AFullStandardOutputIsAnError) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  const std::string program = testing::Quote((std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen").string());
-  for (const char* args : {"--digits 6 --pairs", "--digits 8 --numbers", "--digits 6", "--digits 6 --pair-count",
-                           "--help", "--version", "--fangs 125460", "--fangs 126000", "--digits 8 --estimate"}) {
+  const std::string program =
+      testing::Quote((std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen").string());
+  for (const char* args :
+       {"--digits 6 --pairs", "--digits 8 --numbers", "--digits 6", "--digits 6 --pair-count",
+        "--help", "--version", "--fangs 125460", "--fangs 126000", "--digits 8 --estimate"}) {
     SCOPED_TRACE(args);
     int status = 0;
     const std::string err = testing::Shell(program + " " + args + " 2>&1 >/dev/full", &status);

@@ -2,7 +2,6 @@
 // checkpoint: the result is that of a run left alone. Labelled slow (whole twelve-digit runs, again
 // and again): the sanitizer run leaves them out, `make test` runs them.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <random>
@@ -10,19 +9,21 @@
 
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
-#include "tools/vampgen/checkpoint.hpp"
 #include "tests/support/work_dir.hpp"
+#include "tools/vampgen/checkpoint.hpp"
 
 namespace vampires::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::filesystem::path VampgenProgram() { return std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen"; }
+std::filesystem::path VampgenProgram() {
+  return std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen";
+}
 
 // Starts vampgen with `args`, its standard output and error to the files given.
-void StartVampgen(ChildProcess& child, const std::vector<std::string>& args, const std::filesystem::path& out,
-                  const std::filesystem::path& err) {
+void StartVampgen(ChildProcess& child, const std::vector<std::string>& args,
+                  const std::filesystem::path& out, const std::filesystem::path& err) {
   std::string command = "exec ";
   command += Quote(VampgenProgram().string());
   for (const std::string& arg : args) {
@@ -45,7 +46,8 @@ struct Interrupted {
 
 // Starts `args` again and again, killing it after a random moment each time, `kills` times; then
 // lets it finish. The first interruption is a SIGINT, which must write the checkpoint and stop.
-Interrupted RunWithKills(const std::vector<std::string>& args, const std::filesystem::path& checkpoint, int kills,
+Interrupted RunWithKills(const std::vector<std::string>& args,
+                         const std::filesystem::path& checkpoint, int kills,
                          const std::filesystem::path& dir, std::mt19937& random) {
   Interrupted result;
   std::uint64_t lastNext = 0;
@@ -56,12 +58,14 @@ Interrupted RunWithKills(const std::vector<std::string>& args, const std::filesy
       EXPECT_EQ(child.Wait(120s), 0) << ReadFileText(dir / "err.txt");
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 1500)(random)));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 1500)(random)));
     if (child.Poll()) break;  // finished before its kill
     if (k == 0) {
       kill(child.pid(), SIGINT);
       EXPECT_EQ(child.Wait(20s), 130);
-      EXPECT_NE(ReadFileText(dir / "err.txt").find("Run the same command again to resume."), std::string::npos)
+      EXPECT_NE(ReadFileText(dir / "err.txt").find("Run the same command again to resume."),
+                std::string::npos)
           << ReadFileText(dir / "err.txt");
     } else {
       kill(child.pid(), SIGKILL);
@@ -84,9 +88,9 @@ TEST(VampgenInterrupt, TwelveDigitCountSurvivesKillsAtRandomMoments) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   const std::filesystem::path checkpoint = dir.path() / "twelve.ckpt";
-  const Interrupted run = RunWithKills(
-      {"--digits", "12", "--threads", "1", "--checkpoint", checkpoint.string()}, checkpoint,
-      5, dir.path(), random);
+  const Interrupted run =
+      RunWithKills({"--digits", "12", "--threads", "1", "--checkpoint", checkpoint.string()},
+                   checkpoint, 5, dir.path(), random);
   EXPECT_EQ(ReadFileText(dir.path() / "out.txt"), "4390670\n");
   EXPECT_GE(run.kills, 2);
   EXPECT_GE(run.resumedWithProgress, 1);
@@ -108,13 +112,15 @@ TEST(VampgenInterrupt, PairListingSurvivesKills) {
   }
   const std::filesystem::path checkpoint = dir.path() / "pairs.ckpt";
   const std::filesystem::path listing = dir.path() / "pairs.txt";
-  const Interrupted run = RunWithKills({"--range", range, "--pairs", "--threads", "1",
-                                        "--checkpoint", checkpoint.string(), "--output", listing.string()},
-                                       checkpoint, 4, dir.path(), random);
+  const Interrupted run =
+      RunWithKills({"--range", range, "--pairs", "--threads", "1", "--checkpoint",
+                    checkpoint.string(), "--output", listing.string()},
+                   checkpoint, 4, dir.path(), random);
   EXPECT_GE(run.kills, 1);
   const std::string expected = ReadFileText(dir.path() / "whole.txt");
   EXPECT_GT(expected.size(), 1000000u);
-  EXPECT_TRUE(ReadFileText(listing) == expected) << "the resumed listing differs from the whole run's";
+  EXPECT_TRUE(ReadFileText(listing) == expected)
+      << "the resumed listing differs from the whole run's";
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ std::string ReplaceFileAtomically(const std::filesystem::path& path, const std::
     ::unlink(temporary.c_str());
     return Failure(what, named, error);
   };
-  if (::fchmod(file.get(), 0644) != 0 || !WriteAll(file.get(), content) || ::fsync(file.get()) != 0) {
+  if (::fchmod(file.get(), 0644) != 0 || !WriteAll(file.get(), content) ||
+      ::fsync(file.get()) != 0) {
     return fail("cannot write", path);
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
@@ -106,7 +107,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
     if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
     if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
     Descriptor file(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer lives
+    if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+      continue;  // its writer lives
     ::unlink(entry.path().c_str());
   }
 }

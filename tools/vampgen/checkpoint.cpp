@@ -49,7 +49,8 @@ std::string FormatCheckpoint(const Checkpoint& c) {
 
 std::optional<Checkpoint> ParseCheckpoint(const std::string& text) {
   const auto checkAt = text.rfind("check ");
-  if (checkAt == std::string::npos || text.size() != checkAt + 6 + 16 + 1 || text.back() != '\n') return std::nullopt;
+  if (checkAt == std::string::npos || text.size() != checkAt + 6 + 16 + 1 || text.back() != '\n')
+    return std::nullopt;
   if (text.substr(checkAt + 6, 16) != Hex(CheckSum(text.substr(0, checkAt)))) return std::nullopt;
   std::istringstream lines(text.substr(0, checkAt));
   std::string line;
@@ -57,9 +58,9 @@ std::optional<Checkpoint> ParseCheckpoint(const std::string& text) {
   Checkpoint c;
   if (!std::getline(lines, line) || !line.starts_with("run ")) return std::nullopt;
   c.run = line.substr(4);
-  for (auto [name, field] : {std::pair{"next", &c.next}, std::pair{"numbers", &c.numbers},
-                             std::pair{"pairs", &c.pairs}, std::pair{"tested", &c.tested},
-                             std::pair{"output-bytes", &c.outputBytes}}) {
+  for (auto [name, field] :
+       {std::pair{"next", &c.next}, std::pair{"numbers", &c.numbers}, std::pair{"pairs", &c.pairs},
+        std::pair{"tested", &c.tested}, std::pair{"output-bytes", &c.outputBytes}}) {
     std::string key;
     if (!(lines >> key >> *field) || key != name) return std::nullopt;
   }
@@ -83,7 +84,8 @@ LoadedCheckpoint ReadCheckpoint(const std::filesystem::path& path) {
   std::optional<Checkpoint> checkpoint = ParseCheckpoint(text.str());
   if (!checkpoint) {
     return {std::nullopt, "the checkpoint " + path.string() +
-                              " is damaged or not a vampgen checkpoint; it is not trusted (remove it to start afresh)"};
+                              " is damaged or not a vampgen checkpoint; it is not trusted (remove "
+                              "it to start afresh)"};
   }
   return {checkpoint, ""};
 }

@@ -10,8 +10,8 @@
 namespace vampires::vampgen {
 
 struct Checkpoint {
-  std::string run;                // what was asked for, e.g. "digits=12 range=...": must match to resume
-  std::uint64_t next = 0;         // every product below this is done
+  std::string run;         // what was asked for, e.g. "digits=12 range=...": must match to resume
+  std::uint64_t next = 0;  // every product below this is done
   std::uint64_t numbers = 0;
   std::uint64_t pairs = 0;
   std::uint64_t tested = 0;       // candidate pairs tested

@@ -17,20 +17,22 @@ Problem ParseUnsigned(const std::string& text, std::uint64_t& value) {
 }
 
 // "A:B" as two unsigned numbers.
-bool ParsePairOfNumbers(const std::string& text, char separator, std::uint64_t& first, std::uint64_t& second) {
+bool ParsePairOfNumbers(const std::string& text, char separator, std::uint64_t& first,
+                        std::uint64_t& second) {
   const auto at = text.find(separator);
   if (at == std::string::npos) return false;
   return !ParseUnsigned(text.substr(0, at), first) && !ParseUnsigned(text.substr(at + 1), second);
 }
 
-const std::set<std::string> kValueOptions = {"--digits", "--range", "--shard", "--fangs", "--data",
-                                             "--threads", "--checkpoint", "--output"};
-const std::set<std::string> kFlagOptions = {"--help", "-h", "--version", "--count", "--pair-count", "--pairs",
-                                            "--numbers", "--candidates", "--estimate", "--mpi"};
+const std::set<std::string> kValueOptions = {"--digits", "--range",   "--shard",      "--fangs",
+                                             "--data",   "--threads", "--checkpoint", "--output"};
+const std::set<std::string> kFlagOptions = {"--help",       "-h",      "--version", "--count",
+                                            "--pair-count", "--pairs", "--numbers", "--candidates",
+                                            "--estimate",   "--mpi"};
 
 std::string DigitsProblem(const std::string& text) {
-  return "the digit count must be even, from " + std::to_string(kMinDigits) + " to " + std::to_string(kMaxDigits) +
-         ": '" + text + "'";
+  return "the digit count must be even, from " + std::to_string(kMinDigits) + " to " +
+         std::to_string(kMaxDigits) + ": '" + text + "'";
 }
 
 Problem SetValue(const std::string& option, const std::string& text, Command& command) {
@@ -42,7 +44,8 @@ Problem SetValue(const std::string& option, const std::string& text, Command& co
     if (text.empty()) return "option " + option + " needs a file name";
     (option == "--checkpoint" ? command.checkpoint : command.outputFile) = text;
   } else if (option == "--digits") {
-    if (ParseUnsigned(text, number) || number < kMinDigits || number > kMaxDigits || number % 2 != 0) {
+    if (ParseUnsigned(text, number) || number < kMinDigits || number > kMaxDigits ||
+        number % 2 != 0) {
       return DigitsProblem(text);
     }
     command.digits = static_cast<int>(number);
@@ -53,20 +56,22 @@ Problem SetValue(const std::string& option, const std::string& text, Command& co
     }
     if (range.high <= range.low) return "--range needs LOW below HIGH: '" + text + "'";
     if (!DigitsOfRange(range)) {
-      return "--range needs products of one even digit count from " + std::to_string(kMinDigits) + " to " +
-             std::to_string(kMaxDigits) + " (HIGH at most the next power of ten): '" + text + "'";
+      return "--range needs products of one even digit count from " + std::to_string(kMinDigits) +
+             " to " + std::to_string(kMaxDigits) + " (HIGH at most the next power of ten): '" +
+             text + "'";
     }
     command.range = range;
   } else if (option == "--shard") {
     Shard shard;
-    if (!ParsePairOfNumbers(text, '/', shard.index, shard.count) || shard.count == 0 || shard.index == 0 ||
-        shard.index > shard.count || shard.count > 1000000) {
+    if (!ParsePairOfNumbers(text, '/', shard.index, shard.count) || shard.count == 0 ||
+        shard.index == 0 || shard.index > shard.count || shard.count > 1000000) {
       return "--shard needs K/N with 1 <= K <= N <= 1000000: '" + text + "'";
     }
     command.shard = shard;
   } else if (option == "--fangs") {
     if (ParseUnsigned(text, number) || number == 0 || text.size() > 18 || text[0] == '0') {
-      return "--fangs needs a positive whole number of up to 18 digits, without leading zeros: '" + text + "'";
+      return "--fangs needs a positive whole number of up to 18 digits, without leading zeros: '" +
+             text + "'";
     }
     command.fangsOf = number;
   } else {  // --threads
@@ -97,8 +102,9 @@ Problem CheckCombination(const Command& c) {
   if (tasks == 0) return "nothing to do: give --digits, --range, --fangs or --data";
   if (tasks > 1) return "give only one of --digits (or --range), --fangs and --data";
   if (c.digits && c.range && *DigitsOfRange(*c.range) != *c.digits) {
-    return "--range " + std::to_string(c.range->low) + ":" + std::to_string(c.range->high) + " holds products of " +
-           std::to_string(*DigitsOfRange(*c.range)) + " digits, not " + std::to_string(*c.digits);
+    return "--range " + std::to_string(c.range->low) + ":" + std::to_string(c.range->high) +
+           " holds products of " + std::to_string(*DigitsOfRange(*c.range)) + " digits, not " +
+           std::to_string(*c.digits);
   }
   if (!search) {
     const std::pair<bool, const char*> searchOnly[] = {
@@ -114,12 +120,14 @@ Problem CheckCombination(const Command& c) {
   }
   if (c.candidates && c.dataDir) return "--candidates does not go with --data";
   if (c.estimate && (c.output || c.checkpoint || c.outputFile)) {
-    return "--estimate prints only the expected time: it does not go with --count, --pair-count, --pairs, --numbers, "
+    return "--estimate prints only the expected time: it does not go with --count, --pair-count, "
+           "--pairs, --numbers, "
            "--checkpoint or --output";
   }
   const bool listing = c.output == Output::kPairs || c.output == Output::kNumbers;
   if (c.checkpoint && listing && !c.outputFile) {
-    return "--checkpoint with --pairs or --numbers needs --output FILE, so that a resumed run can carry on the file";
+    return "--checkpoint with --pairs or --numbers needs --output FILE, so that a resumed run can "
+           "carry on the file";
   }
   if (c.checkpoint && c.outputFile && *c.checkpoint == *c.outputFile) {
     return "--checkpoint and --output need two different files";
@@ -149,7 +157,8 @@ Problem ParseCommandLine(std::span<const std::string> args, Command& command) {
     if (!seen.insert(name).second) return "option " + name + " given twice";
     if (outputs.contains(name)) {
       for (const std::string& other : outputs) {
-        if (other != name && seen.contains(other)) return "give only one of --count, --pair-count, --pairs, --numbers";
+        if (other != name && seen.contains(other))
+          return "give only one of --count, --pair-count, --pairs, --numbers";
       }
     }
     if (!takesValue) {

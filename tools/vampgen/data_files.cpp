@@ -42,7 +42,8 @@ std::string PairLines(const std::vector<FangPair>& pairs) {
 }
 
 std::string CountError(const char* what, std::size_t found, std::size_t expected) {
-  return "internal error: found " + std::to_string(found) + " " + what + ", expected " + std::to_string(expected);
+  return "internal error: found " + std::to_string(found) + " " + what + ", expected " +
+         std::to_string(expected);
 }
 
 }  // namespace
@@ -58,16 +59,21 @@ std::string WriteDataFiles(const std::filesystem::path& dir, int threads) {
   }
   const std::vector<FangPair> eight = DistinctFangPairs(8, threads);
   const std::vector<FangPair> ten = DistinctFangPairs(10, threads);
-  if (six.size() != kSixDigitNumbers) return CountError("six-digit numbers", six.size(), kSixDigitNumbers);
-  if (eight.size() != kEightDigitPairs) return CountError("eight-digit pairs", eight.size(), kEightDigitPairs);
-  if (ten.size() != kTenDigitPairs) return CountError("ten-digit pairs", ten.size(), kTenDigitPairs);
+  if (six.size() != kSixDigitNumbers)
+    return CountError("six-digit numbers", six.size(), kSixDigitNumbers);
+  if (eight.size() != kEightDigitPairs)
+    return CountError("eight-digit pairs", eight.size(), kEightDigitPairs);
+  if (ten.size() != kTenDigitPairs)
+    return CountError("ten-digit pairs", ten.size(), kTenDigitPairs);
 
   // The listing: "NNNNNNNNNN = AAAAA x BBBBB", 26 characters, CR LF line ends.
   std::string listing;
   for (std::size_t i = 0; i < kListingLines; ++i) {
     char line[40];
-    std::snprintf(line, sizeof line, "%010llu = %05llu x %05llu\r\n", static_cast<unsigned long long>(ten[i].product),
-                  static_cast<unsigned long long>(ten[i].first), static_cast<unsigned long long>(ten[i].second));
+    std::snprintf(line, sizeof line, "%010llu = %05llu x %05llu\r\n",
+                  static_cast<unsigned long long>(ten[i].product),
+                  static_cast<unsigned long long>(ten[i].first),
+                  static_cast<unsigned long long>(ten[i].second));
     listing += line;
   }
 
@@ -79,7 +85,8 @@ std::string WriteDataFiles(const std::filesystem::path& dir, int threads) {
   };
   for (const auto& [name, content] : files) {
     RemoveStaleTemporaries(dir / name);
-    if (std::string error = ReplaceFileAtomically(dir / name, content); !error.empty()) return error;
+    if (std::string error = ReplaceFileAtomically(dir / name, content); !error.empty())
+      return error;
   }
   return "";
 }

@@ -6,6 +6,7 @@ namespace vampires::vampgen {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the work could not be done (a file could not be written)
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitInterrupted = 130;  // stopped by SIGINT or SIGTERM, the checkpoint written
+inline constexpr int kExitInterrupted =
+    130;  // stopped by SIGINT or SIGTERM, the checkpoint written
 
 }  // namespace vampires::vampgen

@@ -46,7 +46,9 @@ struct FangBounds {
   std::uint64_t min = 0;
   std::uint64_t max = 0;
 };
-constexpr FangBounds FangBoundsOf(int digits) { return {Pow10(digits / 2 - 1), Pow10(digits / 2) - 1}; }
+constexpr FangBounds FangBoundsOf(int digits) {
+  return {Pow10(digits / 2 - 1), Pow10(digits / 2) - 1};
+}
 
 // The second fangs b >= a of one first fang a whose products lie in [low, high): b = start,
 // start + 9, ... (count values), in a's partner residue class.
@@ -55,7 +57,8 @@ struct BRange {
   std::uint64_t count = 0;
 };
 
-inline BRange RangeOfSecondFang(std::uint64_t a, std::uint64_t low, std::uint64_t high, std::uint64_t maxFang) {
+inline BRange RangeOfSecondFang(std::uint64_t a, std::uint64_t low, std::uint64_t high,
+                                std::uint64_t maxFang) {
   const int partner = kPartnerResidue[a % 9];
   if (partner < 0) return {};
   std::uint64_t start = std::max(a, CeilDiv(low, a));

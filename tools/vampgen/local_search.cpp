@@ -7,7 +7,8 @@
 
 namespace vampires::vampgen {
 
-int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal) {
   SearchSession session(command, out, err);
   if (!session.Start()) return kExitFailure;
   const SearchPlan& plan = session.Plan();
@@ -17,7 +18,9 @@ int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
 
   std::uint64_t next = session.FirstBand();
   BandSearch search(plan,
-                    {.withTrailingZeros = command.candidates, .keepPairs = session.KeepPairs(), .threads = command.threads},
+                    {.withTrailingZeros = command.candidates,
+                     .keepPairs = session.KeepPairs(),
+                     .threads = command.threads},
                     [&]() -> std::optional<std::uint64_t> {
                       if (next >= plan.BandCount()) return std::nullopt;
                       return next++;

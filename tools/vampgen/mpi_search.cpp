@@ -49,37 +49,43 @@ struct ResultHeader {
 };
 
 void SendResult(const BandResult& band) {
-  const ResultHeader header{band.index, band.numbers, band.pairs, band.candidates, band.list.size()};
-  MPI_Send(&header, sizeof header / sizeof(std::uint64_t), MPI_UINT64_T, kCoordinator, kTagResult, MPI_COMM_WORLD);
+  const ResultHeader header{band.index, band.numbers, band.pairs, band.candidates,
+                            band.list.size()};
+  MPI_Send(&header, sizeof header / sizeof(std::uint64_t), MPI_UINT64_T, kCoordinator, kTagResult,
+           MPI_COMM_WORLD);
   if (!band.list.empty()) {
     static_assert(sizeof(FangPair) == 3 * sizeof(std::uint64_t));
-    MPI_Send(band.list.data(), static_cast<int>(3 * band.list.size()), MPI_UINT64_T, kCoordinator, kTagList,
-             MPI_COMM_WORLD);
+    MPI_Send(band.list.data(), static_cast<int>(3 * band.list.size()), MPI_UINT64_T, kCoordinator,
+             kTagList, MPI_COMM_WORLD);
   }
 }
 
 BandResult ReceiveResult(int source) {
   ResultHeader header{};
-  MPI_Recv(&header, sizeof header / sizeof(std::uint64_t), MPI_UINT64_T, source, kTagResult, MPI_COMM_WORLD,
-           MPI_STATUS_IGNORE);
+  MPI_Recv(&header, sizeof header / sizeof(std::uint64_t), MPI_UINT64_T, source, kTagResult,
+           MPI_COMM_WORLD, MPI_STATUS_IGNORE);
   BandResult band{header.index, header.numbers, header.pairs, header.candidates, {}};
   if (header.listed > 0) {
     band.list.resize(header.listed);
-    MPI_Recv(band.list.data(), static_cast<int>(3 * header.listed), MPI_UINT64_T, source, kTagList, MPI_COMM_WORLD,
-             MPI_STATUS_IGNORE);
+    MPI_Recv(band.list.data(), static_cast<int>(3 * header.listed), MPI_UINT64_T, source, kTagList,
+             MPI_COMM_WORLD, MPI_STATUS_IGNORE);
   }
   return band;
 }
 
 // A searching rank: asks for a band whenever its window has room, sends each result back.
 int RunWorker(const Command& command, const SearchPlan& plan, bool keepPairs) {
-  BandSearch search(plan, {.withTrailingZeros = command.candidates, .keepPairs = keepPairs, .threads = command.threads,
-                           .bandsAhead = 2},
+  BandSearch search(plan,
+                    {.withTrailingZeros = command.candidates,
+                     .keepPairs = keepPairs,
+                     .threads = command.threads,
+                     .bandsAhead = 2},
                     []() -> std::optional<std::uint64_t> {
                       const int ask = 0;
                       MPI_Send(&ask, 1, MPI_INT, kCoordinator, kTagRequest, MPI_COMM_WORLD);
                       std::uint64_t index = kNoMoreBands;
-                      MPI_Recv(&index, 1, MPI_UINT64_T, kCoordinator, kTagAssign, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+                      MPI_Recv(&index, 1, MPI_UINT64_T, kCoordinator, kTagAssign, MPI_COMM_WORLD,
+                               MPI_STATUS_IGNORE);
                       if (index == kNoMoreBands) return std::nullopt;
                       return index;
                     });
@@ -88,7 +94,8 @@ int RunWorker(const Command& command, const SearchPlan& plan, bool keepPairs) {
 }
 
 // Rank 0: hands out bands in order to whichever rank asks, puts the results back in order.
-int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal, int ranks) {
+int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal,
+                   int ranks) {
   SearchSession session(command, out, err);
   if (!session.Start()) MPI_Abort(MPI_COMM_WORLD, kExitFailure);
   const SearchPlan& plan = session.Plan();
@@ -133,8 +140,10 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
       BandResult band = ReceiveResult(status.MPI_SOURCE);
       --outstanding;
       arrived.emplace(band.index, std::move(band));
-      for (auto it = arrived.find(nextToWrite); it != arrived.end(); it = arrived.find(nextToWrite)) {
-        if (!session.Add(it->second) || !session.SaveProgress(false)) MPI_Abort(MPI_COMM_WORLD, kExitFailure);
+      for (auto it = arrived.find(nextToWrite); it != arrived.end();
+           it = arrived.find(nextToWrite)) {
+        if (!session.Add(it->second) || !session.SaveProgress(false))
+          MPI_Abort(MPI_COMM_WORLD, kExitFailure);
         arrived.erase(it);
         ++nextToWrite;
       }
@@ -153,10 +162,12 @@ int RunMpiSearch(const Command& command, std::ostream& out, std::ostream& err, b
   }
   const MpiSession mpi;
   if (mpi.Size() == 1) return RunLocalSearch(command, out, err, errIsTerminal);
-  if (mpi.Rank() == kCoordinator) return RunCoordinator(command, out, err, errIsTerminal, mpi.Size());
+  if (mpi.Rank() == kCoordinator)
+    return RunCoordinator(command, out, err, errIsTerminal, mpi.Size());
   const int digits = command.digits ? *command.digits : *DigitsOfRange(*command.range);
   const SearchPlan plan(digits, SearchRangeOf(command));
-  return RunWorker(command, plan, command.output == Output::kPairs || command.output == Output::kNumbers);
+  return RunWorker(command, plan,
+                   command.output == Output::kPairs || command.output == Output::kNumbers);
 }
 
 }  // namespace vampires::vampgen

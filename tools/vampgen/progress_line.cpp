@@ -22,7 +22,8 @@ std::string DurationText(double seconds) {
   return text;
 }
 
-ProgressLine::ProgressLine(std::ostream& err, bool enabled) : err_(err), enabled_(enabled), start_(Clock::now()) {}
+ProgressLine::ProgressLine(std::ostream& err, bool enabled)
+    : err_(err), enabled_(enabled), start_(Clock::now()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
@@ -42,7 +43,8 @@ void ProgressLine::Update(std::uint64_t done, std::uint64_t total, std::uint64_t
   std::string line = "\r";
   char part[64];
   std::snprintf(part, sizeof part, "%5.1f%%  %.1f M pairs/s",
-                total > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 0.0, rate / 1e6);
+                total > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 0.0,
+                rate / 1e6);
   line += part;
   if (seconds >= 5.0 && rate > 0 && total >= done) {
     line += "  about " + DurationText(static_cast<double>(total - done) / rate) + " left";

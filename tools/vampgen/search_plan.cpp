@@ -61,7 +61,8 @@ SearchPlan::SearchPlan(int digits, ProductRange range) : digits_(digits), range_
   gridWidth_ = (whole.high - whole.low) / gridCount_;
   if (range.high <= range.low) return;
   firstGrid_ = (range.low - whole.low) / gridWidth_;
-  const std::uint64_t lastGrid = std::min(gridCount_ - 1, (range.high - 1 - whole.low) / gridWidth_);
+  const std::uint64_t lastGrid =
+      std::min(gridCount_ - 1, (range.high - 1 - whole.low) / gridWidth_);
   bandCount_ = lastGrid - firstGrid_ + 1;
 }
 
@@ -69,7 +70,8 @@ ProductRange SearchPlan::BandAt(std::uint64_t index) const {
   const std::uint64_t base = WholeDigitRange(digits_).low;
   const std::uint64_t grid = firstGrid_ + index;
   const std::uint64_t gridLow = base + grid * gridWidth_;
-  const std::uint64_t gridHigh = grid + 1 == gridCount_ ? WholeDigitRange(digits_).high : gridLow + gridWidth_;
+  const std::uint64_t gridHigh =
+      grid + 1 == gridCount_ ? WholeDigitRange(digits_).high : gridLow + gridWidth_;
   return {std::max(gridLow, range_.low), std::min(gridHigh, range_.high)};
 }
 

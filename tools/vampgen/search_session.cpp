@@ -28,16 +28,17 @@ std::string RunIdentity(const Command& command, const SearchPlan& plan) {
   const char* output = command.output == Output::kPairs     ? "pairs"
                        : command.output == Output::kNumbers ? "numbers"
                                                             : "counts";
-  return "digits=" + std::to_string(plan.Digits()) + " range=" + std::to_string(plan.Range().low) + ":" +
-         std::to_string(plan.Range().high) + " candidates=" + (command.candidates ? "yes" : "no") +
-         " output=" + output;
+  return "digits=" + std::to_string(plan.Digits()) + " range=" + std::to_string(plan.Range().low) +
+         ":" + std::to_string(plan.Range().high) +
+         " candidates=" + (command.candidates ? "yes" : "no") + " output=" + output;
 }
 
 SearchSession::SearchSession(const Command& command, std::ostream& out, std::ostream& err)
     : command_(command),
       out_(out),
       err_(err),
-      plan_(command.digits ? *command.digits : *DigitsOfRange(*command.range), SearchRangeOf(command)),
+      plan_(command.digits ? *command.digits : *DigitsOfRange(*command.range),
+            SearchRangeOf(command)),
       run_(RunIdentity(command, plan_)) {
   state_.run = run_;
   state_.next = plan_.Range().low;
@@ -82,8 +83,9 @@ bool SearchSession::Start() {
       const Checkpoint& c = *loaded.checkpoint;
       const std::optional<std::uint64_t> band = plan_.BandStartingAt(c.next);
       if (c.run != run_) {
-        err_ << "vampgen: the checkpoint " << *command_.checkpoint << " is of another run (" << c.run
-             << "), not of this one (" << run_ << "); give the same options as then, or another checkpoint file\n";
+        err_ << "vampgen: the checkpoint " << *command_.checkpoint << " is of another run ("
+             << c.run << "), not of this one (" << run_
+             << "); give the same options as then, or another checkpoint file\n";
         return false;
       }
       if (!band) {
@@ -95,7 +97,8 @@ bool SearchSession::Start() {
       firstBand_ = *band;
       testedBefore_ = c.tested;
       keepBytes = c.outputBytes;
-      if (c.next > plan_.Range().low && command_.output == Output::kNumbers) lastProduct_ = c.next - 1;
+      if (c.next > plan_.Range().low && command_.output == Output::kNumbers)
+        lastProduct_ = c.next - 1;
     }
   }
   if (command_.outputFile) {
@@ -105,16 +108,19 @@ bool SearchSession::Start() {
       const std::uintmax_t size = std::filesystem::file_size(path, error);
       if (error || size < keepBytes) {
         err_ << "vampgen: the output " << path.string() << " holds less than the checkpoint "
-             << *command_.checkpoint << " records (" << keepBytes << " bytes); it cannot be resumed\n";
+             << *command_.checkpoint << " records (" << keepBytes
+             << " bytes); it cannot be resumed\n";
         return false;
       }
       std::filesystem::resize_file(path, keepBytes, error);
       if (error) {
-        err_ << "vampgen: cannot resume the output " << path.string() << ": " << error.message() << '\n';
+        err_ << "vampgen: cannot resume the output " << path.string() << ": " << error.message()
+             << '\n';
         return false;
       }
     }
-    file_ = std::make_unique<std::ofstream>(path, std::ios::binary | (keepBytes > 0 ? std::ios::app : std::ios::trunc));
+    file_ = std::make_unique<std::ofstream>(
+        path, std::ios::binary | (keepBytes > 0 ? std::ios::app : std::ios::trunc));
     if (!*file_) {
       err_ << "vampgen: cannot write " << path.string() << ": " << std::strerror(errno) << '\n';
       return false;
@@ -128,7 +134,8 @@ bool SearchSession::WriteOut(const std::string& text) {
   stream << text;
   if (!stream.flush()) {
     const int error = errno;
-    err_ << "vampgen: cannot write " << (file_ ? *command_.outputFile : std::string("standard output")) << ": "
+    err_ << "vampgen: cannot write "
+         << (file_ ? *command_.outputFile : std::string("standard output")) << ": "
          << std::strerror(error != 0 ? error : EIO) << '\n';
     return false;
   }
@@ -166,7 +173,9 @@ bool SearchSession::SyncOutput() {
   const int fd = ::open(command_.outputFile->c_str(), O_RDONLY | O_CLOEXEC);
   const bool synced = fd >= 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
-  if (!synced) err_ << "vampgen: cannot write " << *command_.outputFile << ": " << std::strerror(errno) << '\n';
+  if (!synced)
+    err_ << "vampgen: cannot write " << *command_.outputFile << ": " << std::strerror(errno)
+         << '\n';
   return synced;
 }
 
@@ -203,8 +212,9 @@ int SearchSession::Interrupted() {
       static_cast<double>(state_.next - range.low) / static_cast<double>(range.high - range.low);
   char percent[16];
   std::snprintf(percent, sizeof percent, "%.1f%%", 100.0 * fraction);
-  err_ << "vampgen: interrupted; the checkpoint " << *command_.checkpoint << " holds the work done (products below "
-       << state_.next << ", " << percent << " of the range). Run the same command again to resume.\n";
+  err_ << "vampgen: interrupted; the checkpoint " << *command_.checkpoint
+       << " holds the work done (products below " << state_.next << ", " << percent
+       << " of the range). Run the same command again to resume.\n";
   return kExitInterrupted;
 }
 

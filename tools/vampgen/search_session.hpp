@@ -28,7 +28,7 @@ class SearchSession {
   bool Start();
   const SearchPlan& Plan() const { return plan_; }
   bool KeepPairs() const;
-  std::uint64_t FirstBand() const { return firstBand_; }   // where the work resumes
+  std::uint64_t FirstBand() const { return firstBand_; }  // where the work resumes
   std::uint64_t TestedBefore() const { return testedBefore_; }
   std::uint64_t Tested() const { return state_.tested; }
 
@@ -54,7 +54,8 @@ class SearchSession {
   Checkpoint state_;
   std::uint64_t firstBand_ = 0;
   std::uint64_t testedBefore_ = 0;
-  std::uint64_t lastProduct_ = 0;  // for --numbers across band boundaries (a product never spans two)
+  std::uint64_t lastProduct_ =
+      0;  // for --numbers across band boundaries (a product never spans two)
   std::unique_ptr<std::ofstream> file_;  // --output
   int lockFd_ = -1;                      // held on CHECKPOINT.lock while the run lives
   std::chrono::steady_clock::time_point lastSave_;
