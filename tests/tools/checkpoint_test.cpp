@@ -64,7 +64,7 @@ TEST(Checkpoint, AFinishedRunGivesItsResultAgain) {
   testing::ScopedWorkDir dir;
   const std::string file = (dir.path() / "ten.ckpt").string();
   const ToolRun first = Vampgen({"--digits", "10", "--checkpoint", file, "--threads", "3"});
-  ASSERT_EQ(first.status, kExitOk) << first.err;
+  ASSERT_EQ(first.status, kStatusOk) << first.err;
   EXPECT_EQ(first.out, "108454\n");
   const LoadedCheckpoint saved = ReadCheckpoint(file);
   ASSERT_TRUE(saved.checkpoint);
@@ -78,7 +78,7 @@ TEST(Checkpoint, AFinishedRunGivesItsResultAgain) {
 TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
   testing::ScopedWorkDir dir;
   const std::string file = (dir.path() / "eight.ckpt").string();
-  ASSERT_EQ(Vampgen({"--digits", "8", "--checkpoint", file}).status, kExitOk);
+  ASSERT_EQ(Vampgen({"--digits", "8", "--checkpoint", file}).status, kStatusOk);
   const std::string saved = testing::ReadFileText(file);
   struct Case {
     std::vector<std::string> args;
@@ -98,7 +98,7 @@ TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
     const ToolRun run = Vampgen(c.args);
-    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(run.status, kStatusFailure);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("vampgen: the checkpoint " + file + " is of another run", 0), 0u)
         << run.err;
@@ -109,7 +109,7 @@ TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
   damaged[damaged.find("numbers ") + 8] ^= 1;
   dir.Write("eight.ckpt", damaged);
   const ToolRun run = Vampgen({"--digits", "8", "--checkpoint", file});
-  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.status, kStatusFailure);
   EXPECT_NE(run.err.find("is damaged or not a vampgen checkpoint; it is not trusted"),
             std::string::npos)
       << run.err;
@@ -122,7 +122,7 @@ TEST(Checkpoint, OneInUseByAnotherRunIsRefused) {
   const int other = open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0644);  // the other run's lock
   ASSERT_EQ(flock(other, LOCK_EX), 0);
   const ToolRun refused = Vampgen({"--digits", "8", "--checkpoint", file});
-  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_EQ(refused.status, kStatusFailure);
   EXPECT_EQ(refused.err,
             "vampgen: the checkpoint " + file +
                 " is in use by another vampgen run; wait for it to end, or give another file\n");

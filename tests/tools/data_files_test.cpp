@@ -61,7 +61,8 @@ bool Ascending(const std::vector<FangPair>& pairs, bool oneEachNumber) {
   for (std::size_t i = 1; i < pairs.size(); ++i) {
     const FangPair& x = pairs[i - 1];
     const FangPair& y = pairs[i];
-    if (x.product > y.product || (x.product == y.product && (oneEachNumber || x.first >= y.first))) return false;
+    if (x.product > y.product || (x.product == y.product && (oneEachNumber || x.first >= y.first)))
+      return false;
   }
   return true;
 }
@@ -106,8 +107,8 @@ TEST(DataFiles, ListingHoldsTheFirstTenDigitPairs) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(i + 1);
     ASSERT_EQ(lines[i].size(), 26u) << lines[i];
-    EXPECT_EQ(lines[i], std::to_string(ten[i].product) + " = " + std::to_string(ten[i].first) + " x " +
-                            std::to_string(ten[i].second));
+    EXPECT_EQ(lines[i], std::to_string(ten[i].product) + " = " + std::to_string(ten[i].first) +
+                            " x " + std::to_string(ten[i].second));
   }
   EXPECT_EQ(lines.front(), "1000174288 = 14288 x 70001");
   EXPECT_EQ(text.size(), 1771u * 28);

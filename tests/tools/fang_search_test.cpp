@@ -38,8 +38,9 @@ TEST(FangSearch, CountsUpToTenDigits) {
 }
 
 TEST(FangSearch, FourDigitPairsInOrder) {
-  const std::vector<FangPair> expected = {{1260, 21, 60},  {1395, 15, 93}, {1435, 35, 41}, {1530, 30, 51},
-                                          {1827, 21, 87}, {2187, 27, 81}, {6880, 80, 86}};
+  const std::vector<FangPair> expected = {{1260, 21, 60}, {1395, 15, 93}, {1435, 35, 41},
+                                          {1530, 30, 51}, {1827, 21, 87}, {2187, 27, 81},
+                                          {6880, 80, 86}};
   EXPECT_EQ(FindFangPairs(Options(4)), expected);
 }
 
@@ -56,7 +57,8 @@ TEST(FangSearch, TrailingZeroPairsAreTheCandidatesOfTwoDigitsFewer) {
     SCOPED_TRACE(digits);
     std::vector<FangPair> shrunk;
     for (const FangPair& p : FindFangPairs(Options(digits, true))) {
-      if (p.first % 10 == 0 && p.second % 10 == 0) shrunk.push_back({p.product / 100, p.first / 10, p.second / 10});
+      if (p.first % 10 == 0 && p.second % 10 == 0)
+        shrunk.push_back({p.product / 100, p.first / 10, p.second / 10});
     }
     EXPECT_EQ(shrunk, FindFangPairs(Options(digits - 2, true)));
   }
@@ -93,7 +95,8 @@ TEST(FangsOf, NumbersWithAndWithoutFangs) {
   // 126000 = 210 x 600 only when pairs of fangs both ending in 0 are asked for.
   EXPECT_TRUE(FangsOf(126000).empty());
   EXPECT_EQ(FangsOf(126000, true), (std::vector<FangPair>{{126000, 210, 600}}));
-  for (std::uint64_t none : {999983ull, 123456ull, 1ull, 12345ull, 100000ull, 99999999999999989ull}) {
+  for (std::uint64_t none :
+       {999983ull, 123456ull, 1ull, 12345ull, 100000ull, 99999999999999989ull}) {
     SCOPED_TRACE(none);
     EXPECT_TRUE(FangsOf(none).empty());
   }
@@ -104,7 +107,8 @@ TEST(FangsOf, FindsEveryPairTheSearchFinds) {
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t j = i;
     while (j < pairs.size() && pairs[j].product == pairs[i].product) ++j;
-    EXPECT_EQ(FangsOf(pairs[i].product), std::vector<FangPair>(pairs.begin() + i, pairs.begin() + j));
+    EXPECT_EQ(FangsOf(pairs[i].product),
+              std::vector<FangPair>(pairs.begin() + i, pairs.begin() + j));
     i = j;
   }
 }

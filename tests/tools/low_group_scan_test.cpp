@@ -16,11 +16,13 @@ Signature DigitByDigit(std::uint64_t value, int digits) {
   return static_cast<Signature>(sum);
 }
 
-std::vector<std::uint64_t> ExpectedMatches(std::uint64_t a, std::uint64_t start, std::uint64_t count) {
+std::vector<std::uint64_t> ExpectedMatches(std::uint64_t a, std::uint64_t start,
+                                           std::uint64_t count) {
   std::vector<std::uint64_t> matches;
   for (std::uint64_t k = 0; k < count; ++k) {
     const std::uint64_t b = start + 9 * k;
-    if (DigitByDigit(a * b, 16) == static_cast<Signature>(DigitByDigit(a, 8) + DigitByDigit(b, 8))) matches.push_back(b);
+    if (DigitByDigit(a * b, 16) == static_cast<Signature>(DigitByDigit(a, 8) + DigitByDigit(b, 8)))
+      matches.push_back(b);
   }
   return matches;
 }
@@ -50,11 +52,12 @@ const ScanCase kCases[] = {
 
 void ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel kernel) {
   for (const ScanCase& c : kCases) {
-      SCOPED_TRACE(c.what);
-      LowGroupScan scan(kernel);
-      scan.SetResidue(static_cast<std::uint32_t>(c.a % kGroup));
-      const auto matches = scan.Matches(c.a, c.start, c.count);
-      EXPECT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()), ExpectedMatches(c.a, c.start, c.count));
+    SCOPED_TRACE(c.what);
+    LowGroupScan scan(kernel);
+    scan.SetResidue(static_cast<std::uint32_t>(c.a % kGroup));
+    const auto matches = scan.Matches(c.a, c.start, c.count);
+    EXPECT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()),
+              ExpectedMatches(c.a, c.start, c.count));
   }
 }
 
@@ -68,7 +71,8 @@ TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithThePortableCarry) {
 }
 
 TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512) {
-  if (!LowGroupScan::Runs(LowGroupScan::Kernel::kAvx512)) GTEST_SKIP() << "this processor has no AVX-512 (F and BW)";
+  if (!LowGroupScan::Runs(LowGroupScan::Kernel::kAvx512))
+    GTEST_SKIP() << "this processor has no AVX-512 (F and BW)";
   ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kAvx512);
 }
 
@@ -77,7 +81,8 @@ TEST(LowGroupScan, FindsKnownFangPairs) {
     std::uint64_t a, b;
   };
   // Vampire numbers of 12, 14 and 16 digits: each b must pass with its a.
-  for (const Known& k : {Known{227106, 441099}, Known{9247016, 9851249}, Known{48301791, 85682082}}) {
+  for (const Known& k :
+       {Known{227106, 441099}, Known{9247016, 9851249}, Known{48301791, 85682082}}) {
     SCOPED_TRACE(testing::Message() << k.a << " x " << k.b);
     LowGroupScan scan;
     scan.SetResidue(static_cast<std::uint32_t>(k.a % kGroup));

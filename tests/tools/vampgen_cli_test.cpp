@@ -52,7 +52,7 @@ TEST(VampgenCli, PrintsWhatItIsAskedFor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     const ToolRun run = Vampgen(c.args);
-    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_EQ(run.status, kStatusOk);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
   }
@@ -60,7 +60,7 @@ TEST(VampgenCli, PrintsWhatItIsAskedFor) {
 
 TEST(VampgenCli, SixDigitNumbersListedInOrder) {
   const ToolRun run = Vampgen({"--digits", "6", "--numbers"});
-  ASSERT_EQ(run.status, kExitOk);
+  ASSERT_EQ(run.status, kStatusOk);
   std::istringstream lines(run.out);
   std::vector<std::uint64_t> numbers;
   for (std::uint64_t n; lines >> n;) numbers.push_back(n);
@@ -134,7 +134,7 @@ TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
     for (const std::string& arg : c.args) line += arg + " ";
     SCOPED_TRACE(line);
     const ToolRun run = Vampgen(c.args);
-    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.status, kStatusUsage);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("vampgen: "), std::string::npos);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -144,7 +144,7 @@ TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
 
 TEST(VampgenCli, HelpNamesEveryOption) {
   const ToolRun run = Vampgen({"--help"});
-  EXPECT_EQ(run.status, kExitOk);
+  EXPECT_EQ(run.status, kStatusOk);
   for (const char* option : {"--digits", "--range", "--shard", "--count", "--pair-count", "--pairs",
                              "--numbers", "--candidates", "--threads", "--checkpoint", "--output",
                              "--estimate", "--mpi", "--fangs", "--data", "--help", "--version"}) {
@@ -178,7 +178,7 @@ TEST(VampgenCli, NoProgressLineForAShortRun) {
 TEST(VampgenCli, DataWritesTheFourFilesAndReportsFailure) {
   testing::ScopedWorkDir dir;
   const ToolRun run = Vampgen({"--data", dir.path().string(), "--threads", "2"});
-  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(run.status, kStatusOk) << run.err;
   for (const char* name : {"vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"}) {
     SCOPED_TRACE(name);
     // The same files as the build writes into the run directory.
@@ -188,7 +188,7 @@ TEST(VampgenCli, DataWritesTheFourFilesAndReportsFailure) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
 
   const ToolRun missing = Vampgen({"--data", (dir.path() / "nowhere").string()});
-  EXPECT_EQ(missing.status, kExitFailure);
+  EXPECT_EQ(missing.status, kStatusFailure);
   EXPECT_NE(missing.err.find("not a directory"), std::string::npos) << missing.err;
 }
 
@@ -208,7 +208,7 @@ TEST(VampgenCli, DataLeavesForeignFilesAloneAndNamesTheFileItCannotWrite) {
   ASSERT_EQ(flock(liveWriter, LOCK_EX), 0);
   const ToolRun run = Vampgen({"--data", dir.path().string(), "--threads", "2"});
   close(liveWriter);
-  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(run.status, kStatusOk) << run.err;
   EXPECT_TRUE(std::filesystem::is_directory(foreignFolder));
   EXPECT_TRUE(std::filesystem::is_directory(lookalikeFolder));
   EXPECT_FALSE(std::filesystem::exists(stale));
@@ -221,7 +221,7 @@ TEST(VampgenCli, DataLeavesForeignFilesAloneAndNamesTheFileItCannotWrite) {
   std::filesystem::remove(dir.path() / "vamp8gph.dat");
   std::filesystem::create_directories(dir.path() / "vamp8gph.dat" / "taken");
   const ToolRun blocked = Vampgen({"--data", dir.path().string(), "--threads", "2"});
-  EXPECT_EQ(blocked.status, kExitFailure);
+  EXPECT_EQ(blocked.status, kStatusFailure);
   EXPECT_EQ(blocked.err, "vampgen: cannot replace " + (dir.path() / "vamp8gph.dat").string() +
                              ": Is a directory\n");
   // Nothing of ours is left behind.
@@ -242,7 +242,7 @@ TEST(VampgenCli, AFullStandardOutputIsAnError) {
     SCOPED_TRACE(args);
     int status = 0;
     const std::string err = testing::Shell(program + " " + args + " 2>&1 >/dev/full", &status);
-    EXPECT_EQ(status, kExitFailure);
+    EXPECT_EQ(status, kStatusFailure);
     EXPECT_EQ(err, "vampgen: cannot write standard output: No space left on device\n");
   }
 }

@@ -2,10 +2,9 @@
 // counts and listings as one process, and a job that loses a rank resumes from its checkpoint.
 // Labelled slow (whole twelve-digit runs and seconds of fourteen-digit work): the sanitizer run
 // leaves them out, `make test` runs them.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -20,16 +19,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string VampgenProgram() { return (std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen").string(); }
+std::string VampgenProgram() {
+  return (std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen").string();
+}
 
 // Skips the test unless mpirun is there and this vampgen was built with its MPI mode.
-#define SKIP_WITHOUT_MPI()                                                                                  \
-  do {                                                                                                      \
-    if (!OnPath("mpirun")) GTEST_SKIP() << "mpirun not found (Debian: openmpi-bin); MPI tests skipped";     \
-    if (Shell(Quote(VampgenProgram()) + " --mpi --digits 4 2>&1").find("built without MPI") !=              \
-        std::string::npos) {                                                                                \
-      GTEST_SKIP() << "vampgen built without MPI (Debian: libopenmpi-dev); MPI tests skipped";              \
-    }                                                                                                       \
+#define SKIP_WITHOUT_MPI()                                                                     \
+  do {                                                                                         \
+    if (!OnPath("mpirun"))                                                                     \
+      GTEST_SKIP() << "mpirun not found (Debian: openmpi-bin); MPI tests skipped";             \
+    if (Shell(Quote(VampgenProgram()) + " --mpi --digits 4 2>&1").find("built without MPI") != \
+        std::string::npos) {                                                                   \
+      GTEST_SKIP() << "vampgen built without MPI (Debian: libopenmpi-dev); MPI tests skipped"; \
+    }                                                                                          \
   } while (false)
 
 // The shell command for `ranks` ranks of vampgen with `args`, output to `out`, errors to `err`.
@@ -37,8 +39,8 @@ std::string MpirunCommand(int ranks, const std::string& args, const std::filesys
                           const std::filesystem::path& err) {
   // Open MPI keeps some of its allocations to the end on purpose; the sanitizer build would call
   // them leaks. vampgen's own memory is checked by the single-process tests.
-  std::string command = "ASAN_OPTIONS=detect_leaks=0 exec mpirun -x ASAN_OPTIONS -n " + std::to_string(ranks) +
-                        " --oversubscribe";
+  std::string command = "ASAN_OPTIONS=detect_leaks=0 exec mpirun -x ASAN_OPTIONS -n " +
+                        std::to_string(ranks) + " --oversubscribe";
   if (geteuid() == 0) command += " --allow-run-as-root";
   return command + " " + Quote(VampgenProgram()) + " " + args + " >" + Quote(out.string()) + " 2>" +
          Quote(err.string());
@@ -51,7 +53,8 @@ std::string OneProcess(const std::string& args, const std::filesystem::path& out
   return ReadFileText(out);
 }
 
-std::string Mpirun(const std::string& args, const std::filesystem::path& out, const std::filesystem::path& err) {
+std::string Mpirun(const std::string& args, const std::filesystem::path& out,
+                   const std::filesystem::path& err) {
   int status = -1;
   Shell(MpirunCommand(4, args, out, err), &status);
   EXPECT_EQ(status, 0) << args << "\n" << ReadFileText(err);
@@ -61,7 +64,8 @@ std::string Mpirun(const std::string& args, const std::filesystem::path& out, co
 // The rank processes that mpirun started, as pid and rank.
 std::vector<std::pair<pid_t, int>> RanksOf(pid_t mpirun) {
   std::vector<std::pair<pid_t, int>> ranks;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(mpirun) + "/task")) {
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(mpirun) + "/task")) {
     std::istringstream children(ReadFileText(task.path() / "children"));
     for (pid_t child; children >> child;) {
       std::string environ = ReadFileText("/proc/" + std::to_string(child) + "/environ");
@@ -79,7 +83,8 @@ std::vector<std::pair<pid_t, int>> RanksOf(pid_t mpirun) {
 std::uint64_t NumbersListed(const std::string& listing) {
   std::istringstream lines(listing);
   std::uint64_t numbers = 0, last = 0;
-  for (std::uint64_t product, a, b; lines >> product >> a >> b; last = product) numbers += product != last;
+  for (std::uint64_t product, a, b; lines >> product >> a >> b; last = product)
+    numbers += product != last;
   return numbers;
 }
 
@@ -89,7 +94,8 @@ TEST(VampgenMpi, TenDigitsOnFourRanksAsInOneProcess) {
   const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
   EXPECT_EQ(Mpirun("--digits 10 --threads 2", out, err), "108454\n");
   EXPECT_EQ(Mpirun("--digits 10 --pair-count --candidates --threads 2", out, err), "112025\n");
-  for (const char* args : {"--digits 10 --pairs --threads 2", "--digits 10 --numbers --shard 2/3 --threads 2"}) {
+  for (const char* args :
+       {"--digits 10 --pairs --threads 2", "--digits 10 --numbers --shard 2/3 --threads 2"}) {
     SCOPED_TRACE(args);
     const std::string expected = OneProcess(args, dir.path() / "one.txt");
     EXPECT_GT(expected.size(), 10000u);

@@ -12,9 +12,10 @@ using vampires::testing::ProgramRun;
 using vampires::testing::RunProgram;
 
 TEST(VampgenPortable, ListsAndCountsAsTheNativeBuildDoes) {
-  for (const char* args : {"--digits 6 --pairs --candidates", "--digits 8 --pairs", "--digits 10 --pairs",
-                           "--digits 12 --shard 3/40 --pairs", "--digits 14 --shard 2000/4000 --pair-count",
-                           "--digits 16 --shard 77777/100000 --pair-count"}) {
+  for (const char* args :
+       {"--digits 6 --pairs --candidates", "--digits 8 --pairs", "--digits 10 --pairs",
+        "--digits 12 --shard 3/40 --pairs", "--digits 14 --shard 2000/4000 --pair-count",
+        "--digits 16 --shard 77777/100000 --pair-count"}) {
     SCOPED_TRACE(args);
     const ProgramRun portable = RunProgram("vampgen_portable", args);
     const ProgramRun native = RunProgram("vampgen", args);

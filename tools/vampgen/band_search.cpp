@@ -31,7 +31,10 @@ struct BandSearch::Work {
 
 BandSearch::BandSearch(const SearchPlan& plan, const BandSearchOptions& options,
                        std::function<std::optional<std::uint64_t>()> nextBand)
-    : plan_(plan), options_(options), scanner_(plan.Digits(), options.withTrailingZeros), nextBand_(std::move(nextBand)) {
+    : plan_(plan),
+      options_(options),
+      scanner_(plan.Digits(), options.withTrailingZeros),
+      nextBand_(std::move(nextBand)) {
   Refill();
   const int threads = std::max(1, options_.threads);
   for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { RunWorker(); });
@@ -117,13 +120,15 @@ void BandSearch::RunWorker() {
     tested_.fetch_add(tested, std::memory_order_relaxed);
     lock.lock();
     work->hits.pairs.insert(work->hits.pairs.end(), hits.pairs.begin(), hits.pairs.end());
-    work->hits.products.insert(work->hits.products.end(), hits.products.begin(), hits.products.end());
+    work->hits.products.insert(work->hits.products.end(), hits.products.begin(),
+                               hits.products.end());
     work->candidates += tested;
     if (--work->itemsLeft == 0) sliceDone_.notify_all();
   }
 }
 
-void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table, std::uint64_t& tested) const {
+void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table,
+                             std::uint64_t& tested) const {
   const std::uint64_t maxFang = FangBoundsOf(plan_.Digits()).max;
   const ProductRange band = work.band;
   if (!work.byLowDigits) {
@@ -161,7 +166,8 @@ std::optional<BandResult> BandSearch::Next(const std::function<bool()>& tick) {
     std::unique_lock lock(mutex_);
     if (window_.empty()) return std::nullopt;
     Work& front = *window_.front();
-    while (!sliceDone_.wait_for(lock, std::chrono::milliseconds(100), [&] { return front.itemsLeft == 0; })) {
+    while (!sliceDone_.wait_for(lock, std::chrono::milliseconds(100),
+                                [&] { return front.itemsLeft == 0; })) {
       if (tick) {
         lock.unlock();
         if (!tick()) return std::nullopt;
@@ -187,7 +193,8 @@ std::optional<BandResult> BandSearch::Next(const std::function<bool()>& tick) {
     std::vector<std::uint64_t>& products = work->hits.products;
     std::sort(products.begin(), products.end());
     result.pairs = products.size();
-    result.numbers = static_cast<std::uint64_t>(std::unique(products.begin(), products.end()) - products.begin());
+    result.numbers = static_cast<std::uint64_t>(std::unique(products.begin(), products.end()) -
+                                                products.begin());
     products.clear();
     std::lock_guard lock(mutex_);
     spareProducts_.push_back(std::move(products));

@@ -19,8 +19,8 @@ namespace vampires::vampgen {
 
 // What one band held.
 struct BandResult {
-  std::uint64_t index = 0;       // in the plan
-  std::uint64_t numbers = 0;     // distinct products
+  std::uint64_t index = 0;    // in the plan
+  std::uint64_t numbers = 0;  // distinct products
   std::uint64_t pairs = 0;
   std::uint64_t candidates = 0;  // candidate pairs tested
   std::vector<FangPair> list;    // the pairs by product, then first fang, when asked for
@@ -55,7 +55,8 @@ class BandSearch {
   struct Work;
   void Refill();
   void RunWorker();
-  void SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table, std::uint64_t& tested) const;
+  void SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table,
+                   std::uint64_t& tested) const;
 
   const SearchPlan plan_;
   const BandSearchOptions options_;

@@ -45,9 +45,9 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   if (!out.flush()) {
     err << "vampgen: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO)
         << '\n';
-    return kExitFailure;
+    return kStatusFailure;
   }
-  return kExitOk;
+  return kStatusOk;
 }
 
 }  // namespace vampires::vampgen

@@ -19,7 +19,8 @@ struct Groups {
 // Splits value into n groups, each plus bias.
 Groups SplitGroups(std::uint64_t value, int n, std::uint32_t bias) {
   std::uint32_t g[4] = {};
-  for (int k = 0; k < n; ++k, value /= kChunk) g[k] = static_cast<std::uint32_t>(value % kChunk) + bias;
+  for (int k = 0; k < n; ++k, value /= kChunk)
+    g[k] = static_cast<std::uint32_t>(value % kChunk) + bias;
   return {g[0], g[1], g[2], g[3]};
 }
 
@@ -112,7 +113,8 @@ void Scanner::Scan(std::uint64_t a, BRange range, Hits& hits) const {
   }
 }
 
-void Scanner::ScanWithLowTable(std::uint64_t a, BRange range, LowGroupScan& scan, Hits& hits) const {
+void Scanner::ScanWithLowTable(std::uint64_t a, BRange range, LowGroupScan& scan,
+                               Hits& hits) const {
   for (const std::uint64_t b : scan.Matches(a, range.start, range.count)) Confirm(a, b, hits);
 }
 
@@ -129,8 +131,8 @@ template <int C>
   const std::uintptr_t biased = BiasedBase(sig);
   Groups u = SplitGroups(a * range.start, C, kBias);
   const Groups d = SplitGroups(9 * a, C, 0);
-  const Signature base =
-      static_cast<Signature>(sig[a % kChunk] + sig[a / kChunk] + (4 * C - 16) * int{kDigitWeight[0]});
+  const Signature base = static_cast<Signature>(sig[a % kChunk] + sig[a / kChunk] +
+                                                (4 * C - 16) * int{kDigitWeight[0]});
   std::uint64_t bl = range.start % kChunk;
   std::uint64_t bh = range.start / kChunk;
   std::uint64_t remaining = range.count;

@@ -10,7 +10,7 @@ namespace vampires::vampgen {
 int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
   SearchSession session(command, out, err);
-  if (!session.Start()) return kExitFailure;
+  if (!session.Start()) return kStatusFailure;
   const SearchPlan& plan = session.Plan();
   const InterruptGuard interrupt(command.checkpoint.has_value());
   ProgressLine progress(err, errIsTerminal);
@@ -31,7 +31,7 @@ int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
     return !interrupt.Raised();
   };
   while (std::optional<BandResult> band = search.Next(tick)) {
-    if (!session.Add(*band) || !session.SaveProgress(false)) return kExitFailure;
+    if (!session.Add(*band) || !session.SaveProgress(false)) return kStatusFailure;
     if (interrupt.Raised()) break;
   }
   progress.Clear();

@@ -20,14 +20,17 @@ namespace {
 std::array<Signature, 128> PieceSignatures() {
   std::array<Signature, 128> table{};
   for (int piece = 0; piece < 100; ++piece) {
-    table[static_cast<std::size_t>(piece)] = static_cast<Signature>(kDigitWeight[piece % 10] + kDigitWeight[piece / 10]);
+    table[static_cast<std::size_t>(piece)] =
+        static_cast<Signature>(kDigitWeight[piece % 10] + kDigitWeight[piece / 10]);
   }
   return table;
 }
 
 }  // namespace
 
-bool RunsAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
+bool RunsAvx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
 
 namespace {
 
@@ -68,21 +71,26 @@ struct PieceTable {
 [[gnu::target("avx512f,avx512bw")]] VectorSteps VectorStepsOf(std::uint32_t multiple) {
   static const std::array<std::uint16_t, kVectorLanes> ninths = [] {
     std::array<std::uint16_t, kVectorLanes> lanes{};
-    for (int lane = 0; lane < kVectorLanes; ++lane) lanes[static_cast<std::size_t>(lane)] = static_cast<std::uint16_t>(9 * lane);
+    for (int lane = 0; lane < kVectorLanes; ++lane)
+      lanes[static_cast<std::size_t>(lane)] = static_cast<std::uint16_t>(9 * lane);
     return lanes;
   }();
   const __m512i nine = _mm512_loadu_si512(ninths.data());
   const __m512i hundred = _mm512_set1_epi16(100);
   // 9j x (multiple mod 100) and 9j x (multiple / 100) stay below 279 x 99 = 27621.
-  const __m512i low = _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple % 100)));
+  const __m512i low =
+      _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple % 100)));
   const __m512i carry0 = DivideBy100(low);
-  const __m512i middle = _mm512_add_epi16(_mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple / 100))), carry0);
+  const __m512i middle = _mm512_add_epi16(
+      _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple / 100))), carry0);
   const __m512i carry1 = DivideBy100(middle);
   const __m512i carry2 = DivideBy100(carry1);
   VectorSteps steps;
   _mm512_storeu_si512(steps.offsets[0], _mm512_sub_epi16(low, _mm512_mullo_epi16(carry0, hundred)));
-  _mm512_storeu_si512(steps.offsets[1], _mm512_sub_epi16(middle, _mm512_mullo_epi16(carry1, hundred)));
-  _mm512_storeu_si512(steps.offsets[2], _mm512_sub_epi16(carry1, _mm512_mullo_epi16(carry2, hundred)));
+  _mm512_storeu_si512(steps.offsets[1],
+                      _mm512_sub_epi16(middle, _mm512_mullo_epi16(carry1, hundred)));
+  _mm512_storeu_si512(steps.offsets[2],
+                      _mm512_sub_epi16(carry1, _mm512_mullo_epi16(carry2, hundred)));
   _mm512_storeu_si512(steps.offsets[3], carry2);
   std::uint32_t pass = 9 * kVectorLanes * multiple;
   for (std::uint16_t& piece : steps.pass) {
@@ -92,12 +100,13 @@ struct PieceTable {
   return steps;
 }
 
-[[gnu::target("avx512f,avx512bw")]] void ScanWindowAvx512(const VectorWindow& w, const VectorSteps& steps,
+[[gnu::target("avx512f,avx512bw")]] void ScanWindowAvx512(const VectorWindow& w,
+                                                          const VectorSteps& steps,
                                                           std::vector<std::uint64_t>& matches) {
   static const std::array<Signature, 128> pieceSignatures = PieceSignatures();
   const auto* raw = reinterpret_cast<const __m512i*>(pieceSignatures.data());
-  const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1), _mm512_loadu_si512(raw + 2),
-                         _mm512_loadu_si512(raw + 3)};
+  const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1),
+                         _mm512_loadu_si512(raw + 2), _mm512_loadu_si512(raw + 3)};
   const __m512i hundred = _mm512_set1_epi16(100);
   const __m512i one = _mm512_set1_epi16(1);
   const __m512i lowByte = _mm512_set1_epi16(0xff);
@@ -141,19 +150,23 @@ struct PieceTable {
       // Lanes past the window's end read past its entries (the rows are padded) and are dropped.
       if (w.count - k < kVectorLanes) hits &= (1u << (w.count - k)) - 1;
       for (; hits != 0; hits &= hits - 1) {
-        matches.push_back(w.firstB + 9 * (std::uint64_t{k} + static_cast<std::uint32_t>(__builtin_ctz(hits))));
+        matches.push_back(w.firstB +
+                          9 * (std::uint64_t{k} + static_cast<std::uint32_t>(__builtin_ctz(hits))));
       }
     }
     AddPieces(linear, pass);
   }
 }
 
-[[gnu::target("avx512f,avx512bw")]] void BuildRowsAvx512(std::uint32_t residue, std::uint32_t rowLength, const Signature* blSignatures,
-                                                         Signature* lowSignatures, std::uint16_t* highPieces) {
+[[gnu::target("avx512f,avx512bw")]] void BuildRowsAvx512(std::uint32_t residue,
+                                                         std::uint32_t rowLength,
+                                                         const Signature* blSignatures,
+                                                         Signature* lowSignatures,
+                                                         std::uint16_t* highPieces) {
   static const std::array<Signature, 128> pieceSignatures = PieceSignatures();
   const auto* raw = reinterpret_cast<const __m512i*>(pieceSignatures.data());
-  const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1), _mm512_loadu_si512(raw + 2),
-                         _mm512_loadu_si512(raw + 3)};
+  const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1),
+                         _mm512_loadu_si512(raw + 2), _mm512_loadu_si512(raw + 3)};
   const VectorSteps steps = VectorStepsOf(residue);
   __m512i offsets[4];
   __m512i pass[4];
@@ -166,13 +179,17 @@ struct PieceTable {
   for (std::uint32_t m = 0; m < 9; ++m) {
     __m512i product[4];  // r x bl in pieces, lane j at bl = m + 9 (i + j)
     std::uint32_t value = residue * m;
-    for (int k = 0; k < 4; ++k, value /= 100) product[k] = _mm512_set1_epi16(static_cast<short>(value % 100));
+    for (int k = 0; k < 4; ++k, value /= 100)
+      product[k] = _mm512_set1_epi16(static_cast<short>(value % 100));
     AddPieces(product, offsets);
-    for (std::uint32_t bl = m, at = m * rowLength; bl < kGroup; bl += 9 * kVectorLanes, at += kVectorLanes) {
-      const __m512i low = _mm512_sub_epi16(_mm512_add_epi16(LookUp(table, product[0]), LookUp(table, product[1])),
-                                           _mm512_loadu_si512(blSignatures + at));
+    for (std::uint32_t bl = m, at = m * rowLength; bl < kGroup;
+         bl += 9 * kVectorLanes, at += kVectorLanes) {
+      const __m512i low =
+          _mm512_sub_epi16(_mm512_add_epi16(LookUp(table, product[0]), LookUp(table, product[1])),
+                           _mm512_loadu_si512(blSignatures + at));
       _mm512_storeu_si512(lowSignatures + at, low);
-      _mm512_storeu_si512(highPieces + at, _mm512_or_si512(product[2], _mm512_slli_epi16(product[3], 8)));
+      _mm512_storeu_si512(highPieces + at,
+                          _mm512_or_si512(product[2], _mm512_slli_epi16(product[3], 8)));
       AddPieces(product, pass);
     }
   }

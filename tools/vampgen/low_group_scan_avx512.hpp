@@ -2,10 +2,11 @@
 // LowGroupScan's loop 32 candidates at a time, for processors with AVX-512 (F and BW).
 //
 // For a = ah x 10^4 + r and b = bh x 10^4 + bl, q = floor(a x b / 10^4) = ah x b + r x bh +
-// floor(r x bl / 10^4): a term linear in b while bh stays, and one of bl alone that the table holds.
-// The lanes keep the linear term as four two-digit pieces in 16-bit lanes, add the table's term
-// with decimal carries, and look the pieces' signatures up in registers (a 100-entry table held in
-// four vector registers), so no lane waits on another and no memory is read but the table's rows.
+// floor(r x bl / 10^4): a term linear in b while bh stays, and one of bl alone that the table
+// holds. The lanes keep the linear term as four two-digit pieces in 16-bit lanes, add the table's
+// term with decimal carries, and look the pieces' signatures up in registers (a 100-entry table
+// held in four vector registers), so no lane waits on another and no memory is read but the table's
+// rows.
 #include <cstdint>
 #include <vector>
 
@@ -26,8 +27,9 @@ VectorSteps VectorStepsOf(std::uint32_t multiple);
 
 // One window: `count` candidates with bh and U fixed.
 struct VectorWindow {
-  const Signature* lowSignatures;   // per candidate: the product's low group's signature less bl's
-  const std::uint16_t* highPieces;  // per candidate: floor(r x bl / 10^4) as two pieces, low byte first
+  const Signature* lowSignatures;  // per candidate: the product's low group's signature less bl's
+  const std::uint16_t*
+      highPieces;  // per candidate: floor(r x bl / 10^4) as two pieces, low byte first
   std::uint32_t count;
   std::uint32_t linear;  // the linear term of the first candidate, less U x 10^8: 0 to below 10^8
   Signature target;
@@ -43,6 +45,7 @@ bool RunsAvx512();
 void BuildRowsAvx512(std::uint32_t residue, std::uint32_t rowLength, const Signature* blSignatures,
                      Signature* lowSignatures, std::uint16_t* highPieces);
 // Appends the b of every candidate whose signatures match.
-void ScanWindowAvx512(const VectorWindow& window, const VectorSteps& steps, std::vector<std::uint64_t>& matches);
+void ScanWindowAvx512(const VectorWindow& window, const VectorSteps& steps,
+                      std::vector<std::uint64_t>& matches);
 
 }  // namespace vampires::vampgen

@@ -90,14 +90,14 @@ int RunWorker(const Command& command, const SearchPlan& plan, bool keepPairs) {
                       return index;
                     });
   while (std::optional<BandResult> band = search.Next()) SendResult(*band);
-  return kExitOk;
+  return kStatusOk;
 }
 
 // Rank 0: hands out bands in order to whichever rank asks, puts the results back in order.
 int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal,
                    int ranks) {
   SearchSession session(command, out, err);
-  if (!session.Start()) MPI_Abort(MPI_COMM_WORLD, kExitFailure);
+  if (!session.Start()) MPI_Abort(MPI_COMM_WORLD, kStatusFailure);
   const SearchPlan& plan = session.Plan();
   const InterruptGuard interrupt(true);
   ProgressLine progress(err, errIsTerminal);
@@ -143,7 +143,7 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
       for (auto it = arrived.find(nextToWrite); it != arrived.end();
            it = arrived.find(nextToWrite)) {
         if (!session.Add(it->second) || !session.SaveProgress(false))
-          MPI_Abort(MPI_COMM_WORLD, kExitFailure);
+          MPI_Abort(MPI_COMM_WORLD, kStatusFailure);
         arrived.erase(it);
         ++nextToWrite;
       }
@@ -158,7 +158,7 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
 int RunMpiSearch(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   if (command.estimate) {
     err << "vampgen: --estimate times this machine alone; run it without mpirun or --mpi\n";
-    return kExitUsage;
+    return kStatusUsage;
   }
   const MpiSession mpi;
   if (mpi.Size() == 1) return RunLocalSearch(command, out, err, errIsTerminal);

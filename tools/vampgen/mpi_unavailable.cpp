@@ -9,7 +9,7 @@ int RunMpiSearch(const Command&, std::ostream&, std::ostream& err, bool) {
   err << "vampgen: this vampgen was built without MPI; install Open MPI (Debian: libopenmpi-dev "
          "openmpi-bin) and "
          "build it again to use --mpi or mpirun\n";
-  return kExitFailure;
+  return kStatusFailure;
 }
 
 }  // namespace vampires::vampgen

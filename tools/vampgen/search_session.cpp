@@ -193,7 +193,7 @@ bool SearchSession::SaveProgress(bool now) {
 }
 
 int SearchSession::Finish() {
-  if (!SaveProgress(true)) return kExitFailure;
+  if (!SaveProgress(true)) return kStatusFailure;
   std::string text;
   if (command_.output == Output::kPairCount) {
     AppendNumber(text, state_.pairs);
@@ -202,11 +202,11 @@ int SearchSession::Finish() {
     AppendNumber(text, state_.numbers);
     text += '\n';
   }
-  return text.empty() || WriteOut(text) ? kExitOk : kExitFailure;
+  return text.empty() || WriteOut(text) ? kStatusOk : kStatusFailure;
 }
 
 int SearchSession::Interrupted() {
-  if (!SaveProgress(true)) return kExitFailure;
+  if (!SaveProgress(true)) return kStatusFailure;
   const ProductRange range = plan_.Range();
   const double fraction =
       static_cast<double>(state_.next - range.low) / static_cast<double>(range.high - range.low);
@@ -215,7 +215,7 @@ int SearchSession::Interrupted() {
   err_ << "vampgen: interrupted; the checkpoint " << *command_.checkpoint
        << " holds the work done (products below " << state_.next << ", " << percent
        << " of the range). Run the same command again to resume.\n";
-  return kExitInterrupted;
+  return kStatusInterrupted;
 }
 
 }  // namespace vampires::vampgen

@@ -76,9 +76,9 @@ int Print(std::ostream& out, std::ostream& err, const std::string& text) {
   if (!out.flush()) {
     err << "vampgen: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO)
         << '\n';
-    return kExitFailure;
+    return kStatusFailure;
   }
-  return kExitOk;
+  return kStatusOk;
 }
 
 int RunFangs(const Command& command, std::ostream& out, std::ostream& err) {
@@ -100,7 +100,7 @@ int RunVampgen(std::span<const std::string> args, std::ostream& out, std::ostrea
   Command command;
   if (const Problem problem = ParseCommandLine(args, command)) {
     err << "vampgen: " << *problem << "\nTry 'vampgen --help'.\n";
-    return kExitUsage;
+    return kStatusUsage;
   }
   if (command.help) return Print(out, err, kHelp);
   if (command.version) return Print(out, err, std::string("vampgen ") + VAMPIRES_VERSION + '\n');
@@ -110,9 +110,9 @@ int RunVampgen(std::span<const std::string> args, std::ostream& out, std::ostrea
   if (command.dataDir) {
     if (std::string error = WriteDataFiles(*command.dataDir, command.threads); !error.empty()) {
       err << "vampgen: " << error << '\n';
-      return kExitFailure;
+      return kStatusFailure;
     }
-    return kExitOk;
+    return kStatusOk;
   }
   if (command.mpi || RunningUnderMpi()) return RunMpiSearch(command, out, err, errIsTerminal);
   if (command.estimate) return RunEstimate(command, out, err);
