@@ -165,7 +165,7 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   int displayPipe[2];
   ASSERT_EQ(pipe(displayPipe), 0);
   ChildProcess xvfb;
-  testing::ChildSpec xvfbSpec;
+  testing::ChildLaunch xvfbSpec;
   xvfbSpec.command = {"Xvfb", "-displayfd", "3", "-nolisten",
                       "tcp",  "-screen",    "0", "1600x1200x24"};
   xvfbSpec.fd3 = displayPipe[1];
@@ -191,7 +191,7 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   const std::string inner = "cd " + Quote(dir.path().string()) + " && " + Quote(program.string()) +
                             "; echo $? > " + Quote(status.string());
   ChildProcess xterm;
-  testing::ChildSpec xtermSpec;
+  testing::ChildLaunch xtermSpec;
   xtermSpec.command = {"xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm",
                        "XTerm*numColorRegisters: 256", "-xrm",
                        // Larger than its default of 1000 x 1000, which the program would keep to.

@@ -25,14 +25,14 @@ bool Listed(std::string_view name, const std::vector<std::string>& entries) {
   return false;
 }
 
-// The test's environment with the spec's changes.
-std::vector<std::string> ChildEnvironment(const ChildSpec& spec) {
+// The test's environment with the launch's changes.
+std::vector<std::string> ChildEnvironment(const ChildLaunch& launch) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view name = NameOf(*e);
-    if (!Listed(name, spec.env) && !Listed(name, spec.unset)) env.emplace_back(*e);
+    if (!Listed(name, launch.env) && !Listed(name, launch.unset)) env.emplace_back(*e);
   }
-  env.insert(env.end(), spec.env.begin(), spec.env.end());
+  env.insert(env.end(), launch.env.begin(), launch.env.end());
   return env;
 }
 
@@ -47,17 +47,17 @@ int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSI
 
 }  // namespace
 
-std::string ChildProcess::Start(const ChildSpec& spec) {
+std::string ChildProcess::Start(const ChildLaunch& launch) {
   if (pid_ > 0) return "already started";
-  if (spec.command.empty()) return "no command";
+  if (launch.command.empty()) return "no command";
   // Everything the child needs is made before fork: after it, the child only calls what is safe.
-  std::vector<std::string> args = spec.command;
-  std::vector<std::string> env = ChildEnvironment(spec);
+  std::vector<std::string> args = launch.command;
+  std::vector<std::string> env = ChildEnvironment(launch);
   const std::vector<char*> argv = Pointers(args);
   const std::vector<char*> envp = Pointers(env);
-  const std::string workDir = spec.workDir.string();
-  const std::string& terminal = spec.terminal;
-  const int fd3 = spec.fd3;
+  const std::string workDir = launch.workDir.string();
+  const std::string& terminal = launch.terminal;
+  const int fd3 = launch.fd3;
 
   pid_ = fork();
   if (pid_ < 0) return std::string("fork: ") + std::strerror(errno);

@@ -10,7 +10,7 @@
 namespace vampires::testing {
 
 // What to start: a command, its environment and where its standard descriptors go.
-struct ChildSpec {
+struct ChildLaunch {
   std::vector<std::string> command;  // command[0] is looked up on PATH unless it holds a '/'
   std::vector<std::string> env;      // "NAME=value" entries; each replaces the test's NAME
   std::vector<std::string> unset;    // names of the test's environment left out
@@ -32,7 +32,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Empty on success, otherwise what failed.
-  std::string Start(const ChildSpec& spec);
+  std::string Start(const ChildLaunch& launch);
   // The exit status once the child has ended (128 + the signal when a signal ended it), without
   // waiting; nothing while it runs.
   std::optional<int> Poll();

@@ -38,15 +38,15 @@ std::string ProgramOnPty::Start() {
   if (slaveName == nullptr) return "no pseudo-terminal name";
   if (ioctl(master_, TIOCSWINSZ, &setup_.size) != 0) return "cannot set the terminal size";
 
-  ChildSpec spec;
-  spec.command = setup_.command;
-  spec.env = setup_.env;
-  spec.workDir = setup_.workDir;
-  spec.terminal = slaveName;
-  if (!Names(spec.env, "TERM")) spec.env.emplace_back("TERM=xterm-256color");
+  ChildLaunch launch;
+  launch.command = setup_.command;
+  launch.env = setup_.env;
+  launch.workDir = setup_.workDir;
+  launch.terminal = slaveName;
+  if (!Names(launch.env, "TERM")) launch.env.emplace_back("TERM=xterm-256color");
   for (const char* name : {"VAMPIRES_GRAPHICS", "COLORTERM"})
-    if (!Names(spec.env, name)) spec.unset.emplace_back(name);
-  return child_.Start(spec);
+    if (!Names(launch.env, name)) launch.unset.emplace_back(name);
+  return child_.Start(launch);
 }
 
 void ProgramOnPty::Type(std::string_view bytes) {

@@ -34,9 +34,9 @@ void StartVampgen(ChildProcess& child, const std::vector<std::string>& args,
   command += Quote(out.string());
   command += " 2>";
   command += Quote(err.string());
-  ChildSpec spec;
-  spec.command = {"/bin/sh", "-c", command};
-  ASSERT_EQ(child.Start(spec), "");
+  ChildLaunch launch;
+  launch.command = {"/bin/sh", "-c", command};
+  ASSERT_EQ(child.Start(launch), "");
 }
 
 struct Interrupted {

@@ -125,9 +125,9 @@ TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
   const std::string args = range + " --threads 1 --checkpoint " + Quote(checkpoint.string());
   {
     ChildProcess job;
-    ChildSpec spec;
-    spec.command = {"/bin/sh", "-c", MpirunCommand(4, args, out, err)};
-    ASSERT_EQ(job.Start(spec), "");
+    ChildLaunch launch;
+    launch.command = {"/bin/sh", "-c", MpirunCommand(4, args, out, err)};
+    ASSERT_EQ(job.Start(launch), "");
     // Once some work is saved, a searching rank dies.
     ASSERT_TRUE(WaitFor(
         [&] {
