@@ -27,16 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ConsoleFixture;
+using testing::EndOf;
 using testing::ScopedWorkDir;
-
-ProgramEnd EndOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnd& end) {
-    return end;
-  }
-  return ProgramEnd{-1, "no end"};
-}
 
 // A FIFO at `path` whose open for reading is never left hanging: should a reader block in open(),
 // a writer comes after a while and lets it go, so a faulty open fails its test instead of hanging.

@@ -18,17 +18,8 @@ namespace vampires {
 namespace {
 
 using testing::ConsoleFixture;
+using testing::EndOf;
 using testing::ScopedWorkDir;
-
-// Runs `action` and returns the run-time error it ends with (status and message), or status -1.
-ProgramEnd EndOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnd& end) {
-    return end;
-  }
-  return ProgramEnd{-1, "no run-time error"};
-}
 
 std::vector<std::string> ReadAllLines(TextFile& file, std::size_t maxChars) {
   std::vector<std::string> lines;

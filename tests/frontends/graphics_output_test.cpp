@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/terminal_cells.hpp"
 #include "tests/support/terminal_images.hpp"
 
 namespace vampires {
@@ -190,54 +191,17 @@ TEST(KittyTest, ChunkedRgbOfTheFramebufferAndNoRepliesAsked) {
   EXPECT_EQ(out.substr(out.size() - 6), "\x1b[1;1H");
 }
 
-// Braille output as it lands on a terminal of `columns` x `rows`: each cell's UTF-8 text and
-// SGR foreground code.
-struct TerminalCells {
-  int columns, rows;
-  std::vector<std::string> text;
-  std::vector<int> colour;
-  bool overflow = false;
-};
-
-TerminalCells Paint(std::string_view out, int columns, int rows) {
-  TerminalCells cells{columns, rows, std::vector<std::string>(columns * rows, " "),
-                      std::vector<int>(columns * rows, 0)};
-  int row = 0, column = 0, colour = 0;
-  for (std::size_t i = 0; i < out.size();) {
-    if (out[i] == '\x1b') {
-      const std::size_t end = out.find_first_of("HJm", i);
-      const std::string body(out.substr(i + 2, end - i - 2));
-      if (out[end] == 'H') {
-        row = std::stoi(body) - 1;
-        column = std::stoi(body.substr(body.find(';') + 1)) - 1;
-      } else if (out[end] == 'm') {
-        // The foreground of "0;FG;40": the parameter after the reset.
-        const std::size_t semicolon = body.find(';');
-        colour = semicolon == std::string::npos ? std::stoi(body)
-                                                : std::stoi(body.substr(semicolon + 1));
-      }
-      i = end + 1;
-      continue;
-    }
-    std::size_t length = 1;
-    if ((out[i] & 0xE0) == 0xE0) length = 3;
-    if (row >= rows || column >= columns) {
-      cells.overflow = true;
-    } else {
-      cells.text[row * columns + column] = std::string(out.substr(i, length));
-      cells.colour[row * columns + column] = colour;
-    }
-    ++column;
-    i += length;
-  }
-  return cells;
+// Braille output as it lands on a terminal of `columns` x `rows`, a space where nothing was
+// written.
+testing::TerminalCells Paint(std::string_view out, int columns, int rows) {
+  return testing::PaintTerminal(out, columns, rows, " ");
 }
 
 TEST(BrailleTest, DotsInColourAndTextsAsCharacters) {
   Framebuffer fb = SampleFrame();
   std::string out;
   EncodeGraphicsFrame(fb, GraphicsMeans::Braille, TerminalGeometry{80, 25, 0, 0}, out);
-  const TerminalCells cells = Paint(out, 80, 25);
+  const testing::TerminalCells cells = Paint(out, 80, 25);
   EXPECT_FALSE(cells.overflow);
   // 133 x 100 dots: 67 cells across, centred, 25 rows.
   std::string row;
@@ -250,13 +214,13 @@ TEST(BrailleTest, DotsInColourAndTextsAsCharacters) {
   EXPECT_EQ(textRow, 19);
   EXPECT_EQ(cells.text[19 * 80 + 6 + 40], "1");  // x 385 of 640: cell 40 of 67
   EXPECT_EQ(cells.text[19 * 80 + 6 + 55], "s");
-  EXPECT_EQ(cells.colour[19 * 80 + 6 + 40], 97);
+  EXPECT_EQ(cells.Foreground(19 * 80 + 6 + 40), 97);
   // The point (106,92): dot (22,19), cell (11,4) of the picture, bright yellow.
   const std::string& point = cells.text[4 * 80 + 6 + 11];
   ASSERT_EQ(point.size(), 3u) << point;
-  EXPECT_EQ(cells.colour[4 * 80 + 6 + 11], 93);
+  EXPECT_EQ(cells.Foreground(4 * 80 + 6 + 11), 93);
   // The y axis (x 25) down the picture's cell 2 in bright white.
-  EXPECT_EQ(cells.colour[10 * 80 + 6 + 2], 97);
+  EXPECT_EQ(cells.Foreground(10 * 80 + 6 + 2), 97);
   EXPECT_EQ(cells.text[10 * 80 + 6 + 2].size(), 3u);
 
   std::string wide;

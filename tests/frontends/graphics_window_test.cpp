@@ -12,6 +12,7 @@
 #include "explorers/explorer_programs.hpp"
 #include "frontends/terminal/graphics_output.hpp"
 #include "tests/support/scripted_run.hpp"
+#include "tests/support/terminal_cells.hpp"
 #include "tests/support/terminal_images.hpp"
 #include "tests/support/work_dir.hpp"
 
@@ -51,84 +52,13 @@ const Window kWindows[] = {
     {120, 40, 10, 20}, {200, 60, 6, 13}, {200, 60, 9, 18}, {200, 60, 12, 24},
 };
 
-// What a terminal's cells end up as: text, and whether the background set was black.
-struct PaintedCells {
-  int columns = 0, rows = 0;
-  std::vector<std::string> text;
-  std::vector<bool> black;
-  std::vector<std::string> sgr;  // the SGR parameters in force when each was written
-  bool overflow = false;
-  const std::string& TextAt(int column, int row) const { return text[row * columns + column]; }
-  // The row as one character a cell, '#' for a braille cell.
-  std::string Row(int row) const {
-    std::string line;
-    for (int c = 0; c < columns; ++c) line += TextAt(c, row).size() == 1 ? TextAt(c, row) : "#";
-    return line;
-  }
-};
+using testing::PaintTerminal;
+using testing::TerminalCells;
 
-bool BlackBackground(const std::string& parameters) {
-  std::vector<int> n{0};
-  for (char c : parameters) {
-    if (c == ';') n.push_back(0);
-    else n.back() = n.back() * 10 + (c - '0');
-  }
-  bool black = false;
-  for (std::size_t k = 0; k < n.size(); ++k) {
-    if (n[k] == 40) black = true;
-    if (n[k] == 48 && k + 2 < n.size() && n[k + 1] == 5) black = n[k + 2] == 16 || n[k + 2] == 0;
-    if (n[k] == 48 && k + 4 < n.size() && n[k + 1] == 2)
-      black = n[k + 2] == 0 && n[k + 3] == 0 && n[k + 4] == 0;
-    if ((n[k] == 38 || n[k] == 48) && k + 1 < n.size()) k += n[k + 1] == 2 ? 4 : 2;
-    else if (n[k] == 0) black = false;
-  }
-  return black;
-}
-
-PaintedCells Paint(std::string_view out, int columns, int rows) {
-  PaintedCells cells{columns, rows, std::vector<std::string>(columns * rows, ""),
-                     std::vector<bool>(columns * rows, false),
-                     std::vector<std::string>(columns * rows, "")};
-  int row = 0, column = 0;
-  std::string sgr;
-  bool cleared = false;
-  for (std::size_t i = 0; i < out.size();) {
-    if (out[i] == '\x1b' && i + 1 < out.size() && (out[i + 1] == 'P' || out[i + 1] == '_')) {
-      i = out.find("\x1b\\", i) + 2;  // an image: no cells
-      continue;
-    }
-    if (out[i] == '\x1b') {
-      std::size_t end = i + 2;
-      while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
-      const std::string body(out.substr(i + 2, end - i - 2));
-      if (out[end] == 'H') {
-        row = body.empty() ? 0 : std::stoi(body) - 1;
-        column = body.find(';') == std::string::npos
-                     ? 0
-                     : std::stoi(body.substr(body.find(';') + 1)) - 1;
-      } else if (out[end] == 'm') {
-        sgr = body;
-      } else if (out[end] == 'J') {
-        cleared = true;
-        for (std::size_t c = 0; c < cells.black.size(); ++c) cells.black[c] = BlackBackground(sgr);
-      }
-      i = end + 1;
-      continue;
-    }
-    std::size_t length = 1;
-    if ((out[i] & 0xE0) == 0xE0) length = 3;
-    if (row >= rows || column >= columns) {
-      cells.overflow = true;
-    } else {
-      const std::size_t at = static_cast<std::size_t>(row) * columns + column;
-      cells.text[at] = std::string(out.substr(i, length));
-      cells.black[at] = BlackBackground(sgr);
-      cells.sgr[at] = sgr;
-    }
-    ++column;
-    i += length;
-  }
-  EXPECT_TRUE(cleared) << "the window is erased first";
+// The window after `out`, checked to be erased first.
+TerminalCells Paint(std::string_view out, int columns, int rows) {
+  TerminalCells cells = PaintTerminal(out, columns, rows);
+  EXPECT_TRUE(cells.cleared) << "the window is erased first";
   return cells;
 }
 
@@ -227,7 +157,7 @@ TEST(GraphicsWindowTest, PixelMeansFillEveryWindowWithEveryPointAndWholeLabels) 
               << "the label \"" << text.text << "\" at its own size";
       }
       // Every cell black, the picture centred within a cell.
-      const PaintedCells cells = Paint(out, window.columns, window.rows);
+      const TerminalCells cells = Paint(out, window.columns, window.rows);
       EXPECT_FALSE(cells.overflow);
       int notBlack = 0;
       for (std::size_t c = 0; c < cells.black.size(); ++c)
@@ -270,7 +200,7 @@ TEST(GraphicsWindowTest, BrailleFillsEveryWindowWithTextsWholeAndNothingBesideTh
     SCOPED_TRACE(::testing::Message() << window);
     std::string out;
     EncodeGraphicsFrame(sample, GraphicsMeans::Braille, window.geometry(), out);
-    const PaintedCells cells = Paint(out, window.columns, window.rows);
+    const TerminalCells cells = Paint(out, window.columns, window.rows);
     EXPECT_FALSE(cells.overflow);
     for (std::size_t c = 0; c < cells.text.size(); ++c)
       ASSERT_TRUE(cells.black[c] && !cells.text[c].empty()) << "cell " << c << " not black";

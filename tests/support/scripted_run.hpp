@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,17 @@ ScriptedResult RunScripted(const ProgramBody& body, std::string_view keys);
                                     int bottom, int attr);
 
 // A console over a scripted front-end, for unit tests of console rules and procedures that draw.
+// Runs `action` and returns how it ended the program (status and message), or status -1 when it
+// did not end it.
+inline ProgramEnd EndOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramEnd& end) {
+    return end;
+  }
+  return ProgramEnd{-1, "no run-time error"};
+}
+
 class ConsoleFixture {
  public:
   explicit ConsoleFixture(std::string_view keys = "");
