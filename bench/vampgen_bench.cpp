@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "tests/support/plain_fang_search.hpp"
-#include "tools/vampgen/fang_math.hpp"
-#include "tools/vampgen/fang_search.hpp"
-#include "tools/vampgen/low_group_scan.hpp"
+#include "vampgen/scan/fang_math.hpp"
+#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/scan/low_group_scan.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -1,7 +1,7 @@
 # Compiler warnings, set per target. Every target gets -Wall -Wextra; the product's own code (the
 # folders of VAMPIRES_PRODUCT_FOLDERS) also -Wshadow -Wconversion -Wpedantic. With VAMPIRES_WERROR
 # (the default) a warning fails the build.
-set(VAMPIRES_PRODUCT_FOLDERS common frontends explorers longmul tools)
+set(VAMPIRES_PRODUCT_FOLDERS common frontends explorers longmul vampgen apps)
 
 # vampires_warnings(TARGET [PRODUCT]): the warnings of TARGET, raised with PRODUCT.
 function(vampires_warnings target)

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_check.hpp"
-#include "tools/vampgen/cli_options.hpp"
-#include "tools/vampgen/fang_math.hpp"
+#include "vampgen/cli/cli_options.hpp"
+#include "vampgen/scan/fang_math.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -1,0 +1,96 @@
+#include "vampgen/scan/low_group_scan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vampires::vampgen {
+namespace {
+
+// The signature test done the long way, digit by digit: the product padded to 16 digits against
+// each fang padded to 8. The scan must pass exactly the b for which these agree.
+Signature DigitByDigit(std::uint64_t value, int digits) {
+  std::uint32_t sum = 0;
+  for (int k = 0; k < digits; ++k, value /= 10) sum += kDigitWeight[value % 10];
+  return static_cast<Signature>(sum);
+}
+
+std::vector<std::uint64_t> ExpectedMatches(std::uint64_t a, std::uint64_t start,
+                                           std::uint64_t count) {
+  std::vector<std::uint64_t> matches;
+  for (std::uint64_t k = 0; k < count; ++k) {
+    const std::uint64_t b = start + 9 * k;
+    if (DigitByDigit(a * b, 16) == static_cast<Signature>(DigitByDigit(a, 8) + DigitByDigit(b, 8)))
+      matches.push_back(b);
+  }
+  return matches;
+}
+
+struct ScanCase {
+  const char* what;
+  std::uint64_t a, start, count;
+};
+
+// Runs of b that cross b's low-group wraps and the windows of U (q passing a multiple of 10^8, the
+// product one of 10^12), at the ends of each size, and runs of one to three.
+const ScanCase kCases[] = {
+    {"12 digits, a long run", 316229, 316229, 60000},
+    {"12 digits, largest fangs", 999999, 999999 - 9 * 5000, 5000},
+    {"12 digits, smallest products", 100003, 999991 - 9 * 1000, 1000},
+    {"12 digits, b's low group about to wrap", 555557, 559996, 3},
+    {"12 digits, one candidate", 123458, 810007, 1},
+    {"12 digits, two candidates", 123458, 810007, 2},
+    {"14 digits, a long run", 3162278, 3162278, 120000},
+    {"14 digits, largest fangs", 9999999, 9999999 - 9 * 20000, 20000},
+    {"14 digits, three candidates", 4000003, 9999998, 3},
+    {"14 digits, across products 3 x 10^12", 3000017, 3000000000000 / 3000017 - 9 * 3000, 6000},
+    {"16 digits, across products 2 x 10^14", 50000017, 200000000000000 / 50000017 - 9 * 3000, 6000},
+    {"16 digits, largest fangs", 99999989, 99999989 - 9 * 20000, 20000},
+    {"16 digits, smallest products", 10000001, 99999999 - 9 * 20000, 20000},
+};
+
+void ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel kernel) {
+  for (const ScanCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    LowGroupScan scan(kernel);
+    scan.SetResidue(static_cast<std::uint32_t>(c.a % kGroup));
+    const auto matches = scan.Matches(c.a, c.start, c.count);
+    EXPECT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()),
+              ExpectedMatches(c.a, c.start, c.count));
+  }
+}
+
+TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithTheCarryFlag) {
+  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kFlags);
+}
+
+// The only form on machines other than x86-64.
+TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithThePortableCarry) {
+  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kPortable);
+}
+
+TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512) {
+  if (!LowGroupScan::Runs(LowGroupScan::Kernel::kAvx512))
+    GTEST_SKIP() << "this processor has no AVX-512 (F and BW)";
+  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kAvx512);
+}
+
+TEST(LowGroupScan, FindsKnownFangPairs) {
+  struct Known {
+    std::uint64_t a, b;
+  };
+  // Vampire numbers of 12, 14 and 16 digits: each b must pass with its a.
+  for (const Known& k :
+       {Known{227106, 441099}, Known{9247016, 9851249}, Known{48301791, 85682082}}) {
+    SCOPED_TRACE(testing::Message() << k.a << " x " << k.b);
+    LowGroupScan scan;
+    scan.SetResidue(static_cast<std::uint32_t>(k.a % kGroup));
+    const std::uint64_t start = k.b - 9 * 50;
+    const auto matches = scan.Matches(k.a, start, 101);
+    EXPECT_NE(std::find(matches.begin(), matches.end(), k.b), matches.end());
+  }
+}
+
+}  // namespace
+}  // namespace vampires::vampgen

@@ -1,0 +1,155 @@
+// vampgen spread over four MPI ranks on this machine (Open MPI's mpirun, oversubscribed): the same
+// counts and listings as one process, and a job that loses a rank resumes from its checkpoint.
+// Labelled slow (whole twelve-digit runs and seconds of fourteen-digit work): the sanitizer run
+// leaves them out, `make test` runs them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/child_process.hpp"
+#include "tests/support/shell_command.hpp"
+#include "tests/support/work_dir.hpp"
+#include "vampgen/cli/checkpoint.hpp"
+
+namespace vampires::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string VampgenProgram() {
+  return (std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen").string();
+}
+
+// Skips the test unless mpirun is there and this vampgen was built with its MPI mode.
+#define SKIP_WITHOUT_MPI()                                                                     \
+  do {                                                                                         \
+    if (!OnPath("mpirun"))                                                                     \
+      GTEST_SKIP() << "mpirun not found (Debian: openmpi-bin); MPI tests skipped";             \
+    if (Shell(Quote(VampgenProgram()) + " --mpi --digits 4 2>&1").find("built without MPI") != \
+        std::string::npos) {                                                                   \
+      GTEST_SKIP() << "vampgen built without MPI (Debian: libopenmpi-dev); MPI tests skipped"; \
+    }                                                                                          \
+  } while (false)
+
+// The shell command for `ranks` ranks of vampgen with `args`, output to `out`, errors to `err`.
+std::string MpirunCommand(int ranks, const std::string& args, const std::filesystem::path& out,
+                          const std::filesystem::path& err) {
+  // Open MPI keeps some of its allocations to the end on purpose; the sanitizer build would call
+  // them leaks. vampgen's own memory is checked by the single-process tests.
+  std::string command = "ASAN_OPTIONS=detect_leaks=0 exec mpirun -x ASAN_OPTIONS -n " +
+                        std::to_string(ranks) + " --oversubscribe";
+  if (geteuid() == 0) command += " --allow-run-as-root";
+  return command + " " + Quote(VampgenProgram()) + " " + args + " >" + Quote(out.string()) + " 2>" +
+         Quote(err.string());
+}
+
+std::string OneProcess(const std::string& args, const std::filesystem::path& out) {
+  int status = -1;
+  Shell(Quote(VampgenProgram()) + " " + args + " >" + Quote(out.string()), &status);
+  EXPECT_EQ(status, 0) << args;
+  return ReadFileText(out);
+}
+
+std::string Mpirun(const std::string& args, const std::filesystem::path& out,
+                   const std::filesystem::path& err) {
+  int status = -1;
+  Shell(MpirunCommand(4, args, out, err), &status);
+  EXPECT_EQ(status, 0) << args << "\n" << ReadFileText(err);
+  return ReadFileText(out);
+}
+
+// The rank processes that mpirun started, as pid and rank.
+std::vector<std::pair<pid_t, int>> RanksOf(pid_t mpirun) {
+  std::vector<std::pair<pid_t, int>> ranks;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(mpirun) + "/task")) {
+    std::istringstream children(ReadFileText(task.path() / "children"));
+    for (pid_t child; children >> child;) {
+      std::string environ = ReadFileText("/proc/" + std::to_string(child) + "/environ");
+      const std::string key = std::string(1, '\0') + "OMPI_COMM_WORLD_RANK=";
+      environ.insert(0, 1, '\0');
+      if (const auto at = environ.find(key); at != std::string::npos) {
+        ranks.emplace_back(child, std::atoi(environ.c_str() + at + key.size()));
+      }
+    }
+  }
+  return ranks;
+}
+
+// The distinct products of a "product a b" listing.
+std::uint64_t NumbersListed(const std::string& listing) {
+  std::istringstream lines(listing);
+  std::uint64_t numbers = 0, last = 0;
+  for (std::uint64_t product, a, b; lines >> product >> a >> b; last = product)
+    numbers += product != last;
+  return numbers;
+}
+
+TEST(VampgenMpi, TenDigitsOnFourRanksAsInOneProcess) {
+  SKIP_WITHOUT_MPI();
+  ScopedWorkDir dir;
+  const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+  EXPECT_EQ(Mpirun("--digits 10 --threads 2", out, err), "108454\n");
+  EXPECT_EQ(Mpirun("--digits 10 --pair-count --candidates --threads 2", out, err), "112025\n");
+  for (const char* args :
+       {"--digits 10 --pairs --threads 2", "--digits 10 --numbers --shard 2/3 --threads 2"}) {
+    SCOPED_TRACE(args);
+    const std::string expected = OneProcess(args, dir.path() / "one.txt");
+    EXPECT_GT(expected.size(), 10000u);
+    EXPECT_TRUE(Mpirun(args, out, err) == expected) << "the listings differ";
+  }
+}
+
+// The count follows from the listing: one run at twelve digits checks both.
+TEST(VampgenMpi, TwelveDigitsOnFourRanksAsInOneProcess) {
+  SKIP_WITHOUT_MPI();
+  ScopedWorkDir dir;
+  const std::string args = "--digits 12 --pairs --threads 2";
+  const std::string listing = Mpirun(args, dir.path() / "out.txt", dir.path() / "err.txt");
+  EXPECT_EQ(NumbersListed(listing), 4390670u);
+  EXPECT_TRUE(listing == OneProcess(args, dir.path() / "one.txt")) << "the listings differ";
+}
+
+TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
+  SKIP_WITHOUT_MPI();
+  ScopedWorkDir dir;
+  const std::filesystem::path checkpoint = dir.path() / "bands.ckpt";
+  const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+  // Six bands of the 14-digit search's densest products, one thread a rank: seconds of work, so
+  // that the job is still running when a rank dies (a whole 12-digit search takes about one).
+  constexpr std::uint64_t kLow = 10000000000000u, kHigh = 10675000000000u;
+  const std::string range = "--range " + std::to_string(kLow) + ":" + std::to_string(kHigh);
+  const std::string args = range + " --threads 1 --checkpoint " + Quote(checkpoint.string());
+  {
+    ChildProcess job;
+    ChildLaunch launch;
+    launch.command = {"/bin/sh", "-c", MpirunCommand(4, args, out, err)};
+    ASSERT_EQ(job.Start(launch), "");
+    // Once some work is saved, a searching rank dies.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const auto saved = vampgen::ReadCheckpoint(checkpoint);
+          return saved.checkpoint && saved.checkpoint->next > kLow;
+        },
+        120s));
+    std::vector<std::pair<pid_t, int>> ranks = RanksOf(job.pid());
+    ASSERT_EQ(ranks.size(), 4u);
+    for (const auto& [pid, rank] : ranks) {
+      if (rank == 2) kill(pid, SIGKILL);
+    }
+    const std::optional<int> status = job.Wait(60s);
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+    EXPECT_NE(ReadFileText(err).find("rank 2"), std::string::npos) << ReadFileText(err);
+  }
+  const auto saved = vampgen::ReadCheckpoint(checkpoint);
+  ASSERT_TRUE(saved.checkpoint);
+  EXPECT_LT(saved.checkpoint->next, kHigh) << "the job ended before the kill; nothing to resume";
+  EXPECT_EQ(Mpirun(args, out, err), OneProcess(range, dir.path() / "one.txt"));
+}
+
+}  // namespace
+}  // namespace vampires::testing

@@ -1,0 +1,43 @@
+#pragma once
+// vampgen's command line, parsed and checked.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "vampgen/search/search_plan.hpp"
+
+namespace vampires::vampgen {
+
+enum class Output { kCount, kPairCount, kPairs, kNumbers };
+
+struct Shard {
+  std::uint64_t index = 0;  // 1-based, as written
+  std::uint64_t count = 1;
+};
+
+struct Command {
+  std::optional<int> digits;
+  std::optional<ProductRange> range;
+  std::optional<Shard> shard;
+  std::optional<std::uint64_t> fangsOf;
+  std::optional<std::string> dataDir;
+  std::optional<Output> output;
+  std::optional<std::string> checkpoint;
+  std::optional<std::string> outputFile;
+  bool candidates = false;
+  bool estimate = false;
+  bool mpi = false;
+  int threads = 0;  // 0: every core
+  bool help = false;
+  bool version = false;
+};
+
+// A usage error's message, or nullopt when `command` holds the whole, consistent command line.
+using Problem = std::optional<std::string>;
+Problem ParseCommandLine(std::span<const std::string> args, Command& command);
+
+// The products the command searches, its shard applied; the command holds a search.
+ProductRange SearchRangeOf(const Command& command);
+
+}  // namespace vampires::vampgen

@@ -1,0 +1,122 @@
+#include "vampgen/cli/vampgen_cli.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <thread>
+
+#include "vampgen/cli/cli_options.hpp"
+#include "vampgen/cli/data_files.hpp"
+#include "vampgen/cli/estimate.hpp"
+#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/local_search.hpp"
+#include "vampgen/search/mpi_search.hpp"
+
+namespace vampires::vampgen {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: vampgen --digits 2N [--range LOW:HIGH] [--shard K/N] [--count | --pair-count | --pairs "
+    "| --numbers]\n"
+    "               [--candidates] [--threads N] [--checkpoint FILE] [--output FILE] [--mpi]\n"
+    "       vampgen --digits 2N --estimate [--range LOW:HIGH] [--shard K/N] [--threads N]\n"
+    "       vampgen --fangs NUMBER [--candidates]\n"
+    "       vampgen --data DIR [--threads N]\n"
+    "\n"
+    "Vampire numbers: 2N-digit products of two N-digit fangs a <= b whose 2N digits together\n"
+    "rearrange the product's digits, the fangs not both ending in 0. Squares count: the first is\n"
+    "72576 x 72576 = 5267275776.\n"
+    "\n"
+    "  --digits 2N        search every 2N-digit vampire number (2N even, 4 to 16) and print:\n"
+    "    --count            the count of numbers (the default)\n"
+    "    --pair-count       the count of fang pairs\n"
+    "    --pairs            every pair as \"product a b\", ordered by product, then a\n"
+    "    --numbers          every number, in ascending order\n"
+    "  --range LOW:HIGH   only the products from LOW up to, not including, HIGH (2N digits, HIGH "
+    "at\n"
+    "                     most 10^2N; gives --digits by itself). The counts of ranges that cover "
+    "the\n"
+    "                     digit length add up to its count, and their listings, one after "
+    "another,\n"
+    "                     are its listing\n"
+    "  --shard K/N        only the K-th of N pieces (1 <= K <= N) of the products, pieces of "
+    "about\n"
+    "                     equal work; the same ranges on every machine\n"
+    "  --candidates       also take pairs whose fangs both end in 0\n"
+    "                     (--digits 2N --pair-count --candidates counts the candidate pairs)\n"
+    "  --threads N        search on N threads (default: all cores)\n"
+    "  --checkpoint FILE  keep the finished work in FILE (every second or so, and at the end); the "
+    "same\n"
+    "                     command with the same FILE resumes there, also after a kill. Ctrl-C "
+    "writes\n"
+    "                     it and stops (exit status 130)\n"
+    "  --output FILE      write to FILE instead of standard output (needed for --pairs or "
+    "--numbers\n"
+    "                     with --checkpoint, so that a resumed run can carry on the file)\n"
+    "  --estimate         time a few pieces of the search and print how long the whole would take\n"
+    "  --mpi              spread the search over the ranks of an MPI job (mpirun -n P vampgen "
+    "...);\n"
+    "                     taken by itself when vampgen runs under mpirun\n"
+    "  --fangs NUMBER     print every fang pair of NUMBER (up to 18 digits) as \"NUMBER = a x "
+    "b\",\n"
+    "                     or say that it has none\n"
+    "  --data DIR         write the explorers' data files vamp6gph.dat, vamp8gph.dat, "
+    "vamp10gh.txt\n"
+    "                     and vab10000.txt into DIR (pairs with a < b: they leave out 72576 x "
+    "72576)\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the work cannot be done (a file cannot be read or "
+    "written),\n"
+    "2 on a usage error, 130 when stopped by Ctrl-C or SIGTERM with a checkpoint written.\n";
+
+int Print(std::ostream& out, std::ostream& err, const std::string& text) {
+  out << text;
+  if (!out.flush()) {
+    err << "vampgen: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO)
+        << '\n';
+    return kStatusFailure;
+  }
+  return kStatusOk;
+}
+
+int RunFangs(const Command& command, std::ostream& out, std::ostream& err) {
+  const std::uint64_t number = *command.fangsOf;
+  const auto pairs = FangsOf(number, command.candidates);
+  std::string text;
+  if (pairs.empty()) text = std::to_string(number) + " has no fang pairs\n";
+  for (const FangPair& p : pairs) {
+    text += std::to_string(number) + " = " + std::to_string(p.first) + " x " +
+            std::to_string(p.second) + '\n';
+  }
+  return Print(out, err, text);
+}
+
+}  // namespace
+
+int RunVampgen(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+               bool errIsTerminal) {
+  Command command;
+  if (const Problem problem = ParseCommandLine(args, command)) {
+    err << "vampgen: " << *problem << "\nTry 'vampgen --help'.\n";
+    return kStatusUsage;
+  }
+  if (command.help) return Print(out, err, kHelp);
+  if (command.version) return Print(out, err, std::string("vampgen ") + VAMPIRES_VERSION + '\n');
+  if (command.threads == 0)
+    command.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (command.fangsOf) return RunFangs(command, out, err);
+  if (command.dataDir) {
+    if (std::string error = WriteDataFiles(*command.dataDir, command.threads); !error.empty()) {
+      err << "vampgen: " << error << '\n';
+      return kStatusFailure;
+    }
+    return kStatusOk;
+  }
+  if (command.mpi || RunningUnderMpi()) return RunMpiSearch(command, out, err, errIsTerminal);
+  if (command.estimate) return RunEstimate(command, out, err);
+  return RunLocalSearch(command, out, err, errIsTerminal);
+}
+
+}  // namespace vampires::vampgen

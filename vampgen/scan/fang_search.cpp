@@ -1,0 +1,102 @@
+#include "vampgen/scan/fang_search.hpp"
+
+#include <algorithm>
+
+#include "vampgen/search/band_search.hpp"
+
+namespace vampires::vampgen {
+namespace {
+
+// Every band of the options' range in order, through `onBand`, on the calling thread.
+std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs,
+                          const std::function<void(BandResult&)>& onBand) {
+  const SearchPlan plan(options.digits, options.range.value_or(WholeDigitRange(options.digits)));
+  const std::uint64_t total = options.progress ? CandidatePairs(plan.Digits(), plan.Range()) : 0;
+  std::uint64_t next = 0;
+  BandSearch search(plan,
+                    {.withTrailingZeros = options.withTrailingZeros,
+                     .keepPairs = keepPairs,
+                     .threads = options.threads},
+                    [&]() -> std::optional<std::uint64_t> {
+                      if (next == plan.BandCount()) return std::nullopt;
+                      return next++;
+                    });
+  std::uint64_t tested = 0;
+  const auto tick = [&] {
+    options.progress(search.CandidatesTested(), total);
+    return true;
+  };
+  while (std::optional<BandResult> band =
+             search.Next(options.progress ? std::function<bool()>(tick) : nullptr)) {
+    tested += band->candidates;
+    onBand(*band);
+  }
+  if (options.progress) options.progress(tested, total);
+  return tested;
+}
+
+}  // namespace
+
+bool IsDigitRearrangement(std::uint64_t a, std::uint64_t b, std::uint64_t product) {
+  int counts[10] = {};
+  for (; a > 0; a /= 10) ++counts[a % 10];
+  for (; b > 0; b /= 10) ++counts[b % 10];
+  for (; product > 0; product /= 10) --counts[product % 10];
+  return std::all_of(std::begin(counts), std::end(counts), [](int c) { return c == 0; });
+}
+
+std::uint64_t SearchFangPairs(const SearchOptions& options,
+                              const std::function<void(std::span<const FangPair>)>& sink) {
+  return SearchBands(options, true, [&](BandResult& band) {
+    if (!band.list.empty()) sink(band.list);
+  });
+}
+
+std::vector<FangPair> FindFangPairs(const SearchOptions& options) {
+  std::vector<FangPair> all;
+  SearchFangPairs(options, [&](std::span<const FangPair> run) {
+    all.insert(all.end(), run.begin(), run.end());
+  });
+  return all;
+}
+
+SearchCounts CountFangPairs(const SearchOptions& options) {
+  SearchCounts counts;
+  SearchBands(options, false, [&](BandResult& band) {
+    counts.numbers += band.numbers;
+    counts.pairs += band.pairs;
+  });
+  return counts;
+}
+
+namespace {
+
+int DigitCount(std::uint64_t value) {
+  int digits = 0;
+  for (; value > 0; value /= 10) ++digits;
+  return digits;
+}
+
+// The digit-sum rule: a x b has the digit sum of a and b modulo 9 only for partner residues.
+bool ResiduesAllow(std::uint64_t a, std::uint64_t number) {
+  const int partner = kPartnerResidue[a % 9];
+  return partner >= 0 && static_cast<int>(a % 9) * partner % 9 == static_cast<int>(number % 9);
+}
+
+}  // namespace
+
+std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros) {
+  std::vector<FangPair> pairs;
+  const int digits = DigitCount(number);
+  if (digits == 0 || digits % 2 != 0) return pairs;
+  const ARange as = FirstFangsOf(FangBoundsOf(digits), number, number + 1);
+  for (std::uint64_t a = as.first; a <= as.last; ++a) {
+    if (!ResiduesAllow(a, number) || number % a != 0) continue;
+    const std::uint64_t b = number / a;
+    if (!withTrailingZeros && BothEndInZero(a, b)) continue;
+    if (IsDigitRearrangement(a, b, number)) pairs.push_back({number, a, b});
+  }
+  return pairs;
+}
+
+}  // namespace vampires::vampgen

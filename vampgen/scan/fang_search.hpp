@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "vampgen/scan/fang_math.hpp"
+#include "vampgen/search/search_plan.hpp"
+
+namespace vampires::vampgen {
+
+// One way of writing a product as two fangs, first <= second.
+struct FangPair {
+  std::uint64_t product = 0;
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  friend bool operator==(const FangPair&, const FangPair&) = default;
+};
+
+struct SearchOptions {
+  int digits = 0;                     // 2N: the product's digit count, even, kMinDigits..kMaxDigits
+  std::optional<ProductRange> range;  // only these products (of `digits` digits); all by default
+  bool withTrailingZeros = false;     // also keep pairs whose fangs both end in 0
+  int threads = 1;
+  // Called now and then from the calling thread while the search runs: candidate pairs tested so
+  // far and in all. Runs of a fraction of a second may never call it.
+  std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+};
+
+// Every 2N-digit product of two N-digit fangs a <= b whose digits together rearrange the
+// product's, handed to `sink` in runs ordered by product, then first fang. Runs come in
+// ascending order and never split one product. Returns the number of candidate pairs tested.
+std::uint64_t SearchFangPairs(const SearchOptions& options,
+                              const std::function<void(std::span<const FangPair>)>& sink);
+
+// The same search, collected.
+std::vector<FangPair> FindFangPairs(const SearchOptions& options);
+
+struct SearchCounts {
+  std::uint64_t numbers = 0;  // distinct products
+  std::uint64_t pairs = 0;
+};
+SearchCounts CountFangPairs(const SearchOptions& options);
+
+// Every fang pair of one number (any number of digits up to 18), ordered by first fang.
+std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros = false);
+
+// Whether the digits of a and b together rearrange those of product (all digits counted).
+bool IsDigitRearrangement(std::uint64_t a, std::uint64_t b, std::uint64_t product);
+
+}  // namespace vampires::vampgen

@@ -1,0 +1,207 @@
+// Compiled for AVX-512 function by function (the target attribute), so that nothing shared with
+// other files is built for instructions the machine may lack; callers check RunsAvx512 first.
+#include "vampgen/scan/low_group_scan_avx512.hpp"
+
+#include <array>
+
+// VAMPGEN_PORTABLE_CARRY builds what other machines run: no vector loop either.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
+#define VAMPGEN_AVX512
+#include <immintrin.h>
+#endif
+
+namespace vampires::vampgen {
+
+#ifdef VAMPGEN_AVX512
+
+namespace {
+
+// The signatures of the two-digit pieces 0..99, padded to 128 entries.
+std::array<Signature, 128> PieceSignatures() {
+  std::array<Signature, 128> table{};
+  for (int piece = 0; piece < 100; ++piece) {
+    table[static_cast<std::size_t>(piece)] =
+        static_cast<Signature>(kDigitWeight[piece % 10] + kDigitWeight[piece / 10]);
+  }
+  return table;
+}
+
+}  // namespace
+
+bool RunsAvx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+namespace {
+
+struct PieceTable {
+  __m512i t0, t1, t2, t3;  // entries 0..31, 32..63, 64..95, 96..127
+};
+
+[[gnu::target("avx512f,avx512bw")]] inline __m512i LookUp(const PieceTable& t, __m512i piece) {
+  const __m512i low = _mm512_permutex2var_epi16(t.t0, piece, t.t1);
+  const __m512i high = _mm512_permutex2var_epi16(t.t2, piece, t.t3);
+  return _mm512_mask_blend_epi16(_mm512_cmpge_epu16_mask(piece, _mm512_set1_epi16(64)), low, high);
+}
+
+// x += y in pieces, each below 100, with the carries; the top piece takes what is left over.
+[[gnu::target("avx512f,avx512bw")]] inline void AddPieces(__m512i (&x)[4], const __m512i (&y)[4]) {
+  const __m512i hundred = _mm512_set1_epi16(100);
+  const __m512i one = _mm512_set1_epi16(1);
+  __mmask32 carry = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m512i sum = _mm512_add_epi16(x[k], y[k]);
+    x[k] = _mm512_mask_add_epi16(sum, carry, sum, one);
+    if (k < 3) {
+      carry = _mm512_cmpge_epu16_mask(x[k], hundred);
+      x[k] = _mm512_mask_sub_epi16(x[k], carry, x[k], hundred);
+    }
+  }
+}
+
+}  // namespace
+
+// floor(v / 100) for 16-bit v up to 39999, by multiplying (exact there, checked for every v).
+[[gnu::target("avx512f,avx512bw")]] inline __m512i DivideBy100(__m512i v) {
+  return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<short>(41944))), 6);
+}
+
+// Lane j's offset 9j x multiple, from the multiple's two pieces: 9j x (low piece), then 9j x (high
+// piece) plus the carry, each split in two (this runs for every first fang and band).
+[[gnu::target("avx512f,avx512bw")]] VectorSteps VectorStepsOf(std::uint32_t multiple) {
+  static const std::array<std::uint16_t, kVectorLanes> ninths = [] {
+    std::array<std::uint16_t, kVectorLanes> lanes{};
+    for (int lane = 0; lane < kVectorLanes; ++lane)
+      lanes[static_cast<std::size_t>(lane)] = static_cast<std::uint16_t>(9 * lane);
+    return lanes;
+  }();
+  const __m512i nine = _mm512_loadu_si512(ninths.data());
+  const __m512i hundred = _mm512_set1_epi16(100);
+  // 9j x (multiple mod 100) and 9j x (multiple / 100) stay below 279 x 99 = 27621.
+  const __m512i low =
+      _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple % 100)));
+  const __m512i carry0 = DivideBy100(low);
+  const __m512i middle = _mm512_add_epi16(
+      _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple / 100))), carry0);
+  const __m512i carry1 = DivideBy100(middle);
+  const __m512i carry2 = DivideBy100(carry1);
+  VectorSteps steps;
+  _mm512_storeu_si512(steps.offsets[0], _mm512_sub_epi16(low, _mm512_mullo_epi16(carry0, hundred)));
+  _mm512_storeu_si512(steps.offsets[1],
+                      _mm512_sub_epi16(middle, _mm512_mullo_epi16(carry1, hundred)));
+  _mm512_storeu_si512(steps.offsets[2],
+                      _mm512_sub_epi16(carry1, _mm512_mullo_epi16(carry2, hundred)));
+  _mm512_storeu_si512(steps.offsets[3], carry2);
+  std::uint32_t pass = 9 * kVectorLanes * multiple;
+  for (std::uint16_t& piece : steps.pass) {
+    piece = static_cast<std::uint16_t>(pass % 100);
+    pass /= 100;
+  }
+  return steps;
+}
+
+[[gnu::target("avx512f,avx512bw")]] void ScanWindowAvx512(const VectorWindow& w,
+                                                          const VectorSteps& steps,
+                                                          std::vector<std::uint64_t>& matches) {
+  static const std::array<Signature, 128> pieceSignatures = PieceSignatures();
+  const auto* raw = reinterpret_cast<const __m512i*>(pieceSignatures.data());
+  const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1),
+                         _mm512_loadu_si512(raw + 2), _mm512_loadu_si512(raw + 3)};
+  const __m512i hundred = _mm512_set1_epi16(100);
+  const __m512i one = _mm512_set1_epi16(1);
+  const __m512i lowByte = _mm512_set1_epi16(0xff);
+  const __m512i target = _mm512_set1_epi16(static_cast<short>(w.target));
+
+  // The linear term of each lane: the first candidate's, plus the lane's offset.
+  __m512i linear[4];
+  __m512i pass[4];
+  {
+    std::uint32_t value = w.linear;
+    __m512i offsets[4];
+    for (int k = 0; k < 4; ++k, value /= 100) {
+      linear[k] = _mm512_set1_epi16(static_cast<short>(value % 100));
+      offsets[k] = _mm512_loadu_si512(steps.offsets[k]);
+      pass[k] = _mm512_set1_epi16(static_cast<short>(steps.pass[k]));
+    }
+    AddPieces(linear, offsets);
+  }
+
+  for (std::uint32_t k = 0; k < w.count; k += kVectorLanes) {
+    const __m512i lowSignature = _mm512_loadu_si512(w.lowSignatures + k);
+    const __m512i highPieces = _mm512_loadu_si512(w.highPieces + k);
+    // q less U x 10^8, in pieces: the linear term plus floor(r x bl / 10^4).
+    __m512i q0 = _mm512_add_epi16(linear[0], _mm512_and_si512(highPieces, lowByte));
+    const __mmask32 carry0 = _mm512_cmpge_epu16_mask(q0, hundred);
+    q0 = _mm512_mask_sub_epi16(q0, carry0, q0, hundred);
+    __m512i q1 = _mm512_add_epi16(linear[1], _mm512_srli_epi16(highPieces, 8));
+    q1 = _mm512_mask_add_epi16(q1, carry0, q1, one);
+    const __mmask32 carry1 = _mm512_cmpge_epu16_mask(q1, hundred);
+    q1 = _mm512_mask_sub_epi16(q1, carry1, q1, hundred);
+    __m512i q2 = _mm512_mask_add_epi16(linear[2], carry1, linear[2], one);
+    const __mmask32 carry2 = _mm512_cmpge_epu16_mask(q2, hundred);
+    q2 = _mm512_mask_sub_epi16(q2, carry2, q2, hundred);
+    const __m512i q3 = _mm512_mask_add_epi16(linear[3], carry2, linear[3], one);
+
+    const __m512i sum = _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_add_epi16(lowSignature, LookUp(table, q0)), LookUp(table, q1)),
+        _mm512_add_epi16(LookUp(table, q2), LookUp(table, q3)));
+    auto hits = static_cast<std::uint32_t>(_mm512_cmpeq_epi16_mask(sum, target));
+    if (hits != 0) [[unlikely]] {
+      // Lanes past the window's end read past its entries (the rows are padded) and are dropped.
+      if (w.count - k < kVectorLanes) hits &= (1u << (w.count - k)) - 1;
+      for (; hits != 0; hits &= hits - 1) {
+        matches.push_back(w.firstB +
+                          9 * (std::uint64_t{k} + static_cast<std::uint32_t>(__builtin_ctz(hits))));
+      }
+    }
+    AddPieces(linear, pass);
+  }
+}
+
+[[gnu::target("avx512f,avx512bw")]] void BuildRowsAvx512(std::uint32_t residue,
+                                                         std::uint32_t rowLength,
+                                                         const Signature* blSignatures,
+                                                         Signature* lowSignatures,
+                                                         std::uint16_t* highPieces) {
+  static const std::array<Signature, 128> pieceSignatures = PieceSignatures();
+  const auto* raw = reinterpret_cast<const __m512i*>(pieceSignatures.data());
+  const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1),
+                         _mm512_loadu_si512(raw + 2), _mm512_loadu_si512(raw + 3)};
+  const VectorSteps steps = VectorStepsOf(residue);
+  __m512i offsets[4];
+  __m512i pass[4];
+  for (int k = 0; k < 4; ++k) {
+    offsets[k] = _mm512_loadu_si512(steps.offsets[k]);
+    pass[k] = _mm512_set1_epi16(static_cast<short>(steps.pass[k]));
+  }
+  // Row m holds bl = m, m + 9, ...; a row's last pass runs into the next row, which then
+  // overwrites it (the last into the padding).
+  for (std::uint32_t m = 0; m < 9; ++m) {
+    __m512i product[4];  // r x bl in pieces, lane j at bl = m + 9 (i + j)
+    std::uint32_t value = residue * m;
+    for (int k = 0; k < 4; ++k, value /= 100)
+      product[k] = _mm512_set1_epi16(static_cast<short>(value % 100));
+    AddPieces(product, offsets);
+    for (std::uint32_t bl = m, at = m * rowLength; bl < kGroup;
+         bl += 9 * kVectorLanes, at += kVectorLanes) {
+      const __m512i low =
+          _mm512_sub_epi16(_mm512_add_epi16(LookUp(table, product[0]), LookUp(table, product[1])),
+                           _mm512_loadu_si512(blSignatures + at));
+      _mm512_storeu_si512(lowSignatures + at, low);
+      _mm512_storeu_si512(highPieces + at,
+                          _mm512_or_si512(product[2], _mm512_slli_epi16(product[3], 8)));
+      AddPieces(product, pass);
+    }
+  }
+}
+
+#else
+
+bool RunsAvx512() { return false; }
+VectorSteps VectorStepsOf(std::uint32_t) { return {}; }
+void BuildRowsAvx512(std::uint32_t, std::uint32_t, const Signature*, Signature*, std::uint16_t*) {}
+void ScanWindowAvx512(const VectorWindow&, const VectorSteps&, std::vector<std::uint64_t>&) {}
+
+#endif
+
+}  // namespace vampires::vampgen

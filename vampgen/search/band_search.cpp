@@ -1,0 +1,205 @@
+#include "vampgen/search/band_search.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vampires::vampgen {
+namespace {
+
+constexpr std::uint64_t kChunk = Scanner::kChunk;
+
+bool ByProductThenFirst(const FangPair& x, const FangPair& y) {
+  return x.product != y.product ? x.product < y.product : x.first < y.first;
+}
+
+}  // namespace
+
+// One band being searched: its first fangs cut into slices (items), either runs of consecutive
+// first fangs or, where tables pay, runs of residues a mod 10000.
+struct BandSearch::Work {
+  std::uint64_t index = 0;
+  ProductRange band;
+  ARange as;
+  bool byLowDigits = false;
+  std::uint64_t slice = 1;
+  std::uint64_t items = 0;
+  std::uint64_t nextItem = 0;  // the rest guarded by mutex_
+  std::uint64_t itemsLeft = 0;
+  std::uint64_t candidates = 0;
+  Hits hits;
+};
+
+BandSearch::BandSearch(const SearchPlan& plan, const BandSearchOptions& options,
+                       std::function<std::optional<std::uint64_t>()> nextBand)
+    : plan_(plan),
+      options_(options),
+      scanner_(plan.Digits(), options.withTrailingZeros),
+      nextBand_(std::move(nextBand)) {
+  Refill();
+  const int threads = std::max(1, options_.threads);
+  for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { RunWorker(); });
+}
+
+BandSearch::~BandSearch() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  workAdded_.notify_all();
+  workers_.clear();
+}
+
+// Names bands until the window is full; the calling thread only.
+void BandSearch::Refill() {
+  const FangBounds fangs = FangBoundsOf(plan_.Digits());
+  const auto threads = static_cast<std::uint64_t>(std::max(1, options_.threads));
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (noMoreBands_ || window_.size() >= std::max<std::size_t>(1, options_.bandsAhead)) return;
+    }
+    const std::optional<std::uint64_t> index = nextBand_();
+    auto work = std::make_unique<Work>();
+    if (index) {
+      work->index = *index;
+      work->band = plan_.BandAt(*index);
+      work->as = FirstFangsOf(fangs, work->band.low, work->band.high);
+      work->hits.keepPairs = options_.keepPairs;
+      if (work->as.first <= work->as.last) {
+        const std::uint64_t span = work->as.last - work->as.first + 1;
+        work->byLowDigits = scanner_.UsesLowTables() && span >= 8 * kChunk;
+        if (work->byLowDigits) {
+          work->slice = std::max<std::uint64_t>(1, kChunk / (threads * 64));
+          work->items = CeilDiv(kChunk, work->slice);
+        } else {
+          work->slice = std::max<std::uint64_t>(16, span / (threads * 64));
+          work->items = CeilDiv(span, work->slice);
+        }
+      }
+      work->itemsLeft = work->items;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (!index) {
+        noMoreBands_ = true;
+      } else {
+        if (!spareProducts_.empty()) {
+          work->hits.products = std::move(spareProducts_.back());
+          spareProducts_.pop_back();
+        }
+        window_.push_back(std::move(work));
+      }
+    }
+    workAdded_.notify_all();
+  }
+}
+
+void BandSearch::RunWorker() {
+  Hits hits;
+  LowGroupScan table;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Work* work = nullptr;
+    workAdded_.wait(lock, [&] {
+      if (stopping_) return true;
+      for (const auto& w : window_) {
+        if (w->nextItem < w->items) {
+          work = w.get();
+          return true;
+        }
+      }
+      return noMoreBands_ && window_.empty();
+    });
+    if (!work) return;
+    const std::uint64_t item = work->nextItem++;
+    lock.unlock();
+    hits.keepPairs = work->hits.keepPairs;
+    hits.Clear();
+    std::uint64_t tested = 0;
+    SearchSlice(*work, item, hits, table, tested);
+    tested_.fetch_add(tested, std::memory_order_relaxed);
+    lock.lock();
+    work->hits.pairs.insert(work->hits.pairs.end(), hits.pairs.begin(), hits.pairs.end());
+    work->hits.products.insert(work->hits.products.end(), hits.products.begin(),
+                               hits.products.end());
+    work->candidates += tested;
+    if (--work->itemsLeft == 0) sliceDone_.notify_all();
+  }
+}
+
+void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table,
+                             std::uint64_t& tested) const {
+  const std::uint64_t maxFang = FangBoundsOf(plan_.Digits()).max;
+  const ProductRange band = work.band;
+  if (!work.byLowDigits) {
+    const std::uint64_t from = work.as.first + item * work.slice;
+    const std::uint64_t to = std::min(work.as.last, from + work.slice - 1);
+    for (std::uint64_t a = from; a <= to; ++a) {
+      const BRange range = RangeOfSecondFang(a, band.low, band.high, maxFang);
+      if (range.count == 0) continue;
+      scanner_.Scan(a, range, hits);
+      tested += range.count;
+    }
+    return;
+  }
+  const std::uint64_t fromResidue = item * work.slice;
+  const std::uint64_t toResidue = std::min(kChunk, fromResidue + work.slice);
+  for (std::uint64_t r = fromResidue; r < toResidue; ++r) {
+    bool built = false;
+    const std::uint64_t firstA = work.as.first + (r + kChunk - work.as.first % kChunk) % kChunk;
+    for (std::uint64_t a = firstA; a <= work.as.last; a += kChunk) {
+      const BRange range = RangeOfSecondFang(a, band.low, band.high, maxFang);
+      if (range.count == 0) continue;
+      if (!built) {
+        table.SetResidue(static_cast<std::uint32_t>(r));
+        built = true;
+      }
+      scanner_.ScanWithLowTable(a, range, table, hits);
+      tested += range.count;
+    }
+  }
+}
+
+std::optional<BandResult> BandSearch::Next(const std::function<bool()>& tick) {
+  std::unique_ptr<Work> work;
+  {
+    std::unique_lock lock(mutex_);
+    if (window_.empty()) return std::nullopt;
+    Work& front = *window_.front();
+    while (!sliceDone_.wait_for(lock, std::chrono::milliseconds(100),
+                                [&] { return front.itemsLeft == 0; })) {
+      if (tick) {
+        lock.unlock();
+        if (!tick()) return std::nullopt;
+        lock.lock();
+      }
+    }
+    work = std::move(window_.front());
+    window_.pop_front();
+  }
+  Refill();
+
+  BandResult result;
+  result.index = work->index;
+  result.candidates = work->candidates;
+  if (options_.keepPairs) {
+    std::sort(work->hits.pairs.begin(), work->hits.pairs.end(), ByProductThenFirst);
+    result.list = std::move(work->hits.pairs);
+    result.pairs = result.list.size();
+    for (std::size_t i = 0; i < result.list.size(); ++i) {
+      result.numbers += i == 0 || result.list[i].product != result.list[i - 1].product;
+    }
+  } else {
+    std::vector<std::uint64_t>& products = work->hits.products;
+    std::sort(products.begin(), products.end());
+    result.pairs = products.size();
+    result.numbers = static_cast<std::uint64_t>(std::unique(products.begin(), products.end()) -
+                                                products.begin());
+    products.clear();
+    std::lock_guard lock(mutex_);
+    spareProducts_.push_back(std::move(products));
+  }
+  return result;
+}
+
+}  // namespace vampires::vampgen

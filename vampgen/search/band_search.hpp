@@ -1,0 +1,79 @@
+#pragma once
+// The threaded search of a plan's bands: workers take slices of the next few bands from one queue
+// (so none idles at the end of a band) and the calling thread receives each band whole, in order.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "vampgen/scan/fang_scanner.hpp"
+#include "vampgen/search/search_plan.hpp"
+
+namespace vampires::vampgen {
+
+// What one band held.
+struct BandResult {
+  std::uint64_t index = 0;    // in the plan
+  std::uint64_t numbers = 0;  // distinct products
+  std::uint64_t pairs = 0;
+  std::uint64_t candidates = 0;  // candidate pairs tested
+  std::vector<FangPair> list;    // the pairs by product, then first fang, when asked for
+};
+
+struct BandSearchOptions {
+  bool withTrailingZeros = false;
+  bool keepPairs = false;  // fill BandResult::list; otherwise only the counts
+  int threads = 1;
+  std::size_t bandsAhead = 4;  // bands worked on at once: bounds the memory held
+};
+
+class BandSearch {
+ public:
+  // `nextBand` names the next band to search (an index of `plan`), or nullopt when there are no
+  // more; it is called only from the thread that calls Next.
+  BandSearch(const SearchPlan& plan, const BandSearchOptions& options,
+             std::function<std::optional<std::uint64_t>()> nextBand);
+  ~BandSearch();
+  BandSearch(const BandSearch&) = delete;
+  BandSearch& operator=(const BandSearch&) = delete;
+
+  // The next band's result in the order the bands were named; nullopt when all are done. While it
+  // waits, `tick` runs about ten times a second on the calling thread; when it returns false, Next
+  // gives up waiting and returns nullopt.
+  std::optional<BandResult> Next(const std::function<bool()>& tick = {});
+
+  // Candidate pairs tested so far, in finished and unfinished bands.
+  std::uint64_t CandidatesTested() const { return tested_.load(std::memory_order_relaxed); }
+
+ private:
+  struct Work;
+  void Refill();
+  void RunWorker();
+  void SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table,
+                   std::uint64_t& tested) const;
+
+  const SearchPlan plan_;
+  const BandSearchOptions options_;
+  const Scanner scanner_;
+  std::function<std::optional<std::uint64_t>()> nextBand_;
+
+  std::mutex mutex_;
+  std::condition_variable workAdded_, sliceDone_;
+  std::deque<std::unique_ptr<Work>> window_;  // guarded by mutex_, as Work's counters and hits
+  // The product buffers of finished bands, kept for the next ones (guarded by mutex_): freed and
+  // grown again, band after band, in the workers' malloc arenas, they would leave each arena
+  // holding a band's worth, so that the peak grew with the run's length instead of its bands.
+  std::vector<std::vector<std::uint64_t>> spareProducts_;
+  bool noMoreBands_ = false;
+  bool stopping_ = false;
+  std::atomic<std::uint64_t> tested_{0};
+  std::vector<std::jthread> workers_;
+};
+
+}  // namespace vampires::vampgen

@@ -1,0 +1,42 @@
+#include "vampgen/search/local_search.hpp"
+
+#include "vampgen/search/band_search.hpp"
+#include "vampgen/cli/interrupt_guard.hpp"
+#include "vampgen/cli/progress_line.hpp"
+#include "vampgen/search/search_session.hpp"
+
+namespace vampires::vampgen {
+
+int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal) {
+  SearchSession session(command, out, err);
+  if (!session.Start()) return kStatusFailure;
+  const SearchPlan& plan = session.Plan();
+  const InterruptGuard interrupt(command.checkpoint.has_value());
+  ProgressLine progress(err, errIsTerminal);
+  const std::uint64_t total = errIsTerminal ? CandidatePairs(plan.Digits(), plan.Range()) : 0;
+
+  std::uint64_t next = session.FirstBand();
+  BandSearch search(plan,
+                    {.withTrailingZeros = command.candidates,
+                     .keepPairs = session.KeepPairs(),
+                     .threads = command.threads},
+                    [&]() -> std::optional<std::uint64_t> {
+                      if (next >= plan.BandCount()) return std::nullopt;
+                      return next++;
+                    });
+  const std::uint64_t before = session.TestedBefore();
+  const auto tick = [&] {
+    progress.Update(before + search.CandidatesTested(), total, before);
+    return !interrupt.Raised();
+  };
+  while (std::optional<BandResult> band = search.Next(tick)) {
+    if (!session.Add(*band) || !session.SaveProgress(false)) return kStatusFailure;
+    if (interrupt.Raised()) break;
+  }
+  progress.Clear();
+  if (interrupt.Raised()) return session.Interrupted();
+  return session.Finish();
+}
+
+}  // namespace vampires::vampgen

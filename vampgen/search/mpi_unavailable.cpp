@@ -1,0 +1,15 @@
+#include <ostream>
+
+#include "vampgen/cli/exit_status.hpp"
+#include "vampgen/search/mpi_search.hpp"
+
+namespace vampires::vampgen {
+
+int RunMpiSearch(const Command&, std::ostream&, std::ostream& err, bool) {
+  err << "vampgen: this vampgen was built without MPI; install Open MPI (Debian: libopenmpi-dev "
+         "openmpi-bin) and "
+         "build it again to use --mpi or mpirun\n";
+  return kStatusFailure;
+}
+
+}  // namespace vampires::vampgen

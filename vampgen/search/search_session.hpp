@@ -1,0 +1,67 @@
+#pragma once
+// One search run's results as they arrive band by band, in order: the listing written, the counts
+// kept, the checkpoint loaded at the start and written as work is done. Used by the run on one
+// machine and by the coordinating rank of an MPI run alike.
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vampgen/search/band_search.hpp"
+#include "vampgen/cli/checkpoint.hpp"
+#include "vampgen/cli/cli_options.hpp"
+#include "vampgen/cli/exit_status.hpp"
+#include "vampgen/search/search_plan.hpp"
+
+namespace vampires::vampgen {
+
+class SearchSession {
+ public:
+  SearchSession(const Command& command, std::ostream& out, std::ostream& err);
+  ~SearchSession();
+
+  // Loads the checkpoint and opens the output; false (the reason told on err) when the run cannot
+  // start.
+  bool Start();
+  const SearchPlan& Plan() const { return plan_; }
+  bool KeepPairs() const;
+  std::uint64_t FirstBand() const { return firstBand_; }  // where the work resumes
+  std::uint64_t TestedBefore() const { return testedBefore_; }
+  std::uint64_t Tested() const { return state_.tested; }
+
+  // The next band's result, in order; false when the output could not be written (told on err).
+  bool Add(const BandResult& band);
+  // Writes the checkpoint if one is kept and a second has passed since the last (or `now`).
+  bool SaveProgress(bool now);
+  // The end of a whole run: the final checkpoint and the count. Returns the exit status.
+  int Finish();
+  // The end of an interrupted run: the checkpoint and a word on how to resume.
+  int Interrupted();
+
+ private:
+  bool LockCheckpoint();
+  bool WriteOut(const std::string& text);
+  bool SyncOutput();
+
+  const Command& command_;
+  std::ostream& out_;
+  std::ostream& err_;
+  SearchPlan plan_;
+  std::string run_;
+  Checkpoint state_;
+  std::uint64_t firstBand_ = 0;
+  std::uint64_t testedBefore_ = 0;
+  std::uint64_t lastProduct_ =
+      0;  // for --numbers across band boundaries (a product never spans two)
+  std::unique_ptr<std::ofstream> file_;  // --output
+  int lockFd_ = -1;                      // held on CHECKPOINT.lock while the run lives
+  std::chrono::steady_clock::time_point lastSave_;
+};
+
+// The description of a run that a checkpoint must match.
+std::string RunIdentity(const Command& command, const SearchPlan& plan);
+
+}  // namespace vampires::vampgen
