@@ -2,8 +2,8 @@
 
 namespace vampires {
 
-// The exit statuses of the programs, in one place. A run-time error ends the program with its
-// error code instead (see RuntimeError), a signal that ends it with 128 + the signal.
+// The exit statuses of the programs and of vampgen, in one place. A run-time error ends the program
+// with its error code instead (see RuntimeError), a signal that ends it with 128 + the signal.
 inline constexpr int kStatusOk = 0;                 // after the credits screen
 inline constexpr int kStatusNoTerminal = 1;         // standard input or output is not a terminal
 inline constexpr int kStatusTerminalLost = 1;       // the terminal went away under the program
@@ -15,5 +15,9 @@ inline constexpr int kStatusKeysRanOut = 3;         // a key script ended while 
 inline constexpr int kStatusScreenNotWritten = 74;  // --screens: a screen could not be written
                                                     // (EX_IOERR of sysexits.h)
 inline constexpr int kStatusBreak = 255;            // Ctrl-Break (Ctrl-C)
+
+// vampgen's own.
+inline constexpr int kStatusFailure = 1;        // the work could not be done (a file not written)
+inline constexpr int kStatusInterrupted = 130;  // stopped by SIGINT or SIGTERM, checkpoint written
 
 }  // namespace vampires

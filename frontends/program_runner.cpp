@@ -12,6 +12,7 @@
 
 #include "common/data_file_lookup.hpp"
 #include "common/exit_status.hpp"
+#include "common/standard_output.hpp"
 #include "frontends/pace/pace.hpp"
 #include "frontends/paced_frontend.hpp"
 #include "frontends/scripted/key_script.hpp"
@@ -71,12 +72,7 @@ void PrintHelp(const ProgramInfo& info) {
 // What --help and --version print must reach standard output: a full disk or a closed pipe is
 // said on standard error, with a failure status.
 int Flushed(const ProgramInfo& info) {
-  errno = 0;
-  if (std::cout.flush()) return kStatusOk;
-  std::cerr << info.name
-            << ": cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO)
-            << "\n";
-  return kStatusOutputFailed;
+  return FlushStandardOutput(std::cout, std::cerr, info.name);
 }
 
 int UsageError(const ProgramInfo& info, const std::string& message) {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <ostream>
 
-#include "vampgen/search/band_search.hpp"
-#include "vampgen/cli/exit_status.hpp"
+#include "common/exit_status.hpp"
+#include "common/standard_output.hpp"
 #include "vampgen/cli/progress_line.hpp"
+#include "vampgen/search/band_search.hpp"
 
 namespace vampires::vampgen {
 
@@ -42,12 +43,7 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   out << " on " << command.threads << (command.threads == 1 ? " thread" : " threads") << ": "
       << total << " candidate pairs at " << rate << " M/s, timed on " << samples << " of "
       << plan.BandCount() << " bands\n";
-  if (!out.flush()) {
-    err << "vampgen: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO)
-        << '\n';
-    return kStatusFailure;
-  }
-  return kStatusOk;
+  return FlushStandardOutput(out, err, "vampgen");
 }
 
 }  // namespace vampires::vampgen

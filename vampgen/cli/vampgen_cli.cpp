@@ -5,6 +5,7 @@
 #include <ostream>
 #include <thread>
 
+#include "common/standard_output.hpp"
 #include "vampgen/cli/cli_options.hpp"
 #include "vampgen/cli/data_files.hpp"
 #include "vampgen/cli/estimate.hpp"
@@ -73,12 +74,7 @@ constexpr const char* kHelp =
 
 int Print(std::ostream& out, std::ostream& err, const std::string& text) {
   out << text;
-  if (!out.flush()) {
-    err << "vampgen: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO)
-        << '\n';
-    return kStatusFailure;
-  }
-  return kStatusOk;
+  return FlushStandardOutput(out, err, "vampgen");
 }
 
 int RunFangs(const Command& command, std::ostream& out, std::ostream& err) {

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "vampgen/cli/exit_status.hpp"
+#include "common/exit_status.hpp"
 
 namespace vampires::vampgen {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vampgen/search/band_search.hpp"
-#include "vampgen/cli/exit_status.hpp"
+#include "common/exit_status.hpp"
 #include "vampgen/cli/interrupt_guard.hpp"
 #include "vampgen/search/local_search.hpp"
 #include "vampgen/cli/progress_line.hpp"

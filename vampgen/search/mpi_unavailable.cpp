@@ -1,6 +1,6 @@
 #include <ostream>
 
-#include "vampgen/cli/exit_status.hpp"
+#include "common/exit_status.hpp"
 #include "vampgen/search/mpi_search.hpp"
 
 namespace vampires::vampgen {

@@ -13,7 +13,7 @@
 #include "vampgen/search/band_search.hpp"
 #include "vampgen/cli/checkpoint.hpp"
 #include "vampgen/cli/cli_options.hpp"
-#include "vampgen/cli/exit_status.hpp"
+#include "common/exit_status.hpp"
 #include "vampgen/search/search_plan.hpp"
 
 namespace vampires::vampgen {
