@@ -8,7 +8,6 @@
 namespace vampires {
 
 int FlushStandardOutput(std::ostream& out, std::ostream& err, std::string_view program) {
-  errno = 0;
   if (out.flush()) return kStatusOk;
   err << program << ": cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO)
       << '\n';

@@ -90,10 +90,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
+      errno = 0;
       PrintHelp(info);
       return Flushed(info);
     }
     if (arg == "--version") {
+      errno = 0;
       std::cout << info.name << " " << VAMPIRES_VERSION << "\n";
       return Flushed(info);
     }

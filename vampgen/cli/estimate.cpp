@@ -37,6 +37,7 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.1f",
                 seconds > 0 ? static_cast<double>(tested) / seconds / 1e6 : 0.0);
+  errno = 0;
   out << "about " << DurationText(estimate) << " for " << digits << " digits";
   if (plan.Range() != WholeDigitRange(digits))
     out << " (products " << plan.Range().low << " to " << plan.Range().high << ")";

@@ -73,6 +73,7 @@ constexpr const char* kHelp =
     "2 on a usage error, 130 when stopped by Ctrl-C or SIGTERM with a checkpoint written.\n";
 
 int Print(std::ostream& out, std::ostream& err, const std::string& text) {
+  errno = 0;
   out << text;
   return FlushStandardOutput(out, err, "vampgen");
 }
