@@ -9,7 +9,8 @@ P           ?= explore6
 ARGS        ?=
 CMAKE_ARGS  ?=
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-PROGRAMS    := $(shell awk '!/^\#/ && NF { print $$1 }' cmake/programs.txt)
+# The programs' names, from the one table of them.
+PROGRAMS    := $(shell sed -n '/"programs"/,/"tools"/s/^      "name": "\([a-z0-9]*\)".*/\1/p' apps/programs.json)
 # Checks that the Debian packages of some groups of .ci/packages are there, installing missing ones.
 PACKAGES    := .ci/install-packages
 

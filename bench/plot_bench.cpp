@@ -11,7 +11,7 @@
 
 #include "common/read_integer.hpp"
 #include "explorers/attractor_plot.hpp"
-#include "frontends/program_runner.hpp"
+#include "apps/program_runner.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 #include "frontends/terminal/graphics_output.hpp"
 

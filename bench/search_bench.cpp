@@ -21,7 +21,7 @@
 #include "common/mark_digits.hpp"
 #include "explorers/candidate_search.hpp"
 #include "explorers/explorer_programs.hpp"
-#include "frontends/program_runner.hpp"
+#include "apps/program_runner.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 #include "tests/support/pty_terminal.hpp"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "common/frontend.hpp"
-#include "common/program_info.hpp"
+#include "common/program_body.hpp"
 
 namespace vampires {
 

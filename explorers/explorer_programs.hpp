@@ -1,6 +1,6 @@
 #pragma once
 #include "common/console.hpp"
-#include "common/program_info.hpp"
+#include "common/program_body.hpp"
 
 namespace vampires {
 
@@ -8,9 +8,5 @@ namespace vampires {
 void RunExplore6(Console& con);
 void RunExplore8(Console& con);
 void RunExplore10(Console& con);
-
-extern const ProgramInfo kExplore6Info;
-extern const ProgramInfo kExplore8Info;
-extern const ProgramInfo kExplore10Info;
 
 }  // namespace vampires

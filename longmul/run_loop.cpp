@@ -9,18 +9,6 @@
 
 namespace vampires {
 
-const ProgramInfo kLongmul18Info = {
-    "longmul18",
-    "Multiplies two eighteen-digit numbers digit by digit, again and again, adding one to the\n"
-    "second each time, and announces each product that rearranges the factors' digits.",
-    "  q or Q     as an entry, or during the cycles: quit through the credits screen\n"
-    "  Esc        during the cycles: back to the entry screen\n"
-    "  any key    at the \"<Enter>\" pause after a vampire: go on\n"
-    "  Ctrl-C     stop at once (exit status 255)\n",
-    {},
-    20,  // polls a second: twenty cycles, the worked example's vampire in about 15 s
-};
-
 void AdvanceCycle(LongmulState& st) {
   AddOne(st.arith);
   Multiply(st.arith);

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/console.hpp"
-#include "common/program_info.hpp"
+#include "common/program_body.hpp"
 #include "longmul/longmul_state.hpp"
 
 namespace vampires {
@@ -19,7 +19,5 @@ void AdvanceCycle(LongmulState& st);
 // One cycle: Num2 raised by one, drawn with the whole grid and product, the vampire test, and one
 // keyboard poll whose key (or '-') is left in LastKey.
 void RunCycle(Console& con, LongmulState& st);
-
-extern const ProgramInfo kLongmul18Info;
 
 }  // namespace vampires

@@ -5,7 +5,7 @@
 
 namespace vampires::testing {
 
-// The suite's programs, as cmake/programs.txt lists them.
+// The suite's programs, as apps/programs.json lists them.
 inline std::vector<std::string> ProgramNames() {
   std::istringstream names(VAMPIRES_PROGRAMS);
   std::vector<std::string> programs;

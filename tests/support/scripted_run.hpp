@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/console.hpp"
-#include "frontends/program_runner.hpp"
+#include "apps/program_runner.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 
 namespace vampires::testing {

@@ -7,27 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "apps/program_registry.hpp"
 #include "common/exit_status.hpp"
 #include "common/run_on_frontend.hpp"
-#include "explorers/explorer_programs.hpp"
 #include "frontends/pace/pace.hpp"
 #include "frontends/web/web_frontend.hpp"
-#include "longmul/run_loop.hpp"
 
 namespace vampires {
 namespace {
-
-struct WebProgram {
-  const ProgramInfo& info;
-  void (*body)(Console&);
-};
-
-const WebProgram kPrograms[] = {
-    {kExplore6Info, RunExplore6},
-    {kExplore8Info, RunExplore8},
-    {kExplore10Info, RunExplore10},
-    {kLongmul18Info, RunLoop},
-};
 
 // One page runs one program at a time; what it shows outlives each run.
 struct WebSession {
@@ -62,20 +49,20 @@ EMSCRIPTEN_KEEPALIVE int vampires_web_run(const char* name, const char* pace) {
                       std::string(paceText) + "'";
     return vampires::kStatusUsage;
   }
-  for (const auto& program : vampires::kPrograms) {
-    if (program.info.name != name) continue;
-    session.frontend.Reset(parsedPace->PollsPerSecond(program.info.pollsPerSecond));
-    try {
-      const vampires::RunOutcome outcome = vampires::RunOnFrontend(session.frontend, program.body);
-      session.message = outcome.message;
-      return outcome.status;
-    } catch (const std::exception& e) {
-      session.message = std::string("internal error: ") + e.what();
-      return vampires::kStatusInternalError;
-    }
+  const vampires::RegisteredProgram* program = vampires::FindProgram(name);
+  if (program == nullptr) {
+    session.message = std::string("no program named '") + name + "'";
+    return vampires::kStatusUsage;
   }
-  session.message = std::string("no program named '") + name + "'";
-  return vampires::kStatusUsage;
+  session.frontend.Reset(parsedPace->PollsPerSecond(program->info.pollsPerSecond));
+  try {
+    const vampires::RunOutcome outcome = vampires::RunOnFrontend(session.frontend, program->run);
+    session.message = outcome.message;
+    return outcome.status;
+  } catch (const std::exception& e) {
+    session.message = std::string("internal error: ") + e.what();
+    return vampires::kStatusInternalError;
+  }
 }
 
 // The run-time error message of the last run, or an empty text.

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/program_info.hpp"
+#include "apps/program_registry.hpp"
 #include "common/run_on_frontend.hpp"
 
 namespace vampires {

@@ -1,4 +1,4 @@
-#include "frontends/paced_frontend.hpp"
+#include "frontends/pace/paced_frontend.hpp"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "frontends/program_runner.hpp"
+#include "apps/program_runner.hpp"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 #include "common/exit_status.hpp"
 #include "common/standard_output.hpp"
 #include "frontends/pace/pace.hpp"
-#include "frontends/paced_frontend.hpp"
+#include "frontends/pace/paced_frontend.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 #include "frontends/terminal/terminal_environment.hpp"

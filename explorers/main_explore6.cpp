@@ -1,6 +1,0 @@
-#include "explorers/explorer_programs.hpp"
-#include "frontends/program_runner.hpp"
-
-int main(int argc, char** argv) {
-  return vampires::RunProgram(argc, argv, vampires::kExplore6Info, vampires::RunExplore6);
-}
