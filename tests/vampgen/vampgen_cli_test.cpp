@@ -151,13 +151,16 @@ TEST(VampgenCli, HelpNamesEveryOption) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Vampgen({"--version"}).out.rfind("vampgen ", 0), 0u);
+  // It reads whole in an 80-column terminal, and so does the man page made from it.
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 // The help says a <= b of the searches and a < b of the data files; both hold.
 TEST(VampgenCli, HelpSaysTrulyWhereTheFangsMayBeEqual) {
   const std::string help = Vampgen({"--help"}).out;
   EXPECT_NE(help.find("fangs a <= b"), std::string::npos);
-  EXPECT_NE(help.find("the first is\n72576 x 72576 = 5267275776."), std::string::npos);
+  EXPECT_NE(help.find("the first is 72576 x 72576 = 5267275776."), std::string::npos);
   EXPECT_NE(help.find("(pairs with a < b: they leave out 72576 x 72576)"), std::string::npos);
   const std::string ten = Vampgen({"--digits", "10", "--pairs"}).out;
   EXPECT_NE(ten.find("\n5267275776 72576 72576\n"), std::string::npos);
