@@ -9,9 +9,11 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "common/data_file_lookup.hpp"
 #include "common/exit_status.hpp"
+#include "common/result.hpp"
 #include "common/standard_output.hpp"
 #include "frontends/pace/pace.hpp"
 #include "frontends/pace/paced_frontend.hpp"
@@ -81,105 +83,153 @@ int UsageError(const ProgramInfo& info, const std::string& message) {
   return kStatusUsage;
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+// What the command line asks for.
+struct CommandLine {
+  bool help = false;
+  bool version = false;
   std::optional<std::string> keys;
   std::optional<std::filesystem::path> screensDir;
   std::optional<Pace> pace;
+};
+
+Result<CommandLine> ReadCommandLine(int argc, char** argv) {
+  CommandLine command;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      errno = 0;
-      PrintHelp(info);
-      return Flushed(info);
+      command.help = true;
+      return command;  // whatever follows
     }
     if (arg == "--version") {
-      errno = 0;
-      std::cout << info.name << " " << VAMPIRES_VERSION << "\n";
-      return Flushed(info);
+      command.version = true;
+      return command;
     }
     if (arg == "--pace" || arg.starts_with("--pace=")) {
-      if (arg == "--pace" && i + 1 >= argc) return UsageError(info, "--pace needs a value");
+      if (arg == "--pace" && i + 1 >= argc) return Error{"--pace needs a value"};
       const std::string_view value = arg == "--pace" ? argv[++i] : arg.substr(7);
-      pace = ParsePace(value);
-      if (!pace)
-        return UsageError(info, "--pace must be " + std::string(kPaceValues) + ", not '" +
-                                    std::string(value) + "'");
+      command.pace = ParsePace(value);
+      if (!command.pace)
+        return Error{"--pace must be " + std::string(kPaceValues) + ", not '" + std::string(value) +
+                     "'"};
       continue;
     }
     if (arg == "--keys" || arg == "--screens") {
-      if (i + 1 >= argc) return UsageError(info, std::string(arg) + " needs a value");
-      if (arg == "--keys") keys = argv[++i];
-      else screensDir = argv[++i];
+      if (i + 1 >= argc) return Error{std::string(arg) + " needs a value"};
+      if (arg == "--keys") command.keys = argv[++i];
+      else command.screensDir = argv[++i];
       continue;
     }
     if (arg.starts_with("--keys=")) {
-      keys = std::string(arg.substr(7));
+      command.keys = std::string(arg.substr(7));
       continue;
     }
     if (arg.starts_with("--screens=")) {
-      screensDir = std::string(arg.substr(10));
+      command.screensDir = std::string(arg.substr(10));
       continue;
     }
-    return UsageError(info, "unknown argument '" + std::string(arg) + "'");
+    return Error{"unknown argument '" + std::string(arg) + "'"};
   }
-  if (screensDir && !keys) return UsageError(info, "--screens works only with --keys");
-  std::string environmentError;
-  const std::optional<TerminalEnvironment> environment =
-      ReadTerminalEnvironment([](const char* name) { return std::getenv(name); }, environmentError);
-  if (!environment) return UsageError(info, environmentError);
+  if (command.screensDir && !command.keys) return Error{"--screens works only with --keys"};
+  return command;
+}
 
+// The front-end a run goes through, and what the runner asks of it afterwards.
+struct ChosenFrontend {
   std::unique_ptr<Frontend> frontend;
-  const ScriptedFrontend* scripted = nullptr;
-  if (keys) {
-    std::string error;
-    std::optional<std::vector<ScriptedKey>> script = ParseKeyScript(*keys, error);
-    if (!script) return UsageError(info, error);
-    if (screensDir) {
-      std::error_code ec;
-      std::filesystem::create_directories(*screensDir, ec);
-      if (ec) return UsageError(info, "--screens " + screensDir->string() + ": " + ec.message());
-    }
-    auto scriptedFrontend = std::make_unique<ScriptedFrontend>(
-        std::move(*script), ScriptedFrontend::Options{screensDir, false});
-    scripted = scriptedFrontend.get();
-    frontend = std::move(scriptedFrontend);
-    // Scripted runs stay quick and repeatable: only an explicit --pace holds them back.
-    if (pace && !pace->full)
-      frontend = std::make_unique<PacedFrontend>(std::move(frontend),
-                                                 pace->PollsPerSecond(info.pollsPerSecond));
-  } else {
-    if (!environment->cursorAddressing) {
-      std::cerr << info.name << ": " << NoCursorAddressingMessage(std::getenv("TERM")) << "\n";
-      return kStatusNoTerminal;
-    }
-    TerminalOptions options;
-    options.colours = environment->colours;
-    options.graphics = environment->graphics;
-    options.pollsPerSecond =
-        pace.value_or(environment->pace.value_or(Pace{})).PollsPerSecond(info.pollsPerSecond);
-    std::string error;
-    frontend = MakeTerminalFrontend(STDIN_FILENO, STDOUT_FILENO, options, error);
-    if (!frontend) {
-      std::cerr << info.name << ": " << error << "\n";
-      return kStatusNoTerminal;
-    }
-  }
+  const ScriptedFrontend* scripted = nullptr;  // set for --keys runs
+};
 
+// Why no front-end could be made: a usage error, or no terminal to run on.
+struct FrontendRefusal {
+  int status;
+  std::string message;
+};
+
+// --keys: the scripted front-end, held to a pace only when --pace asks for one, so that scripted
+// runs stay quick and repeatable.
+std::variant<ChosenFrontend, FrontendRefusal> MakeScriptedFrontend(const CommandLine& command,
+                                                                   const ProgramInfo& info) {
+  Result<std::vector<ScriptedKey>> script = ParseKeyScript(*command.keys);
+  if (!script) return FrontendRefusal{kStatusUsage, script.error()};
+  if (command.screensDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(*command.screensDir, ec);
+    if (ec)
+      return FrontendRefusal{kStatusUsage,
+                             "--screens " + command.screensDir->string() + ": " + ec.message()};
+  }
+  auto scripted = std::make_unique<ScriptedFrontend>(
+      std::move(*script), ScriptedFrontend::Options{command.screensDir, false});
+  ChosenFrontend chosen{nullptr, scripted.get()};
+  chosen.frontend = std::move(scripted);
+  if (command.pace && !command.pace->full)
+    chosen.frontend = std::make_unique<PacedFrontend>(
+        std::move(chosen.frontend), command.pace->PollsPerSecond(info.pollsPerSecond));
+  return chosen;
+}
+
+std::variant<ChosenFrontend, FrontendRefusal> MakeTerminal(const CommandLine& command,
+                                                           const TerminalEnvironment& environment,
+                                                           const ProgramInfo& info) {
+  if (!environment.cursorAddressing)
+    return FrontendRefusal{kStatusNoTerminal, NoCursorAddressingMessage(std::getenv("TERM"))};
+  TerminalOptions options;
+  options.colours = environment.colours;
+  options.graphics = environment.graphics;
+  options.pollsPerSecond =
+      command.pace.value_or(environment.pace.value_or(Pace{})).PollsPerSecond(info.pollsPerSecond);
+  Result<std::unique_ptr<Frontend>> terminal =
+      MakeTerminalFrontend(STDIN_FILENO, STDOUT_FILENO, options);
+  if (!terminal) return FrontendRefusal{kStatusNoTerminal, terminal.error()};
+  return ChosenFrontend{std::move(*terminal), nullptr};
+}
+
+// Runs the program to its end on `chosen` and gives the terminal back before anything goes to
+// standard error.
+int Run(ChosenFrontend chosen, const ProgramInfo& info, const ProgramBody& body) {
   RunOutcome outcome;
   try {
-    outcome = RunOnFrontend(*frontend, body);
+    outcome = RunOnFrontend(*chosen.frontend, body);
   } catch (const std::exception& e) {
-    frontend.reset();
+    chosen.frontend.reset();
     std::cerr << info.name << ": internal error: " << e.what() << "\n";
     return kStatusInternalError;
   }
   // The last screen, written as the program ended, counts as much as every other.
-  const bool screenLost = scripted != nullptr && scripted->screenLost();
-  frontend.reset();  // the terminal is restored before anything goes to standard error
+  const bool screenLost = chosen.scripted != nullptr && chosen.scripted->screenLost();
+  chosen.frontend.reset();
   if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
   return screenLost ? kStatusScreenNotWritten : outcome.status;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+  const Result<CommandLine> command = ReadCommandLine(argc, argv);
+  if (!command) return UsageError(info, command.error());
+  if (command->help) {
+    errno = 0;
+    PrintHelp(info);
+    return Flushed(info);
+  }
+  if (command->version) {
+    errno = 0;
+    std::cout << info.name << " " << VAMPIRES_VERSION << "\n";
+    return Flushed(info);
+  }
+  const Result<TerminalEnvironment> environment =
+      ReadTerminalEnvironment([](const char* name) { return std::getenv(name); });
+  if (!environment) return UsageError(info, environment.error());
+
+  std::variant<ChosenFrontend, FrontendRefusal> made =
+      command->keys ? MakeScriptedFrontend(*command, info)
+                    : MakeTerminal(*command, *environment, info);
+  if (auto* refusal = std::get_if<FrontendRefusal>(&made)) {
+    if (refusal->status == kStatusUsage) return UsageError(info, refusal->message);
+    std::cerr << info.name << ": " << refusal->message << "\n";
+    return refusal->status;
+  }
+  return Run(std::move(std::get<ChosenFrontend>(made)), info, body);
 }
 
 }  // namespace vampires

@@ -57,12 +57,12 @@ int main() {
     std::fprintf(stderr, "console_bench: %s\n", pty.error().c_str());
     return 1;
   }
-  std::string error;
-  std::unique_ptr<Frontend> frontend = pty.MakeFrontend(error, TerminalOptions{ColourMode::Ansi16});
-  if (!frontend) {
-    std::fprintf(stderr, "console_bench: %s\n", error.c_str());
+  auto made = pty.MakeFrontend(TerminalOptions{ColourMode::Ansi16});
+  if (!made) {
+    std::fprintf(stderr, "console_bench: %s\n", made.error().c_str());
     return 1;
   }
+  std::unique_ptr<Frontend> frontend = std::move(*made);
   const TerminalCounters before = TerminalCount();
   const double terminal = ProgressLoop(*frontend);
   const TerminalCounters after = TerminalCount();

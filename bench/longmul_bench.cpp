@@ -76,12 +76,12 @@ double ScriptedCycles() {
 // Returns a negative time when no terminal front-end could be set up.
 double TerminalCycles(uint64_t& bytesWritten) {
   testing::PtyTerminal pty(testing::PtyTerminal::Options{80, 25, false, true});
-  std::string error;
-  std::unique_ptr<Frontend> frontend = pty.MakeFrontend(error);
-  if (!frontend) {
-    std::fprintf(stderr, "terminal front-end: %s\n", error.c_str());
+  auto made = pty.MakeFrontend();
+  if (!made) {
+    std::fprintf(stderr, "terminal front-end: %s\n", made.error().c_str());
     return -1;
   }
+  std::unique_ptr<Frontend> frontend = std::move(*made);
   const double seconds = FullCycles(*frontend);
   frontend.reset();
   pty.WaitUntilDrained(2000);

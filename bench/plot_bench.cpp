@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "apps/program_runner.hpp"
 #include "common/read_integer.hpp"
 #include "explorers/attractor_plot.hpp"
-#include "apps/program_runner.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 #include "frontends/terminal/graphics_output.hpp"
 

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "apps/program_runner.hpp"
 #include "bench/bench_timing.hpp"
 #include "common/mark_digits.hpp"
 #include "explorers/candidate_search.hpp"
 #include "explorers/explorer_programs.hpp"
-#include "apps/program_runner.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 #include "tests/support/pty_terminal.hpp"
@@ -81,8 +81,7 @@ constexpr const char* kKeys = "SQ<Enter>";
 
 bool ScriptedRun() {
   TempWorkDir dir;
-  std::string error;
-  auto keys = ParseKeyScript(kKeys, error);
+  auto keys = ParseKeyScript(kKeys);
   ScriptedFrontend frontend(*keys, ScriptedFrontend::Options{});
   const RunOutcome outcome = RunOnFrontend(frontend, RunExplore8);
   return outcome.status == 0 && dir.MarkerWritten();
@@ -99,8 +98,12 @@ bool TerminalRun(std::string& error) {
     error = pty.error();
     return false;
   }
-  std::unique_ptr<Frontend> frontend = pty.MakeFrontend(error, TerminalOptions{ColourMode::Ansi16});
-  if (!frontend) return false;
+  auto made = pty.MakeFrontend(TerminalOptions{ColourMode::Ansi16});
+  if (!made) {
+    error = made.error();
+    return false;
+  }
+  std::unique_ptr<Frontend> frontend = std::move(*made);
   pty.Type("S");
   std::atomic<bool> done{false};
   std::thread typist([&] {

@@ -50,17 +50,16 @@ std::optional<Key> LookUpName(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
-                                                       std::string& error) {
+Result<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script) {
   std::vector<ScriptedKey> keys;
   std::optional<int> pendingAfter;
   for (std::size_t i = 0; i < script.size();) {
     const char c = script[i];
     if (c != '<') {
       if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) {
-        error = "key script: character " + std::to_string(static_cast<unsigned char>(c)) +
-                " at position " + std::to_string(i + 1) + " is not printable; name it, as <Enter>";
-        return std::nullopt;
+        return Error{"key script: character " + std::to_string(static_cast<unsigned char>(c)) +
+                     " at position " + std::to_string(i + 1) +
+                     " is not printable; name it, as <Enter>"};
       }
       keys.push_back(
           {Key::Char(static_cast<uint8_t>(c)), std::exchange(pendingAfter, std::nullopt)});
@@ -69,9 +68,8 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
     }
     const std::size_t close = script.find('>', i);
     if (close == std::string_view::npos) {
-      error = "key script: '<' at position " + std::to_string(i + 1) +
-              " has no closing '>' (a literal '<' is <lt>)";
-      return std::nullopt;
+      return Error{"key script: '<' at position " + std::to_string(i + 1) +
+                   " has no closing '>' (a literal '<' is <lt>)"};
     }
     const std::string_view name = script.substr(i + 1, close - i - 1);
     if (name.substr(0, 6) == "after ") {
@@ -82,22 +80,19 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
       const bool digitsOnly = !digits.empty() && digits[0] >= '0' && digits[0] <= '9';
       if (!digitsOnly || ec != std::errc() || end != digits.data() + digits.size() ||
           pendingAfter) {
-        error = "key script: <" + std::string(name) + "> needs one count of polls, 0 or more, " +
-                "before a key";
-        return std::nullopt;
+        return Error{"key script: <" + std::string(name) +
+                     "> needs one count of polls, 0 or more, " + "before a key"};
       }
       pendingAfter = polls;
     } else if (const std::optional<Key> key = LookUpName(name)) {
       keys.push_back({*key, std::exchange(pendingAfter, std::nullopt)});
     } else {
-      error = "key script: unknown key name <" + std::string(name) + ">";
-      return std::nullopt;
+      return Error{"key script: unknown key name <" + std::string(name) + ">"};
     }
     i = close + 1;
   }
   if (pendingAfter) {
-    error = "key script: <after N> at the end names no key";
-    return std::nullopt;
+    return Error{"key script: <after N> at the end names no key"};
   }
   return keys;
 }

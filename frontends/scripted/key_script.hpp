@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/key.hpp"
+#include "common/result.hpp"
 
 namespace vampires {
 
@@ -16,7 +17,7 @@ struct ScriptedKey {
   friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
 };
 
-// Parses a script such as "S<after 100><Esc>Q<Enter>". On a fault returns nothing and sets `error`.
-std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error);
+// Parses a script such as "S<after 100><Esc>Q<Enter>"; a fault is a one-line error.
+Result<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script);
 
 }  // namespace vampires

@@ -71,11 +71,9 @@ namespace {
 
 // Opens `path` for writing, lets `fill` write it and closes it, checking every step. A file that
 // was made but could not be written whole is removed: a screen is there complete or not at all.
-bool WriteWhole(const std::filesystem::path& path, const std::function<bool(FILE*)>& fill,
-                std::string& error) {
+Status WriteWhole(const std::filesystem::path& path, const std::function<bool(FILE*)>& fill) {
   const auto fail = [&](int errnoValue, const char* otherwise) {
-    error = path.string() + ": " + (errnoValue != 0 ? std::strerror(errnoValue) : otherwise);
-    return false;
+    return Error{path.string() + ": " + (errnoValue != 0 ? std::strerror(errnoValue) : otherwise)};
   };
   errno = 0;
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -87,7 +85,7 @@ bool WriteWhole(const std::filesystem::path& path, const std::function<bool(FILE
     written = false;
     failure = errno;
   }
-  if (written) return true;
+  if (written) return Ok();
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   return fail(failure, "cannot be written");
@@ -95,19 +93,15 @@ bool WriteWhole(const std::filesystem::path& path, const std::function<bool(FILE
 
 }  // namespace
 
-bool WriteTextScreen(const TextScreen& screen, const std::filesystem::path& path,
-                     std::string& error) {
+Status WriteTextScreen(const TextScreen& screen, const std::filesystem::path& path) {
   const std::string text = FormatTextScreen(screen);
-  return WriteWhole(
-      path,
-      [&](FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
-      error);
+  return WriteWhole(path, [&](FILE* file) {
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  });
 }
 
-bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path,
-              std::string& error) {
-  return WriteWhole(
-      path, [&](FILE* file) { return EncodePng(file, framebuffer); }, error);
+Status WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path) {
+  return WriteWhole(path, [&](FILE* file) { return EncodePng(file, framebuffer); });
 }
 
 }  // namespace vampires

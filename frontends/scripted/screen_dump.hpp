@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/framebuffer.hpp"
+#include "common/result.hpp"
 #include "common/text_screen.hpp"
 
 namespace vampires {
@@ -11,13 +12,11 @@ namespace vampires {
 // attribute byte of each cell); every line ends with a line feed.
 std::string FormatTextScreen(const TextScreen& screen);
 
-// The screen as FormatTextScreen gives it, in the file `path`. False, with "PATH: reason" in
-// `error`, when the file cannot be written whole; a file begun is then removed.
-bool WriteTextScreen(const TextScreen& screen, const std::filesystem::path& path,
-                     std::string& error);
+// The screen as FormatTextScreen gives it, in the file `path`. The error "PATH: reason" when the
+// file cannot be written whole; a file begun is then removed.
+Status WriteTextScreen(const TextScreen& screen, const std::filesystem::path& path);
 
 // The framebuffer as a 640x480 paletted PNG of the 16 PC colours; fails as WriteTextScreen does.
-bool WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path,
-              std::string& error);
+Status WritePng(const Framebuffer& framebuffer, const std::filesystem::path& path);
 
 }  // namespace vampires

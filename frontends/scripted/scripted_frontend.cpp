@@ -47,13 +47,12 @@ void ScriptedFrontend::Capture(const Display& display) {
   char name[16];
   std::snprintf(name, sizeof name, "%04d", screenNumber_);
   const std::filesystem::path base = *options_.screensDir / name;
-  std::string error;
-  const bool written = display.graphicsMode
-                           ? WritePng(display.graphics, base.string() + ".png", error)
-                           : WriteTextScreen(display.text, base.string() + ".txt", error);
+  const Status written = display.graphicsMode
+                             ? WritePng(display.graphics, base.string() + ".png")
+                             : WriteTextScreen(display.text, base.string() + ".txt");
   if (!written) {
     // A run for automation must not seem to have gone well with screens missing: it ends here.
-    std::cerr << "screens: " << error << "; the run ends here\n";
+    std::cerr << "screens: " << written.error() << "; the run ends here\n";
     screenLost_ = true;
   }
 }

@@ -19,8 +19,7 @@ bool PrintsOnly(const char* term) {
 
 }  // namespace
 
-std::optional<TerminalEnvironment> ReadTerminalEnvironment(const EnvironmentLookup& rawLookup,
-                                                           std::string& error) {
+Result<TerminalEnvironment> ReadTerminalEnvironment(const EnvironmentLookup& rawLookup) {
   // A variable set to nothing is as good as unset, as the shell's VAR= prefix is used to clear one.
   const auto lookup = [&](const char* name) -> const char* {
     const char* value = rawLookup(name);
@@ -31,23 +30,20 @@ std::optional<TerminalEnvironment> ReadTerminalEnvironment(const EnvironmentLook
   if (const char* colours = lookup("VAMPIRES_COLOURS")) {
     const std::optional<ColourMode> mode = ParseColourMode(colours);
     if (!mode) {
-      error = BadValue("VAMPIRES_COLOURS", colours, kColourModeValues);
-      return std::nullopt;
+      return Error{BadValue("VAMPIRES_COLOURS", colours, kColourModeValues)};
     }
     environment.colours = *mode;
   }
   if (const char* graphics = lookup("VAMPIRES_GRAPHICS")) {
     environment.graphics = ParseGraphicsMeans(graphics);
     if (!environment.graphics) {
-      error = BadValue("VAMPIRES_GRAPHICS", graphics, kGraphicsMeansValues);
-      return std::nullopt;
+      return Error{BadValue("VAMPIRES_GRAPHICS", graphics, kGraphicsMeansValues)};
     }
   }
   if (const char* pace = lookup("VAMPIRES_PACE")) {
     environment.pace = ParsePace(pace);
     if (!environment.pace) {
-      error = BadValue("VAMPIRES_PACE", pace, kPaceValues);
-      return std::nullopt;
+      return Error{BadValue("VAMPIRES_PACE", pace, kPaceValues)};
     }
   }
   environment.cursorAddressing = !PrintsOnly(lookup("TERM"));

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/result.hpp"
 #include "frontends/pace/pace.hpp"
 #include "frontends/terminal/colour_mode.hpp"
 #include "frontends/terminal/graphics_output.hpp"
@@ -20,11 +21,10 @@ struct TerminalEnvironment {
 // The value of an environment variable, or null (getenv, or a table in tests).
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
-// Reads TERM, COLORTERM, VAMPIRES_COLOURS, VAMPIRES_GRAPHICS and VAMPIRES_PACE. Nothing, with a
-// one-line usage error naming the allowed values in `error`, when one of ours is set to anything
-// else. An empty value is taken as unset.
-std::optional<TerminalEnvironment> ReadTerminalEnvironment(const EnvironmentLookup& lookup,
-                                                           std::string& error);
+// Reads TERM, COLORTERM, VAMPIRES_COLOURS, VAMPIRES_GRAPHICS and VAMPIRES_PACE. A one-line usage
+// error naming the allowed values when one of ours is set to anything else. An empty value is
+// taken as unset.
+Result<TerminalEnvironment> ReadTerminalEnvironment(const EnvironmentLookup& lookup);
 
 // The one-line refusal for a terminal that cannot place the cursor.
 std::string NoCursorAddressingMessage(const char* term);

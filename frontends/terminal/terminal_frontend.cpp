@@ -262,23 +262,18 @@ Key TerminalFrontend::Read(const Display& display) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, std::string& error) {
-  return MakeTerminalFrontend(inFd, outFd, TerminalOptions{}, error);
-}
-
-std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, const TerminalOptions& options,
-                                               std::string& error) {
-  if (!isatty(inFd) || !isatty(outFd)) {
-    error = "standard input and output must be a terminal (or run with --keys SCRIPT)";
-    return nullptr;
-  }
-  std::unique_ptr<TerminalSession> session = TerminalSession::Open(inFd, outFd, error);
-  if (!session) return nullptr;
+Result<std::unique_ptr<Frontend>> MakeTerminalFrontend(int inFd, int outFd,
+                                                       const TerminalOptions& options) {
+  if (!isatty(inFd) || !isatty(outFd))
+    return Error{"standard input and output must be a terminal (or run with --keys SCRIPT)"};
+  Result<std::unique_ptr<TerminalSession>> opened = TerminalSession::Open(inFd, outFd);
+  if (!opened) return Error{opened.error()};
+  std::unique_ptr<TerminalSession> session = std::move(*opened);
   const ColourMode colours =
       options.colours.value_or(DetectColourMode(std::getenv("TERM"), std::getenv("COLORTERM")));
   auto frontend = std::make_unique<TerminalFrontend>(std::move(session), options, colours);
   frontend->QueryGraphics(options.graphicsReplyWaitMs, options.graphics);
-  return frontend;
+  return std::unique_ptr<Frontend>(std::move(frontend));
 }
 
 }  // namespace vampires

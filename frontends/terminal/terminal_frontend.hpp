@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/frontend.hpp"
+#include "common/result.hpp"
 #include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/screen_renderer.hpp"
 
@@ -20,10 +21,9 @@ struct TerminalOptions {
   double pollsPerSecond = 0;
 };
 
-// The front-end for a real terminal on (inFd, outFd). Returns nothing, with a one-line reason in
-// `error`, when either descriptor is not a terminal or the terminal cannot be set up.
-std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, std::string& error);
-std::unique_ptr<Frontend> MakeTerminalFrontend(int inFd, int outFd, const TerminalOptions& options,
-                                               std::string& error);
+// The front-end for a real terminal on (inFd, outFd). A one-line reason when either descriptor is
+// not a terminal or the terminal cannot be set up.
+Result<std::unique_ptr<Frontend>> MakeTerminalFrontend(int inFd, int outFd,
+                                                       const TerminalOptions& options = {});
 
 }  // namespace vampires

@@ -57,14 +57,13 @@ void TerminalSession::SetModes(const termios& modes) const {
   tcsetattr(inFd_, TCSANOW, &modes);
 }
 
-std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd, std::string& error) {
+Result<std::unique_ptr<TerminalSession>> TerminalSession::Open(int inFd, int outFd) {
   std::unique_ptr<TerminalSession> session(new TerminalSession(inFd, outFd));
   TerminalSession& s = *session;
 
   int pipeFds[2];
   if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = Reason("cannot create a pipe");
-    return nullptr;
+    return Error{Reason("cannot create a pipe")};
   }
   s.wakeRead_ = pipeFds[0];
   s.wakeWrite_ = pipeFds[1];
@@ -83,13 +82,14 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd, std:
   }
 
   if (tcgetattr(inFd, &s.original_) != 0) {
-    error = Reason("cannot read the terminal's settings");
-    return nullptr;  // the destructor pops what was done so far
+    return Error{
+        Reason("cannot read the terminal's settings")};  // the destructor pops what was done so far
   }
   s.raw_ = RawModeOf(s.original_);
 
   const int own = s.outFd_ != s.givenOutFd_ ? s.outFd_ : -1;
-  if (!terminal_signals::Install(s.wakeWrite_, own, error)) return nullptr;
+  if (Status installed = terminal_signals::Install(s.wakeWrite_, own); !installed)
+    return Error{installed.error()};
   s.undo_.push_back([] { terminal_signals::Uninstall(); });
 
   // Armed before raw mode is taken: a signal from here on finds the original modes to put back.
@@ -97,8 +97,7 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd, std:
   s.undo_.push_back([] { terminal_signals::Disarm(); });
 
   if (tcsetattr(inFd, TCSANOW, &s.raw_) != 0) {
-    error = Reason("cannot set the terminal's modes");
-    return nullptr;
+    return Error{Reason("cannot set the terminal's modes")};
   }
   tcflush(inFd, TCIFLUSH);
   s.undo_.push_back([&s] { s.SetModes(s.original_); });
@@ -106,8 +105,7 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd, std:
   // The screen is given back before the modes, as it was taken after them.
   s.undo_.push_back([&s] { WriteWithin(s.outFd_, s.leaveText_, kLeaveWaitMs); });
   if (WriteAll(s.outFd_, kEnterText, s.wakeRead_) == WriteResult::Failed) {
-    error = Reason("cannot write to the terminal");
-    return nullptr;
+    return Error{Reason("cannot write to the terminal")};
   }
   return session;
 }

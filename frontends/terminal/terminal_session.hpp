@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
 #include "frontends/terminal/escape_sequences.hpp"
 
 namespace vampires {
@@ -23,8 +24,8 @@ namespace vampires {
 // which makes that description non-blocking; the shell's own description is never touched.
 class TerminalSession {
  public:
-  // Null, with a one-line reason in `error`, when the terminal cannot be set up.
-  static std::unique_ptr<TerminalSession> Open(int inFd, int outFd, std::string& error);
+  // A one-line reason when the terminal cannot be set up.
+  static Result<std::unique_ptr<TerminalSession>> Open(int inFd, int outFd);
   ~TerminalSession() { Restore(); }
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

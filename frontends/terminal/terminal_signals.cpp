@@ -154,11 +154,8 @@ void TakeSignalStack() {
 
 }  // namespace
 
-bool Install(int wakeFd, int ownOutFd, std::string& error) {
-  if (g_installed) {
-    error = "the terminal is already in use by this program";
-    return false;
-  }
+Status Install(int wakeFd, int ownOutFd) {
+  if (g_installed) return Error{"the terminal is already in use by this program"};
   g_wakeFd = wakeFd;
   g_ownOutFd = ownOutFd;
   g_resized.store(false);
@@ -190,7 +187,7 @@ bool Install(int wakeFd, int ownOutFd, std::string& error) {
     if (sigaction(signal, &action, nullptr) == 0) g_taken[signal] = true;
   }
   g_installed = 1;
-  return true;
+  return Ok();
 }
 
 void Uninstall() {

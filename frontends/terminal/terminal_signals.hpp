@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
+
 namespace vampires {
 
 // The signal handling of a terminal session. Handlers only set flags, write one byte to the wake
@@ -33,7 +35,7 @@ namespace terminal_signals {
 // Installs the handlers; `wakeFd` is the write end of a non-blocking pipe, `ownOutFd` the session's
 // own open file description of the terminal (or -1 when it writes to a shared one, which is never
 // made non-blocking behind the shell's back). One session at a time.
-bool Install(int wakeFd, int ownOutFd, std::string& error);
+Status Install(int wakeFd, int ownOutFd);
 // Puts back the actions and the signal stack found at Install().
 void Uninstall();
 

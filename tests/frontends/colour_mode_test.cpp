@@ -46,14 +46,11 @@ TEST(ColourMode, ChosenFromTheEnvironment) {
   for (const auto& c : cases) {
     const std::map<std::string, const char*> variables = {
         {"TERM", c.term}, {"COLORTERM", c.colorTerm}, {"VAMPIRES_COLOURS", c.forced}};
-    std::string error;
-    const auto environment = ReadTerminalEnvironment(
-        [&](const char* name) {
-          const auto found = variables.find(name);
-          return found == variables.end() ? nullptr : found->second;
-        },
-        error);
-    ASSERT_TRUE(environment.has_value()) << error;
+    const auto environment = ReadTerminalEnvironment([&](const char* name) {
+      const auto found = variables.find(name);
+      return found == variables.end() ? nullptr : found->second;
+    });
+    ASSERT_TRUE(environment) << environment.error();
     EXPECT_EQ(environment->colours, c.mode)
         << (c.term ? c.term : "-") << " " << (c.colorTerm ? c.colorTerm : "-") << " "
         << (c.forced ? c.forced : "-");
@@ -71,18 +68,17 @@ TEST(TerminalEnvironment, UnknownValuesAreUsageErrorsNamingTheAllowedOnes) {
       {"VAMPIRES_PACE", "slow", "'full' or a positive number"},
   };
   for (const auto& c : cases) {
-    std::string error;
     const auto environment = ReadTerminalEnvironment(
-        [&](const char* name) { return std::string(name) == c.name ? c.value : nullptr; }, error);
-    EXPECT_FALSE(environment.has_value()) << c.name;
+        [&](const char* name) { return std::string(name) == c.name ? c.value : nullptr; });
+    ASSERT_FALSE(environment) << c.name;
+    const std::string& error = environment.error();
     EXPECT_NE(error.find(c.name), std::string::npos) << error;
     EXPECT_NE(error.find(c.allowed), std::string::npos) << error;
     EXPECT_NE(error.find(std::string("'") + c.value + "'"), std::string::npos) << error;
   }
-  std::string error;
   const auto dumb = ReadTerminalEnvironment(
-      [](const char* name) { return std::string(name) == "TERM" ? "dumb" : nullptr; }, error);
-  ASSERT_TRUE(dumb.has_value());
+      [](const char* name) { return std::string(name) == "TERM" ? "dumb" : nullptr; });
+  ASSERT_TRUE(dumb);
   EXPECT_FALSE(dumb->cursorAddressing);
   EXPECT_EQ(NoCursorAddressingMessage("dumb").find('\n'), std::string::npos) << "one line";
 }

@@ -9,12 +9,10 @@ namespace vampires {
 namespace {
 
 TEST(KeyScript, NamesAndCharacters) {
-  std::string error;
   const auto keys = ParseKeyScript(
       "a<Esc><Enter><BS><Tab><lt>b<Up><Down><Left><Right><Home><End>"
-      "<PgUp><PgDn><Ins><Del><F1><F10><Ctrl-A><Ctrl-Z><Break>",
-      error);
-  ASSERT_TRUE(keys) << error;
+      "<PgUp><PgDn><Ins><Del><F1><F10><Ctrl-A><Ctrl-Z><Break>");
+  ASSERT_TRUE(keys) << keys.error();
   const std::vector<Key> expected = {
       Key::Char('a'), Key::Char(27), Key::Char(13), Key::Char(8),     Key::Char(9),  Key::Char('<'),
       Key::Char('b'), Key::Scan(72), Key::Scan(80), Key::Scan(75),    Key::Scan(77), Key::Scan(71),
@@ -29,9 +27,8 @@ TEST(KeyScript, NamesAndCharacters) {
 }
 
 TEST(KeyScript, AfterBindsToTheNextKey) {
-  std::string error;
-  const auto keys = ParseKeyScript("S<after 12><Esc>Q", error);
-  ASSERT_TRUE(keys) << error;
+  const auto keys = ParseKeyScript("S<after 12><Esc>Q");
+  ASSERT_TRUE(keys) << keys.error();
   ASSERT_EQ(keys->size(), 3u);
   EXPECT_FALSE((*keys)[0].afterPolls);
   EXPECT_EQ((*keys)[1].afterPolls, 12);
@@ -42,9 +39,9 @@ TEST(KeyScript, FaultsAreReported) {
   for (const char* bad :
        {"<Escape>", "<F11>", "<F0>", "<Ctrl-1>", "abc<Esc", "<after>x", "<after -1>x",
         "<after -0>x", "<after +1>x", "<after 2>", "<after 1><after 2>x", "a\nb", "<>"}) {
-    std::string error;
-    EXPECT_FALSE(ParseKeyScript(bad, error)) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    const auto keys = ParseKeyScript(bad);
+    ASSERT_FALSE(keys) << bad;
+    EXPECT_FALSE(keys.error().empty()) << bad;
   }
 }
 

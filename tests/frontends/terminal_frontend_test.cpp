@@ -30,9 +30,9 @@ class TerminalFrontendTest : public ::testing::Test {
   void Open(testing::PtyTerminal::Options options = {}) {
     pty_ = std::make_unique<testing::PtyTerminal>(options);
     ASSERT_TRUE(pty_->ok()) << pty_->error();
-    std::string error;
-    frontend_ = pty_->MakeFrontend(error, TerminalOptions{ColourMode::Ansi16, 200});
-    ASSERT_NE(frontend_, nullptr) << error;
+    auto made = pty_->MakeFrontend(TerminalOptions{ColourMode::Ansi16, 200});
+    ASSERT_TRUE(made) << made.error();
+    frontend_ = std::move(*made);
   }
   void TearDown() override { BreakRequested().store(false); }
 
@@ -65,9 +65,9 @@ TEST_F(TerminalFrontendTest, TerminalModesAreTakenAndGivenBack) {
   termios before{};
   ASSERT_EQ(tcgetattr(pty.slaveFd(), &before), 0);
   {
-    std::string error;
-    auto frontend = pty.MakeFrontend(error);
-    ASSERT_NE(frontend, nullptr) << error;
+    auto made = pty.MakeFrontend();
+    ASSERT_TRUE(made) << made.error();
+    auto frontend = std::move(*made);
     termios during{};
     ASSERT_EQ(tcgetattr(pty.slaveFd(), &during), 0);
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
@@ -230,8 +230,9 @@ TEST_F(TerminalFrontendTest, GraphicsFramesOnlyWhenThePictureChanges) {
 TEST(TerminalFrontend, NotATerminalIsRefused) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  std::string error;
-  EXPECT_EQ(MakeTerminalFrontend(fds[0], fds[1], error), nullptr);
+  const auto made = MakeTerminalFrontend(fds[0], fds[1]);
+  ASSERT_FALSE(made);
+  const std::string& error = made.error();
   EXPECT_NE(error.find("must be a terminal"), std::string::npos);
   EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
   close(fds[0]);

@@ -52,9 +52,9 @@ std::vector<int> SignalsThatEndAProcess() {
 
 // A terminal session in the child, and then `then` (by default: wait for a signal).
 void OpenSessionAnd(void (*then)()) {
-  std::string error;
-  auto session = TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO, error);
+  auto session = TerminalSession::Open(STDIN_FILENO, STDOUT_FILENO);
   if (!session) {
+    const std::string& error = session.error();
     [[maybe_unused]] const ssize_t w = write(STDERR_FILENO, error.data(), error.size());
     _exit(120);
   }

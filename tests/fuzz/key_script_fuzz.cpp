@@ -131,17 +131,19 @@ std::string WriteScript(const uint8_t* data, std::size_t size, std::vector<Scrip
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace vampires;
   const std::string_view script = fuzz::AsText(data, size);
-  std::string error;
-  const std::optional<std::vector<ScriptedKey>> parsed = ParseKeyScript(script, error);
+  const Result<std::vector<ScriptedKey>> result = ParseKeyScript(script);
+  const std::string error = result ? std::string() : result.error();
+  const std::optional<std::vector<ScriptedKey>> parsed =
+      result ? std::optional(*result) : std::nullopt;
   const std::optional<std::vector<ScriptedKey>> expected = Reference(script);
   FUZZ_CHECK(
       Describe(parsed) == Describe(expected),
       "parsed " + Describe(parsed) + " (" + error + "); the syntax gives " + Describe(expected));
-  FUZZ_CHECK(parsed.has_value() == error.empty(), "a fault says what it is: " + error);
+  FUZZ_CHECK(result || !error.empty(), "a fault says what it is");
 
   std::vector<ScriptedKey> keys;
   const std::string written = WriteScript(data, size, keys);
-  const std::optional<std::vector<ScriptedKey>> reread = ParseKeyScript(written, error);
-  FUZZ_CHECK(reread && *reread == keys, written + ": " + error);
+  const Result<std::vector<ScriptedKey>> reread = ParseKeyScript(written);
+  FUZZ_CHECK(reread && *reread == keys, written + ": " + (reread ? "" : reread.error()));
   return 0;
 }

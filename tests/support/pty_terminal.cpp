@@ -42,10 +42,9 @@ PtyTerminal::~PtyTerminal() {
     if (fd >= 0) close(fd);
 }
 
-std::unique_ptr<Frontend> PtyTerminal::MakeFrontend(std::string& error,
-                                                    const TerminalOptions& options) {
+Result<std::unique_ptr<Frontend>> PtyTerminal::MakeFrontend(const TerminalOptions& options) {
   bytesBefore_ = TerminalCount().bytes - bytesSeen_.load();
-  return MakeTerminalFrontend(slave_, slave_, options, error);
+  return MakeTerminalFrontend(slave_, slave_, options);
 }
 
 void PtyTerminal::Drain() {

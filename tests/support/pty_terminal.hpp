@@ -18,7 +18,7 @@ namespace vampires::testing {
 // front-end's start-up does not wait out its graphics query.
 //
 //   PtyTerminal pty;                       // 80 x 25
-//   auto frontend = pty.MakeFrontend(error);
+//   auto frontend = pty.MakeFrontend();   // a Result: the front-end, or why not
 //   ... RunOnFrontend(*frontend, body) or drive Poll/Read ...
 //   pty.Type("\x1b[A");                    // what the user types
 class PtyTerminal {
@@ -39,7 +39,7 @@ class PtyTerminal {
   const std::string& error() const { return error_; }
   int slaveFd() const { return slave_; }
 
-  std::unique_ptr<Frontend> MakeFrontend(std::string& error, const TerminalOptions& options = {});
+  Result<std::unique_ptr<Frontend>> MakeFrontend(const TerminalOptions& options = {});
 
   // Bytes as the keyboard sends them.
   void Type(std::string_view bytes);

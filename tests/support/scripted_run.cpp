@@ -7,10 +7,9 @@ namespace vampires::testing {
 
 namespace {
 std::vector<ScriptedKey> ParseOrFail(std::string_view keys) {
-  std::string error;
-  auto script = ParseKeyScript(keys, error);
+  auto script = ParseKeyScript(keys);
   if (!script) {
-    ADD_FAILURE() << "bad key script '" << keys << "': " << error;
+    ADD_FAILURE() << "bad key script '" << keys << "': " << script.error();
     return {};
   }
   return *script;

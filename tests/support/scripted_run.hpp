@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console.hpp"
 #include "apps/program_runner.hpp"
+#include "common/console.hpp"
 #include "frontends/scripted/scripted_frontend.hpp"
 
 namespace vampires::testing {
