@@ -141,9 +141,9 @@ TEST(SixelTest, DecodesToTheFramebufferAndEndsWithoutAGraphicsNewline) {
   ASSERT_NE(end, std::string::npos);
   EXPECT_NE(out[end - 1], '-');
   EXPECT_EQ(out.substr(end + 2), "\x1b[0m\x1b[1;1H");  // the cursor is placed after the image
-  testing::SixelImage picture;
-  std::string error;
-  ASSERT_TRUE(testing::DecodeSixel(testing::SixelBody(out), picture, error)) << error;
+  const auto decoded = testing::DecodeSixel(testing::SixelBody(out));
+  ASSERT_TRUE(decoded) << decoded.error();
+  const testing::SixelImage& picture = *decoded;
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 480);
   EXPECT_EQ(picture.palette.at(14), (uint32_t{100} << 16 | 100 << 8 | 33));
@@ -154,8 +154,9 @@ TEST(SixelTest, DecodesToTheFramebufferAndEndsWithoutAGraphicsNewline) {
   // A height that is not a multiple of six.
   std::string small;
   EncodeGraphicsFrame(fb, GraphicsMeans::Sixel, TerminalGeometry{80, 25, 320, 250}, small);
-  testing::SixelImage reduced;
-  ASSERT_TRUE(testing::DecodeSixel(testing::SixelBody(small), reduced, error)) << error;
+  const auto decodedSmall = testing::DecodeSixel(testing::SixelBody(small));
+  ASSERT_TRUE(decodedSmall) << decodedSmall.error();
+  const testing::SixelImage& reduced = *decodedSmall;
   EXPECT_EQ(reduced.width, 320);
   EXPECT_EQ(reduced.height, 240);
   EXPECT_EQ(reduced.At(53, 46), 14);
@@ -180,9 +181,9 @@ TEST(KittyTest, ChunkedRgbOfTheFramebufferAndNoRepliesAsked) {
     EXPECT_LE(chunk.payload.size(), 4096u);
   }
   EXPECT_TRUE(last);
-  testing::RgbImage image;
-  std::string error;
-  ASSERT_TRUE(testing::DecodeKitty(out, image, error)) << error;
+  const auto decoded = testing::DecodeKitty(out);
+  ASSERT_TRUE(decoded) << decoded.error();
+  const testing::RgbImage& image = *decoded;
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
   for (int y = 0; y < 480; ++y)

@@ -113,12 +113,11 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
       ASSERT_LT(q, st);
       EXPECT_NE(out[st - 1], '-') << "a graphics newline at the end could scroll the screen";
       EXPECT_EQ(out.find("\x1b_G", plotStart), out.npos) << "no kitty image in sixel";
-      testing::SixelImage sixel;
-      RgbImage image;
-      std::string error;
-      ASSERT_TRUE(testing::DecodeSixel(out.substr(q + 1, st - q - 1), sixel, error)) << error;
-      ASSERT_TRUE(testing::SixelToPcColours(sixel, image, error)) << error;
-      ExpectPlotPixels(image, c.realData);
+      const auto sixel = testing::DecodeSixel(out.substr(q + 1, st - q - 1));
+      ASSERT_TRUE(sixel) << sixel.error();
+      const auto image = testing::SixelToPcColours(*sixel);
+      ASSERT_TRUE(image) << image.error();
+      ExpectPlotPixels(*image, c.realData);
       break;
     }
     case Means::Kitty: {
@@ -128,10 +127,9 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
       })) << "no final kitty chunk";
       const std::string_view out = std::string_view(pty.output()).substr(plotStart);
       EXPECT_EQ(out.find("\x1bP"), out.npos) << "no sixel image in kitty";
-      RgbImage image;
-      std::string error;
-      ASSERT_TRUE(testing::DecodeKitty(out, image, error)) << error;
-      ExpectPlotPixels(image, c.realData);
+      const auto image = testing::DecodeKitty(out);
+      ASSERT_TRUE(image) << image.error();
+      ExpectPlotPixels(*image, c.realData);
       break;
     }
     case Means::Braille:

@@ -71,14 +71,15 @@ struct DecodedImage {
 
 DecodedImage Decode(GraphicsMeans means, const std::string& out) {
   DecodedImage image;
-  std::string error;
   if (means == GraphicsMeans::Sixel) {
-    testing::SixelImage sixel;
-    EXPECT_TRUE(testing::DecodeSixel(testing::SixelBody(out), sixel, error)) << error;
+    const auto decoded = testing::DecodeSixel(testing::SixelBody(out));
+    EXPECT_TRUE(decoded) << decoded.error();
+    const testing::SixelImage sixel = decoded ? *decoded : testing::SixelImage{};
     image = {sixel.width, sixel.height, sixel.registers};
   } else {
-    testing::RgbImage rgb;
-    EXPECT_TRUE(testing::DecodeKitty(out, rgb, error)) << error;
+    const auto decoded = testing::DecodeKitty(out);
+    EXPECT_TRUE(decoded) << decoded.error();
+    const testing::RgbImage rgb = decoded ? *decoded : testing::RgbImage{};
     image.width = rgb.width;
     image.height = rgb.height;
     for (uint32_t pixel : rgb.rgb) {

@@ -17,11 +17,6 @@ int NumberAt(std::string_view text, std::size_t& i) {
   return value;
 }
 
-bool Fail(std::string& error, std::string text) {
-  error = std::move(text);
-  return false;
-}
-
 int Base64Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -38,9 +33,10 @@ int KeyValue(std::string_view keys, std::string_view key) {
 
 }  // namespace
 
-bool DecodeSixel(std::string_view body, SixelImage& image, std::string& error) {
+Result<SixelImage> DecodeSixel(std::string_view body) {
+  SixelImage image;
   std::size_t i = 0;
-  if (body.empty() || body[0] != '"') return Fail(error, "no raster attributes");
+  if (body.empty() || body[0] != '"') return Error{"no raster attributes"};
   ++i;
   NumberAt(body, i);  // pixel aspect ratio
   ++i;
@@ -49,7 +45,7 @@ bool DecodeSixel(std::string_view body, SixelImage& image, std::string& error) {
   image.width = NumberAt(body, i);
   ++i;
   image.height = NumberAt(body, i);
-  if (image.width <= 0 || image.height <= 0) return Fail(error, "no image size");
+  if (image.width <= 0 || image.height <= 0) return Error{"no image size"};
   image.registers.assign(static_cast<std::size_t>(image.width) * image.height, -1);
   image.palette.clear();
   int colour = 0;
@@ -62,7 +58,7 @@ bool DecodeSixel(std::string_view body, SixelImage& image, std::string& error) {
       colour = NumberAt(body, i);
       if (i < body.size() && body[i] == ';') {  // a colour definition: ;2;r;g;b in percent
         ++i;
-        if (NumberAt(body, i) != 2) return Fail(error, "not an RGB colour");
+        if (NumberAt(body, i) != 2) return Error{"not an RGB colour"};
         uint32_t value = 0;
         for (int k = 0; k < 3; ++k) {
           ++i;
@@ -83,22 +79,22 @@ bool DecodeSixel(std::string_view body, SixelImage& image, std::string& error) {
         ++i;
         count = NumberAt(body, i);
       }
-      if (i >= body.size() || body[i] < '?' || body[i] > '~') return Fail(error, "bad repeat");
+      if (i >= body.size() || body[i] < '?' || body[i] > '~') return Error{"bad repeat"};
       const int bits = body[i++] - '?';
       for (int k = 0; k < count; ++k, ++x)
         for (int row = 0; row < 6; ++row) {
           if (!(bits >> row & 1)) continue;
           if (x >= image.width || top + row >= image.height)
-            return Fail(error, "a pixel outside the raster at " + std::to_string(x) + ", " +
-                                   std::to_string(top + row));
+            return Error{"a pixel outside the raster at " + std::to_string(x) + ", " +
+                         std::to_string(top + row)};
           image.registers[static_cast<std::size_t>(top + row) * image.width + x] = colour;
         }
     } else {
-      return Fail(error, "unexpected byte " + std::to_string(int(c)));
+      return Error{"unexpected byte " + std::to_string(int(c))};
     }
   }
-  if (top + 6 < image.height) return Fail(error, "bands missing");
-  return true;
+  if (top + 6 < image.height) return Error{"bands missing"};
+  return image;
 }
 
 std::string_view SixelBody(std::string_view text) {
@@ -110,14 +106,15 @@ std::string_view SixelBody(std::string_view text) {
   return text.substr(q + 1, st - q - 1);
 }
 
-bool SixelToPcColours(const SixelImage& image, RgbImage& out, std::string& error) {
+Result<RgbImage> SixelToPcColours(const SixelImage& image) {
+  RgbImage out;
   out.width = image.width;
   out.height = image.height;
   out.rgb.resize(image.registers.size());
   for (std::size_t p = 0; p < image.registers.size(); ++p) {
-    if (image.registers[p] < 0) return Fail(error, "a pixel never drawn");
+    if (image.registers[p] < 0) return Error{"a pixel never drawn"};
     const auto found = image.palette.find(image.registers[p]);
-    if (found == image.palette.end()) return Fail(error, "a register never defined");
+    if (found == image.palette.end()) return Error{"a register never defined"};
     uint32_t defined = 0;
     for (int shift : {16, 8, 0})
       defined = defined << 8 | ((found->second >> shift & 255) * 255 + 50) / 100;
@@ -135,7 +132,7 @@ bool SixelToPcColours(const SixelImage& image, RgbImage& out, std::string& error
       }
     }
   }
-  return true;
+  return out;
 }
 
 std::string Base64Decode(std::string_view text) {
@@ -169,35 +166,35 @@ std::vector<KittyChunk> KittyChunks(std::string_view text) {
   return chunks;
 }
 
-bool DecodeKitty(std::string_view text, RgbImage& image, std::string& error) {
+Result<RgbImage> DecodeKitty(std::string_view text) {
+  RgbImage image;
   std::string bytes;
   bool started = false;
   for (const KittyChunk& chunk : KittyChunks(text)) {
     if (!started) {
       if (chunk.keys.find("a=T") == chunk.keys.npos) continue;  // a deletion before the image
       started = true;
-      if (KeyValue(chunk.keys, "f=") != 24) return Fail(error, "not 24-bit RGB");
+      if (KeyValue(chunk.keys, "f=") != 24) return Error{"not 24-bit RGB"};
       image.width = KeyValue(chunk.keys, "s=");
       image.height = KeyValue(chunk.keys, "v=");
     }
-    if (!chunk.hasPayload) return Fail(error, "a chunk without payload");
-    if (chunk.payload.size() % 4 != 0) return Fail(error, "a chunk's base64 is not whole");
+    if (!chunk.hasPayload) return Error{"a chunk without payload"};
+    if (chunk.payload.size() % 4 != 0) return Error{"a chunk's base64 is not whole"};
     bytes += Base64Decode(chunk.payload);
     if (chunk.keys.find("m=0") != chunk.keys.npos) {
-      if (image.width <= 0 || image.height <= 0) return Fail(error, "no image size");
+      if (image.width <= 0 || image.height <= 0) return Error{"no image size"};
       if (bytes.size() != static_cast<std::size_t>(image.width) * image.height * 3)
-        return Fail(error, "image of " + std::to_string(bytes.size()) + " bytes");
+        return Error{"image of " + std::to_string(bytes.size()) + " bytes"};
       image.rgb.resize(static_cast<std::size_t>(image.width) * image.height);
       for (std::size_t p = 0; p < image.rgb.size(); ++p)
         image.rgb[p] = uint32_t{static_cast<uint8_t>(bytes[3 * p])} << 16 |
                        uint32_t{static_cast<uint8_t>(bytes[3 * p + 1])} << 8 |
                        static_cast<uint8_t>(bytes[3 * p + 2]);
-      return true;
+      return image;
     }
-    if (chunk.keys.find("m=1") == chunk.keys.npos)
-      return Fail(error, "a chunk neither more nor last");
+    if (chunk.keys.find("m=1") == chunk.keys.npos) return Error{"a chunk neither more nor last"};
   }
-  return Fail(error, started ? "no final chunk" : "no image transmitted");
+  return Error{started ? "no final chunk" : "no image transmitted"};
 }
 
 int BrailleCells(std::string_view text, std::string_view colour) {

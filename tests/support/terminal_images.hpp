@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
+
 namespace vampires::testing {
 
 // What a terminal makes of the image sequences the front-end sends: decoders written from the
@@ -27,15 +29,14 @@ struct RgbImage {
   uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// A sixel image from its DCS body (after "q", before ST): raster size, palette, bands. False with
-// `error` on anything a VT340 would not draw as this encoder means it (a pixel outside the raster
-// included).
-bool DecodeSixel(std::string_view body, SixelImage& image, std::string& error);
+// A sixel image from its DCS body (after "q", before ST): raster size, palette, bands. An error on
+// anything a VT340 would not draw as this encoder means it (a pixel outside the raster included).
+Result<SixelImage> DecodeSixel(std::string_view body);
 // The body of the first sixel DCS in `text`, or empty.
 std::string_view SixelBody(std::string_view text);
 // Each pixel in the PC colour nearest its register's definition (percentages lose a little);
-// false when a pixel was never painted.
-bool SixelToPcColours(const SixelImage& image, RgbImage& out, std::string& error);
+// an error when a pixel was never painted.
+Result<RgbImage> SixelToPcColours(const SixelImage& image);
 
 // Standard base64, padding and bytes outside the alphabet skipped.
 std::string Base64Decode(std::string_view text);
@@ -50,7 +51,7 @@ struct KittyChunk {
 std::vector<KittyChunk> KittyChunks(std::string_view text);
 // The image of the chunks in `text`, from the first that transmits (a=T) to the one marked m=0;
 // every chunk's own base64 decoded separately, as the protocol has it.
-bool DecodeKitty(std::string_view text, RgbImage& image, std::string& error);
+Result<RgbImage> DecodeKitty(std::string_view text);
 
 // Braille cells (U+2800 to U+28FF) in `text`; with `colour` (an SGR parameter such as "93"), only
 // those drawn while that was the last colour set.
