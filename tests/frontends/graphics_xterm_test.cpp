@@ -3,8 +3,6 @@
 // the display are read back for the plot's pixels. Skipped where xterm, Xvfb, xwd or xdotool is
 // missing (Debian packages xterm, xvfb, x11-apps, xdotool).
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +19,7 @@
 #include "common/font8x8.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
+#include "tests/support/virtual_display.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -31,52 +30,10 @@ using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::OnPath;
 using testing::Quote;
-using testing::Shell;
+using testing::Screenshot;
 
 // Screenshots are slow to take: look again every 50 ms, for up to 30 s.
 bool Poll(const std::function<bool()>& condition) { return testing::WaitFor(condition, 30s, 50ms); }
-
-// A screenshot of the root window, from xwd's file format (24-bit TrueColor, 32 bits a pixel).
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> rgb;
-  uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-};
-
-uint32_t BigEndian32(const std::string& data, std::size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(data[at + i]);
-  return v;
-}
-
-std::optional<Screenshot> ReadXwd(const std::string& data) {
-  if (data.size() < 100) return std::nullopt;
-  const uint32_t headerSize = BigEndian32(data, 0);
-  const uint32_t width = BigEndian32(data, 16);
-  const uint32_t height = BigEndian32(data, 20);
-  const uint32_t byteOrder = BigEndian32(data, 28);
-  const uint32_t bitsPerPixel = BigEndian32(data, 44);
-  const uint32_t bytesPerLine = BigEndian32(data, 48);
-  const uint32_t colours = BigEndian32(data, 76);
-  const std::size_t start = headerSize + std::size_t{colours} * 12;
-  if (bitsPerPixel != 32 || data.size() < start + std::size_t{bytesPerLine} * height)
-    return std::nullopt;
-  Screenshot shot{static_cast<int>(width), static_cast<int>(height), {}};
-  shot.rgb.resize(std::size_t{width} * height);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const std::size_t at = start + std::size_t{y} * bytesPerLine + 4 * x;
-      uint32_t v = 0;
-      for (int i = 0; i < 4; ++i) {
-        const uint32_t byte = static_cast<unsigned char>(data[at + (byteOrder == 0 ? 3 - i : i)]);
-        v = v << 8 | byte;
-      }
-      shot.rgb[std::size_t{y} * width + x] = v & 0xFFFFFF;
-    }
-  return shot;
-}
 
 // Sixel colours travel as percentages: a channel may come back a step or two off.
 bool Near(uint32_t a, uint32_t b) {
@@ -154,38 +111,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, GraphicsXtermTest,
 
 TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   const XtermWindow window = GetParam();
-  for (const char* tool : {"xterm", "Xvfb", "xwd", "xdotool"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (!OnPath("xterm")) GTEST_SKIP() << "xterm is not installed";
+  if (const auto missing = testing::VirtualDisplay::MissingTool())
+    GTEST_SKIP() << *missing << " is not installed";
   const fs::path program = fs::path(VAMPIRES_RUN_DIR) / "explore10";
   if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
   testing::ScopedWorkDir dir;
   dir.Write("vamp10gh.txt", "99999 99999\n50000 50000\n");  // at (625, 0) and (325, 230)
 
-  // The X server picks a free display and says which on descriptor 3.
-  int displayPipe[2];
-  ASSERT_EQ(pipe(displayPipe), 0);
-  ChildProcess xvfb;
-  testing::ChildLaunch xvfbSpec;
-  xvfbSpec.command = {"Xvfb", "-displayfd", "3", "-nolisten",
-                      "tcp",  "-screen",    "0", "1600x1200x24"};
-  xvfbSpec.fd3 = displayPipe[1];
-  ASSERT_EQ(xvfb.Start(xvfbSpec), "");
-  close(displayPipe[1]);
-  std::string display;
-  pollfd in{displayPipe[0], POLLIN, 0};
-  while (display.find('\n') == std::string::npos && poll(&in, 1, 30000) > 0) {
-    char buffer[64];
-    const ssize_t n = read(displayPipe[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    display.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(displayPipe[0]);
-  if (display.find('\n') == std::string::npos) GTEST_SKIP() << "Xvfb did not start";
-  display.resize(display.find('\n'));
-  display.insert(0, 1, ':');
-  std::string xenv = "DISPLAY=";
-  xenv += Quote(display);
-  xenv += ' ';
+  auto started = testing::VirtualDisplay::Start();
+  if (!started) GTEST_SKIP() << started.error();
+  const testing::VirtualDisplay& x = *started;
 
   const fs::path status = dir.path() / "status";
   const std::string inner = "cd " + Quote(dir.path().string()) + " && " + Quote(program.string()) +
@@ -198,13 +134,13 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
                        "XTerm*maxGraphicSize: 2000x2000", "-bg", "#204060", "-geometry",
                        std::to_string(window.columns) + "x" + std::to_string(window.rows) + "+0+0",
                        "-e", "sh", "-c", inner};
-  xtermSpec.env = {"DISPLAY=" + display, "VAMPIRES_GRAPHICS="};
+  xtermSpec.env = {x.Environment(), "VAMPIRES_GRAPHICS="};
   ASSERT_EQ(xterm.Start(xtermSpec), "");
 
   std::optional<Screenshot> shot;
   const auto screenshotHolds = [&](const std::function<bool(const Screenshot&)>& condition) {
     return Poll([&] {
-      shot = ReadXwd(Shell(xenv + "xwd -root -silent 2>/dev/null"));
+      shot = x.Shot();
       return shot && condition(*shot);
     });
   };
@@ -224,8 +160,8 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   })) << "the hot letters cannot be told from the menu's grey";
 
   // Without a window manager the keys go to the window under the pointer.
-  std::system((xenv + "xdotool mousemove 20 20").c_str());
-  std::system((xenv + "xdotool type P").c_str());
+  x.MoveMouse(20, 20);
+  x.Type("P");
   const int pointPixels = window.scale == 0 ? 1 : window.scale * window.scale;
   std::vector<std::pair<int, int>> points;
   ASSERT_TRUE(screenshotHolds([&](const Screenshot& s) {
@@ -265,12 +201,12 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
     EXPECT_LE(std::abs(leftGap - rightGap), 2 * 6) << leftGap << " " << rightGap;
   }
 
-  std::system((xenv + "xdotool type x").c_str());
+  x.Type("x");
   EXPECT_TRUE(screenshotHolds([](const Screenshot& s) {
     return MenuGreyPixels(s) > 1000 && PixelsNear(s, kYellow).empty();
   })) << "the menu did not come back over the image";
-  std::system((xenv + "xdotool type Q").c_str());  // then the credits screen takes any key
-  std::system((xenv + "xdotool key Return").c_str());
+  x.Type("Q");  // then the credits screen takes any key
+  x.Key("Return");
   ASSERT_TRUE(Poll([&] { return fs::exists(status) && fs::file_size(status) > 0; }))
       << "explore10 did not end";
   std::ifstream statusFile(status);

@@ -1,0 +1,104 @@
+#include "tests/support/virtual_display.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/support/shell_command.hpp"
+
+namespace vampires::testing {
+namespace {
+
+uint32_t BigEndian32(const std::string& data, std::size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(data[at + i]);
+  return v;
+}
+
+// The display number the server writes to its -displayfd once it is ready, or empty.
+std::string ReadDisplayNumber(int fd) {
+  std::string number;
+  pollfd in{fd, POLLIN, 0};
+  while (number.find('\n') == std::string::npos && poll(&in, 1, 30000) > 0) {
+    char buffer[64];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (number.find('\n') == std::string::npos) return "";
+  number.resize(number.find('\n'));
+  return number;
+}
+
+}  // namespace
+
+std::optional<Screenshot> ReadXwd(const std::string& data) {
+  if (data.size() < 100) return std::nullopt;
+  const uint32_t headerSize = BigEndian32(data, 0);
+  const uint32_t width = BigEndian32(data, 16);
+  const uint32_t height = BigEndian32(data, 20);
+  const uint32_t byteOrder = BigEndian32(data, 28);
+  const uint32_t bitsPerPixel = BigEndian32(data, 44);
+  const uint32_t bytesPerLine = BigEndian32(data, 48);
+  const uint32_t colours = BigEndian32(data, 76);
+  const std::size_t start = headerSize + std::size_t{colours} * 12;
+  if (bitsPerPixel != 32 || data.size() < start + std::size_t{bytesPerLine} * height)
+    return std::nullopt;
+  Screenshot shot{static_cast<int>(width), static_cast<int>(height), {}};
+  shot.rgb.resize(std::size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const std::size_t at = start + std::size_t{y} * bytesPerLine + 4 * x;
+      uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) {
+        const uint32_t byte = static_cast<unsigned char>(data[at + (byteOrder == 0 ? 3 - i : i)]);
+        v = v << 8 | byte;
+      }
+      shot.rgb[std::size_t{y} * width + x] = v & 0xFFFFFF;
+    }
+  return shot;
+}
+
+std::optional<std::string> VirtualDisplay::MissingTool() {
+  for (const char* tool : {"Xvfb", "xwd", "xdotool"})
+    if (!OnPath(tool)) return tool;
+  return std::nullopt;
+}
+
+Result<VirtualDisplay> VirtualDisplay::Start(const std::string& geometry) {
+  // The server picks a free display and says which on descriptor 3 once it takes clients.
+  int displayPipe[2];
+  if (pipe(displayPipe) != 0) return Error{"cannot make a pipe for Xvfb"};
+  VirtualDisplay display;
+  display.server_ = std::make_unique<ChildProcess>();
+  ChildLaunch launch;
+  launch.command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", geometry};
+  launch.fd3 = displayPipe[1];
+  const std::string started = display.server_->Start(launch);
+  close(displayPipe[1]);
+  const std::string number = started.empty() ? ReadDisplayNumber(displayPipe[0]) : "";
+  close(displayPipe[0]);
+  if (!started.empty()) return Error{"Xvfb: " + started};
+  if (number.empty()) return Error{"Xvfb did not start"};
+  display.name_ = ":" + number;
+  return display;
+}
+
+std::optional<Screenshot> VirtualDisplay::Shot() const {
+  return ReadXwd(Shell(Environment() + " xwd -root -silent 2>/dev/null"));
+}
+
+void VirtualDisplay::Run(const std::string& command) const {
+  [[maybe_unused]] const int status = std::system((Environment() + " " + command).c_str());
+}
+
+void VirtualDisplay::MoveMouse(int x, int y) const {
+  Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void VirtualDisplay::Type(const std::string& text) const { Run("xdotool type " + Quote(text)); }
+
+void VirtualDisplay::Key(const std::string& keysym) const { Run("xdotool key " + Quote(keysym)); }
+
+}  // namespace vampires::testing
