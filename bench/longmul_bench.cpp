@@ -34,11 +34,11 @@ void SetNumbers(LongmulState& st) {
   const char* num1 = "987654321987654321";
   const char* num2 = "987654321990754605";
   for (int i = 1; i <= 18; ++i) {
-    st.arith.Num1[i] = static_cast<int16_t>(num1[i - 1] - '0');
-    st.arith.Num2[i] = static_cast<int16_t>(num2[i - 1] - '0');
-    st.arith.One[i] = 0;
+    st.Arith.Num1[i] = static_cast<int16_t>(num1[i - 1] - '0');
+    st.Arith.Num2[i] = static_cast<int16_t>(num2[i - 1] - '0');
+    st.Arith.One[i] = 0;
   }
-  st.arith.One[18] = 1;
+  st.Arith.One[18] = 1;
 }
 
 long passes = 0;  // keeps the work observable

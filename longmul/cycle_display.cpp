@@ -16,7 +16,7 @@ void WriteDigits(Console& con, const Digits18& digits) {
 void ShowGrid(Console& con, const LongmulState& st) {
   con.WriteLineEnd();  // from the end of Num2's row; changes nothing on the screen
   for (int k = 1; k <= 18; ++k) {
-    const auto& cells = st.arith.Grid[k];
+    const auto& cells = st.Arith.Grid[k];
     char text[36];
     bool started = false;
     for (int c = 1; c <= 36; ++c) {

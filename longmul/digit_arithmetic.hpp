@@ -14,19 +14,19 @@ using Digits36 = std::array<int16_t, 37>;
 using DigitGrid = std::array<std::array<int16_t, 37>, 19>;
 
 // The numbers of longmul18 and the state of their schoolbook multiplication. The numbers are only
-// ever handled digit by digit.
+// ever handled digit by digit. Members are named as the program's own arrays are (Num1, Grid).
 struct DigitArithmetic {
   Digits18 Num1{};
   Digits18 Num2{};
   Digits18 One{};
-  Digits18 scratch{};  // AddOne builds its result here
+  Digits18 Scratch{};  // AddOne builds its result here
   DigitGrid Grid{};
   Digits36 Product{};
   // Multiplication state: the carry shared by BuildPartialProducts and SumColumns, the grid row
   // being filled and the cells of that row already filled left of column 36.
-  int16_t carry = 0;
-  int16_t row = 1;
-  int16_t shift = 0;
+  int16_t Carry = 0;
+  int16_t Row = 1;
+  int16_t Shift = 0;
 };
 
 // Num2 := (Num2 + One) mod 10^18: eighteen nines wrap to eighteen zeros.

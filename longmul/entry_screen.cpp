@@ -108,10 +108,10 @@ void ReadNumbers(Console& con, LongmulState& st) {
       continue;
     }
     // Only an accepted pair of entries touches the arrays.
-    SetDigits(st.arith.Num1, first);
-    SetDigits(st.arith.Num2, second);
-    st.arith.One.fill(0);
-    st.arith.One[18] = 1;
+    SetDigits(st.Arith.Num1, first);
+    SetDigits(st.Arith.Num2, second);
+    st.Arith.One.fill(0);
+    st.Arith.One[18] = 1;
     return;
   }
 }

@@ -9,8 +9,9 @@ namespace vampires {
 
 // Everything one run of longmul18 keeps: the digit arrays and grid, the texts drawn and tested,
 // the vampire count and the last key. One object per run, so a process can run the program often.
+// Members are named as the program's own texts are (FangText, LastKey).
 struct LongmulState {
-  DigitArithmetic arith;
+  DigitArithmetic Arith;
   std::string Dashes18;  // rebuilt by every entry screen
   std::string Dashes36;  // drawn above the product in every cycle
   // One-character texts at positions 1 to 36 (slot 0 unused). FangText holds the digits of Num1

@@ -10,8 +10,8 @@
 namespace vampires {
 
 void AdvanceCycle(LongmulState& st) {
-  AddOne(st.arith);
-  Multiply(st.arith);
+  AddOne(st.Arith);
+  Multiply(st.Arith);
   FillTexts(st);
 }
 
@@ -20,9 +20,9 @@ void RunCycle(Console& con, LongmulState& st) {
   // them reads a key.
   AdvanceCycle(st);
   con.MoveCursor(55, 3);
-  WriteDigits(con, st.arith.Num2);
+  WriteDigits(con, st.Arith.Num2);
   ShowGrid(con, st);
-  ShowProduct(con, st, st.arith.Product);
+  ShowProduct(con, st, st.Arith.Product);
   con.WriteLineEnd();  // from the end of the product's row to row 25; changes nothing on screen
   TestVampire(con, st);
   st.LastKey = '-';
@@ -35,7 +35,7 @@ void RunRound(Console& con, LongmulState& st) {
   ReadNumbers(con, st);
   SwitchCursor(con, '-');
   con.MoveCursor(55, 2);
-  WriteDigits(con, st.arith.Num1);
+  WriteDigits(con, st.Arith.Num1);
   for (;;) {
     RunCycle(con, st);
     if (st.LastKey == 'q' || st.LastKey == 'Q') ShowCredits(con);

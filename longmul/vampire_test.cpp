@@ -9,11 +9,11 @@ namespace vampires {
 
 void FillTexts(LongmulState& st) {
   for (int i = 1; i <= 18; ++i) {
-    st.FangText[i] = static_cast<char>('0' + st.arith.Num1[i]);
-    st.FangText[18 + i] = static_cast<char>('0' + st.arith.Num2[i]);
+    st.FangText[i] = static_cast<char>('0' + st.Arith.Num1[i]);
+    st.FangText[18 + i] = static_cast<char>('0' + st.Arith.Num2[i]);
   }
   // Position 1 takes part even when it is a 0 shown as a blank.
-  for (int i = 1; i <= 36; ++i) st.ProductText[i] = static_cast<char>('0' + st.arith.Product[i]);
+  for (int i = 1; i <= 36; ++i) st.ProductText[i] = static_cast<char>('0' + st.Arith.Product[i]);
 }
 
 bool DigitsMatch(LongmulState& st) {

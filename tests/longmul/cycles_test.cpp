@@ -26,9 +26,9 @@ using testing::Text;
 struct Cycles {
   Cycles(std::string_view num1, std::string_view num2, std::string_view keys = "") : f(keys) {
     DrawEntryScreen(f.con(), st);
-    st.arith.Num1 = Digits(num1);
-    st.arith.Num2 = Digits(num2);
-    st.arith.One = Digits("000000000000000001");
+    st.Arith.Num1 = Digits(num1);
+    st.Arith.Num2 = Digits(num2);
+    st.Arith.One = Digits("000000000000000001");
   }
   void Run() { RunCycle(f.con(), st); }
   const TextScreen& screen() const { return f.screen(); }
@@ -85,8 +85,8 @@ TEST(CycleDisplay, OnlyTheFirstProductDigitIsBlankedWhenItIsZero) {
 TEST(CycleDisplay, EveryCycleRedrawsTheLinesInFull) {
   Cycles c(Repeat('9', 18), Repeat('9', 17) + "8");
   c.Run();
-  c.st.arith.Num1 = Digits("000000000000000025");
-  c.st.arith.Num2 = Digits("000000000000000011");
+  c.st.Arith.Num1 = Digits("000000000000000025");
+  c.st.Arith.Num2 = Digits("000000000000000011");
   c.Run();
   EXPECT_TRUE(CellsAre(c.screen(), 55, 3, "000000000000000012"));
   EXPECT_TRUE(CellsAre(c.screen(), 37, 5, Repeat(' ', 18) + "000000000000000050"));
@@ -98,10 +98,10 @@ TEST(VampireTest, TheProductsLeadingZeroMustBeMatched) {
   // FangText and ProductText agree in 35 digits; the product's leading 0 faces a fang digit 1.
   ConsoleFixture f;
   LongmulState st;
-  st.arith.Num1 = Digits("123456789012345678");
-  st.arith.Num2 = Digits("123456789012345671");
+  st.Arith.Num1 = Digits("123456789012345678");
+  st.Arith.Num2 = Digits("123456789012345671");
   const std::string product = "0" + std::string("23456789012345678123456789012345671");
-  for (int i = 1; i <= 36; ++i) st.arith.Product[i] = static_cast<int16_t>(product[i - 1] - '0');
+  for (int i = 1; i <= 36; ++i) st.Arith.Product[i] = static_cast<int16_t>(product[i - 1] - '0');
   FillTexts(st);
   EXPECT_EQ(st.ProductText[1], '0');
   TestVampire(f.con(), st);
@@ -129,7 +129,7 @@ TEST(VampireTest, APassIsAnnouncedCountedAndTheCountStays) {
   EXPECT_TRUE(CellsAre(c.screen(), 10, 9, "* 1 *", kYellowOnBlue));
 
   // A second pass writes its count over the first.
-  c.st.arith.Num2 = Digits("987654321990754604");
+  c.st.Arith.Num2 = Digits("987654321990754604");
   c.Run();
   EXPECT_EQ(c.st.VampireCount, 2);
   EXPECT_TRUE(CellsAre(c.screen(), 10, 9, "* 2 *", kYellowOnBlue));

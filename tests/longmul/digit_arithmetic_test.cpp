@@ -84,8 +84,8 @@ TEST(Multiplication, MatchesA128BitProductRowByRowAndInTotal) {
       ASSERT_EQ(GridRow(a, k), Padded(x * digit * shift, 36))
           << num1 << " x " << num2 << " row " << k;
     }
-    EXPECT_EQ(a.carry, 0);
-    EXPECT_EQ(a.row, 19);
+    EXPECT_EQ(a.Carry, 0);
+    EXPECT_EQ(a.Row, 19);
   }
 }
 
@@ -94,7 +94,7 @@ TEST(Multiplication, EighteenNinesByEighteenNinesIsTheLargestProduct) {
   Multiply(a);
   EXPECT_EQ(GridRow(a, 1), Repeat('0', 17) + "8" + Repeat('9', 17) + "1");
   EXPECT_EQ(Text(a.Product), Repeat('9', 17) + "8" + Repeat('0', 17) + "1");
-  EXPECT_EQ(a.carry, 0);
+  EXPECT_EQ(a.Carry, 0);
 }
 
 TEST(Multiplication, ZeroDigitsAndZeroFactorsGiveZeroRows) {

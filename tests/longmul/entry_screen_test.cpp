@@ -78,9 +78,9 @@ struct EntryRun {
 
 TEST(ReadNumbers, TakesEighteenDigitsLeadingZerosIncluded) {
   EntryRun run("000000000000000001<Enter>987654321990754300<Enter>");
-  EXPECT_EQ(Text(run.st.arith.Num1), "000000000000000001");
-  EXPECT_EQ(Text(run.st.arith.Num2), "987654321990754300");
-  EXPECT_EQ(Text(run.st.arith.One), "000000000000000001");
+  EXPECT_EQ(Text(run.st.Arith.Num1), "000000000000000001");
+  EXPECT_EQ(Text(run.st.Arith.Num2), "987654321990754300");
+  EXPECT_EQ(Text(run.st.Arith.One), "000000000000000001");
   const TextScreen& s = run.f.screen();
   EXPECT_TRUE(CellsAre(s, 2, 6, "Num1 : 000000000000000001                         "));
   EXPECT_TRUE(CellsAre(s, 2, 7, "Num2 : 987654321990754300                         "));
@@ -139,16 +139,16 @@ TEST(ReadNumbers, RefusesWrongSizesAndNonDigitsAndAsksForBothAgain) {
     EXPECT_TRUE(CellsAre(again, 2, 10, Repeat(' ', 40))) << c.first << " / " << c.second;
     EXPECT_TRUE(CellsAre(again, 2, 6, "Num1 : .................."));
     EXPECT_TRUE(CellsAre(again, 2, 7, "Num2 : .................."));
-    EXPECT_EQ(Text(run.st.arith.Num1), good1);
-    EXPECT_EQ(Text(run.st.arith.Num2), good2);
+    EXPECT_EQ(Text(run.st.Arith.Num1), good1);
+    EXPECT_EQ(Text(run.st.Arith.Num2), good2);
   }
 }
 
 TEST(ReadNumbers, ARefusedAttemptLeavesTheNumbersAsTheyWere) {
   ConsoleFixture f("12345678901234567x<Enter>" + Repeat('1', 18) + "<Enter><Enter>q<Enter>x");
   LongmulState st;
-  st.arith.Num1 = Digits("987654321987654321");
-  st.arith.Num2 = Digits("123123123123123123");
+  st.Arith.Num1 = Digits("987654321987654321");
+  st.Arith.Num2 = Digits("123123123123123123");
   DrawEntryScreen(f.con(), st);
   try {
     ReadNumbers(f.con(), st);
@@ -156,8 +156,8 @@ TEST(ReadNumbers, ARefusedAttemptLeavesTheNumbersAsTheyWere) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 0);
   }
-  EXPECT_EQ(Text(st.arith.Num1), "987654321987654321");
-  EXPECT_EQ(Text(st.arith.Num2), "123123123123123123");
+  EXPECT_EQ(Text(st.Arith.Num1), "987654321987654321");
+  EXPECT_EQ(Text(st.Arith.Num2), "123123123123123123");
 }
 
 TEST(ReadNumbers, QOrCapitalQAsEitherEntryQuitsThroughTheCredits) {
