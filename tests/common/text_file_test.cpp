@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/scripted_run.hpp"
+#include "tests/support/unprivileged.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -218,17 +219,19 @@ TEST(TextFile, FailuresEndTheProgramWithTheirCodeAndPlace) {
   EXPECT_EQ(FileContent(dir.path() / "in.txt"), "a\r\nb\r\nc\r\n") << "nothing written";
 }
 
+// File permissions do not bind the superuser: as root, the test runs as the user nobody.
 TEST(TextFile, UnreadableAndUnwritableFilesAreAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-  ScopedWorkDir dir;
-  dir.Write("locked.txt", "secret\r\n");
-  chmod((dir.path() / "locked.txt").c_str(), 0);
-  ConsoleFixture f;
-  TextFile file(f.con(), "locked.txt");
-  EXPECT_EQ(file.TryOpenForReading(), 5);
-  EXPECT_FALSE(FileExists(file));
-  EXPECT_EQ(EndOf([&] { file.CreateForWriting(); }).status, 5);
-  chmod((dir.path() / "locked.txt").c_str(), 0600);
+  testing::RunUnprivileged([] {
+    ScopedWorkDir dir;
+    dir.Write("locked.txt", "secret\r\n");
+    chmod((dir.path() / "locked.txt").c_str(), 0);
+    ConsoleFixture f;
+    TextFile file(f.con(), "locked.txt");
+    EXPECT_EQ(file.TryOpenForReading(), 5);
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_EQ(EndOf([&] { file.CreateForWriting(); }).status, 5);
+    chmod((dir.path() / "locked.txt").c_str(), 0600);
+  });
 }
 
 TEST(TextFile, AFullDiskIsAWriteError) {

@@ -16,6 +16,7 @@
 #include "explorers/explorer_programs.hpp"
 #include "tests/support/screen_attributes.hpp"
 #include "tests/support/scripted_run.hpp"
+#include "tests/support/unprivileged.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -406,14 +407,17 @@ TEST(Explore8Search, AMarkerFileThatCannotBeWrittenIsARunTimeError) {
   }
 }
 
+// The superuser writes into read-only folders: as root, the test runs as the user nobody.
 TEST(Explore8Search, AReadOnlyFolderIsARunTimeError) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-  ScopedWorkDir dir;
-  std::filesystem::permissions(
-      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const auto result = RunScripted([](Console& con) { SearchCandidates(con, ShortExplore8()); }, "");
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-  EXPECT_EQ(result.status, IoErrorCode(EACCES, true));
+  testing::RunUnprivileged([] {
+    ScopedWorkDir dir;
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto result =
+        RunScripted([](Console& con) { SearchCandidates(con, ShortExplore8()); }, "");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(result.status, IoErrorCode(EACCES, true));
+  });
 }
 
 }  // namespace
