@@ -38,8 +38,10 @@ int Distance(uint32_t a, uint32_t b) {
   return sum;
 }
 
-// The RGB of entry `index` (16 to 255) of the 256-colour palette: a 6x6x6 cube, then 24 greys.
-uint32_t Rgb256(int index) {
+}  // namespace
+
+uint32_t StockRgb256(int index) {
+  if (index < 16) return kStockAnsiPalette[static_cast<std::size_t>(index)];
   if (index >= 232) {
     const uint32_t grey = static_cast<uint32_t>(8 + 10 * (index - 232));
     return grey << 16 | grey << 8 | grey;
@@ -48,6 +50,8 @@ uint32_t Rgb256(int index) {
   const int cube = index - 16;
   return kLevels[cube / 36] << 16 | kLevels[(cube / 6) % 6] << 8 | kLevels[cube % 6];
 }
+
+namespace {
 
 // A pair keeps the terminal's usual colours unless they lose more than this share of the contrast
 // the PC gives it (white on light grey does in most terminals: their grey is near white).
@@ -104,7 +108,7 @@ int Indexed256For(int colour) {
   const uint32_t rgb = kPcPalette[colour & 15];
   int best = 16;
   for (int index = 17; index < 256; ++index)
-    if (Distance(Rgb256(index), rgb) < Distance(Rgb256(best), rgb)) best = index;
+    if (Distance(StockRgb256(index), rgb) < Distance(StockRgb256(best), rgb)) best = index;
   return best;
 }
 

@@ -40,6 +40,10 @@ struct AnsiPair {
   int background;
 };
 AnsiPair AnsiPairFor(int foreground, int background);
+// The RGB a stock terminal shows for entry `index` (0 to 255) of its 256-colour palette: the 16
+// of kStockAnsiPalette, a 6x6x6 cube, then 24 greys.
+uint32_t StockRgb256(int index);
+
 // The index of the 256-colour palette nearest to PC colour `colour`.
 int Indexed256For(int colour);
 

@@ -88,15 +88,6 @@ struct ShownColours {
   uint32_t fg = 0, bg = 0;
 };
 
-uint32_t Stock256(int index) {
-  if (index < 16) return kStockAnsiPalette[index];
-  if (index >= 232) return 0x010101u * static_cast<uint32_t>(8 + 10 * (index - 232));
-  const int levels[6] = {0, 95, 135, 175, 215, 255};
-  const int cube = index - 16;
-  return static_cast<uint32_t>(levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 |
-                               levels[cube % 6]);
-}
-
 // Decodes the last SGR sequence of `out`.
 ShownColours DecodeLastSgr(const std::string& out) {
   const std::size_t m = out.rfind('m');
@@ -118,7 +109,7 @@ ShownColours DecodeLastSgr(const std::string& out) {
           static_cast<uint32_t>(n.at(k + 2) << 16 | n.at(k + 3) << 8 | n.at(k + 4));
       k += 4;
     } else if ((v == 38 || v == 48) && n.at(k + 1) == 5) {
-      (v == 38 ? shown.fg : shown.bg) = Stock256(n.at(k + 2));
+      (v == 38 ? shown.fg : shown.bg) = StockRgb256(n.at(k + 2));
       k += 2;
     }
   }

@@ -86,16 +86,6 @@ class MiniTerminal {
     return numbers;
   }
 
-  // The colour a stock terminal shows for entry `index` of its 256-colour palette.
-  static uint32_t Rgb256(int index) {
-    if (index < 16) return kStockAnsiPalette[index];
-    if (index >= 232) return 0x010101u * static_cast<uint32_t>(8 + 10 * (index - 232));
-    const int levels[6] = {0, 95, 135, 175, 215, 255};
-    const int cube = index - 16;
-    return static_cast<uint32_t>(levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 |
-                                 levels[cube % 6]);
-  }
-
   void Csi(const std::string& params, char final) {
     const std::vector<int> n = Numbers(params);
     if (final == 'H') {
@@ -124,7 +114,7 @@ class MiniTerminal {
               static_cast<uint32_t>(n[k + 2] << 16 | n[k + 3] << 8 | n[k + 4]);
           k += 4;
         } else if ((v == 38 || v == 48) && k + 2 < n.size() && n[k + 1] == 5) {
-          (v == 38 ? shown.fg : shown.bg) = Rgb256(n[k + 2]);
+          (v == 38 ? shown.fg : shown.bg) = StockRgb256(n[k + 2]);
           k += 2;
         }
       }
