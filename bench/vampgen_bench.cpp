@@ -50,8 +50,8 @@ void FourteenDigitsOneThread(benchmark::State& state) { CountOnce(state, 14, 1, 
 
 // Sixteen first fangs of one residue modulo 10^4, spread over the fangs, each against all its
 // second fangs: the work of the scan from twelve digits on, for each loop the processor runs.
-void ScanLoop(benchmark::State& state, LowGroupScan::Kernel kernel, int digits) {
-  if (!LowGroupScan::Runs(kernel)) {
+void ScanLoop(benchmark::State& state, ScanKernel kernel, int digits) {
+  if (!KernelRuns(kernel)) {
     state.SkipWithError("this processor lacks the instructions of this loop");
     return;
   }
@@ -97,10 +97,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("FastEightDigits", FastEightDigits)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  const std::pair<const char*, LowGroupScan::Kernel> loops[] = {
-      {"Avx512", LowGroupScan::Kernel::kAvx512},
-      {"CarryFlag", LowGroupScan::Kernel::kFlags},
-      {"PortableCarry", LowGroupScan::Kernel::kPortable}};
+  const std::pair<const char*, ScanKernel> loops[] = {{"Avx512", ScanKernel::kAvx512},
+                                                      {"CarryFlag", ScanKernel::kCarry},
+                                                      {"PortableCarry", ScanKernel::kPortable}};
   for (const int digits : {12, 14}) {
     for (const auto& [name, kernel] : loops) {
       const std::string title =

@@ -50,7 +50,7 @@ const ScanCase kCases[] = {
     {"16 digits, smallest products", 10000001, 99999999 - 9 * 20000, 20000},
 };
 
-void ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel kernel) {
+void ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel kernel) {
   for (const ScanCase& c : kCases) {
     SCOPED_TRACE(c.what);
     LowGroupScan scan(kernel);
@@ -62,18 +62,18 @@ void ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel kernel) {
 }
 
 TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithTheCarryFlag) {
-  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kFlags);
+  if (!KernelRuns(ScanKernel::kCarry)) GTEST_SKIP() << WhyKernelCannotRun(ScanKernel::kCarry);
+  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kCarry);
 }
 
-// The only form on machines other than x86-64.
+// The only kernel on machines other than x86-64.
 TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithThePortableCarry) {
-  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kPortable);
+  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kPortable);
 }
 
 TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512) {
-  if (!LowGroupScan::Runs(LowGroupScan::Kernel::kAvx512))
-    GTEST_SKIP() << "this processor has no AVX-512 (F and BW)";
-  ExpectExactlyTheBWhoseSignaturesAgree(LowGroupScan::Kernel::kAvx512);
+  if (!KernelRuns(ScanKernel::kAvx512)) GTEST_SKIP() << WhyKernelCannotRun(ScanKernel::kAvx512);
+  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kAvx512);
 }
 
 TEST(LowGroupScan, FindsKnownFangPairs) {

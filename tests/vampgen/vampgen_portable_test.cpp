@@ -1,9 +1,12 @@
-// vampgen as built for machines other than x86-64 (the portable carry, no vector loop) against the
-// vampgen of this machine, on every scan: the groups stepped with carries up to ten digits, and the
-// low-digit tables from twelve on.
+// vampgen with each kernel forced against vampgen left to choose, on every scan: the groups
+// stepped with carries up to ten digits, and the low-digit tables from twelve on. The portable
+// kernel is what machines other than x86-64 run.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/program_run.hpp"
+#include "vampgen/scan/scan_kernel.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -11,22 +14,60 @@ namespace {
 using vampires::testing::ProgramRun;
 using vampires::testing::RunProgram;
 
-TEST(VampgenPortable, ListsAndCountsAsTheNativeBuildDoes) {
+TEST(VampgenPortable, ListsAndCountsAsTheFastestKernelDoes) {
   for (const char* args :
        {"--digits 6 --pairs --candidates", "--digits 8 --pairs", "--digits 10 --pairs",
         "--digits 12 --shard 3/40 --pairs", "--digits 14 --shard 2000/4000 --pair-count",
         "--digits 16 --shard 77777/100000 --pair-count"}) {
     SCOPED_TRACE(args);
-    const ProgramRun portable = RunProgram("vampgen_portable", args);
-    const ProgramRun native = RunProgram("vampgen", args);
+    const ProgramRun portable = RunProgram("vampgen", std::string(args) + " --kernel portable");
+    const ProgramRun fastest = RunProgram("vampgen", args);
     EXPECT_EQ(portable.status, 0) << portable.err;
     EXPECT_FALSE(portable.out.empty());
-    EXPECT_EQ(portable.out, native.out);
+    EXPECT_EQ(portable.out, fastest.out);
   }
 }
 
-TEST(VampgenPortable, CountsTenDigits) {
-  EXPECT_EQ(RunProgram("vampgen_portable", "--digits 10").out, "108454\n");
+TEST(VampgenPortable, CountsTenDigitsWithEveryKernelThatRuns) {
+  for (const ScanKernel kernel : kScanKernels) {
+    const std::string name(KernelName(kernel));
+    SCOPED_TRACE(name);
+    if (!KernelRuns(kernel)) {
+      EXPECT_EQ(RunProgram("vampgen", "--digits 10 --kernel " + name).status, 2);
+      continue;
+    }
+    EXPECT_EQ(RunProgram("vampgen", "--digits 10 --kernel " + name).out, "108454\n");
+    EXPECT_EQ(RunProgram("vampgen", "--digits 10", "VAMPGEN_KERNEL=" + name).out, "108454\n");
+  }
+}
+
+// The kernel in use is told, and a forced one is taken from the option before the environment.
+TEST(VampgenPortable, VersionNamesTheKernel) {
+  EXPECT_EQ(RunProgram("vampgen", "--version --kernel portable").out.substr(0, 8), "vampgen ");
+  EXPECT_NE(RunProgram("vampgen", "--version --kernel portable").out.find("\nkernel: portable\n"),
+            std::string::npos);
+  EXPECT_NE(RunProgram("vampgen", "--version", "VAMPGEN_KERNEL=portable")
+                .out.find("\nkernel: portable\n"),
+            std::string::npos);
+  EXPECT_NE(RunProgram("vampgen", "--version --kernel portable", "VAMPGEN_KERNEL=carry")
+                .out.find("\nkernel: portable\n"),
+            std::string::npos);
+  const std::string fastest(KernelName(FastestKernel()));
+  EXPECT_NE(RunProgram("vampgen", "--version").out.find("\nkernel: " + fastest + "\n"),
+            std::string::npos);
+}
+
+TEST(VampgenPortable, AnUnknownKernelIsAUsageError) {
+  const ProgramRun option = RunProgram("vampgen", "--digits 6 --kernel sse9");
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.out, "");
+  EXPECT_NE(option.err.find("--kernel must name a kernel, avx512, carry or portable: 'sse9'"),
+            std::string::npos)
+      << option.err;
+  const ProgramRun variable = RunProgram("vampgen", "--digits 6", "VAMPGEN_KERNEL=fast");
+  EXPECT_EQ(variable.status, 2);
+  EXPECT_NE(variable.err.find("VAMPGEN_KERNEL must name a kernel"), std::string::npos)
+      << variable.err;
 }
 
 }  // namespace

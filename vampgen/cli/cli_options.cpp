@@ -24,8 +24,9 @@ bool ParsePairOfNumbers(const std::string& text, char separator, std::uint64_t& 
   return !ParseUnsigned(text.substr(0, at), first) && !ParseUnsigned(text.substr(at + 1), second);
 }
 
-const std::set<std::string> kValueOptions = {"--digits", "--range",   "--shard",      "--fangs",
-                                             "--data",   "--threads", "--checkpoint", "--output"};
+const std::set<std::string> kValueOptions = {"--digits",     "--range",  "--shard",
+                                             "--fangs",      "--data",   "--threads",
+                                             "--checkpoint", "--output", "--kernel"};
 const std::set<std::string> kFlagOptions = {"--help",       "-h",      "--version", "--count",
                                             "--pair-count", "--pairs", "--numbers", "--candidates",
                                             "--estimate",   "--mpi"};
@@ -43,6 +44,8 @@ Problem SetValue(const std::string& option, const std::string& text, Command& co
   } else if (option == "--checkpoint" || option == "--output") {
     if (text.empty()) return "option " + option + " needs a file name";
     (option == "--checkpoint" ? command.checkpoint : command.outputFile) = text;
+  } else if (option == "--kernel") {
+    command.kernel = text;
   } else if (option == "--digits") {
     if (ParseUnsigned(text, number) || number < kMinDigits || number > kMaxDigits ||
         number % 2 != 0) {

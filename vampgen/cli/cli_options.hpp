@@ -25,6 +25,7 @@ struct Command {
   std::optional<Output> output;
   std::optional<std::string> checkpoint;
   std::optional<std::string> outputFile;
+  std::optional<std::string> kernel;  // a kernel's name, checked by ChooseKernel
   bool candidates = false;
   bool estimate = false;
   bool mpi = false;

@@ -1,6 +1,7 @@
 #include "vampgen/cli/vampgen_cli.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "vampgen/cli/data_files.hpp"
 #include "vampgen/cli/estimate.hpp"
 #include "vampgen/scan/fang_search.hpp"
+#include "vampgen/scan/scan_kernel.hpp"
 #include "vampgen/search/local_search.hpp"
 #include "vampgen/search/mpi_search.hpp"
 
@@ -20,6 +22,7 @@ constexpr const char* kHelp =
     "Usage: vampgen --digits 2N [--range LOW:HIGH] [--shard K/N]\n"
     "               [--count | --pair-count | --pairs | --numbers] [--candidates]\n"
     "               [--threads N] [--checkpoint FILE] [--output FILE] [--mpi]\n"
+    "               [--kernel NAME]\n"
     "       vampgen --digits 2N --estimate [--range LOW:HIGH] [--shard K/N]\n"
     "               [--threads N]\n"
     "       vampgen --fangs NUMBER [--candidates]\n"
@@ -63,8 +66,13 @@ constexpr const char* kHelp =
     "  --data DIR         write the explorers' data files vamp6gph.dat,\n"
     "                     vamp8gph.dat, vamp10gh.txt and vab10000.txt into DIR\n"
     "                     (pairs with a < b: they leave out 72576 x 72576)\n"
+    "  --kernel NAME      scan with this kernel: avx512 (processors with AVX-512 F\n"
+    "                     and BW), carry (x86-64) or portable (any processor); the\n"
+    "                     same results at other speeds. By default the fastest\n"
+    "                     this processor runs; VAMPGEN_KERNEL=NAME in the\n"
+    "                     environment does the same as the option\n"
     "  --help             show this help\n"
-    "  --version          show the version\n"
+    "  --version          show the version and the kernel it would scan with\n"
     "\n"
     "Exit status: 0 on success, 1 when the work cannot be done (a file cannot be\n"
     "read or written), 2 on a usage error, 130 when stopped by Ctrl-C or SIGTERM\n"
@@ -74,6 +82,13 @@ int Print(std::ostream& out, std::ostream& err, const std::string& text) {
   errno = 0;
   out << text;
   return FlushStandardOutput(out, err, "vampgen");
+}
+
+// VAMPGEN_KERNEL, when set and not empty.
+std::optional<std::string_view> KernelVariable() {
+  const char* value = std::getenv("VAMPGEN_KERNEL");
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return value;
 }
 
 int RunFangs(const Command& command, std::ostream& out, std::ostream& err) {
@@ -98,7 +113,17 @@ int RunVampgen(std::span<const std::string> args, std::ostream& out, std::ostrea
     return kStatusUsage;
   }
   if (command.help) return Print(out, err, kHelp);
-  if (command.version) return Print(out, err, std::string("vampgen ") + VAMPIRES_VERSION + '\n');
+  const Result<ScanKernel> kernel = ChooseKernel(command.kernel, KernelVariable());
+  if (!kernel) {
+    err << "vampgen: " << kernel.error() << "\nTry 'vampgen --help'.\n";
+    return kStatusUsage;
+  }
+  UseKernel(*kernel);
+  if (command.version) {
+    return Print(out, err,
+                 std::string("vampgen ") + VAMPIRES_VERSION +
+                     "\nkernel: " + std::string(KernelName(*kernel)) + '\n');
+  }
   if (command.threads == 0)
     command.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (command.fangsOf) return RunFangs(command, out, err);

@@ -26,6 +26,15 @@ inline std::uint64_t ISqrt(std::uint64_t n) {
   return r;
 }
 
+// Whether the digits of a and b together rearrange those of product (all digits counted).
+inline bool IsDigitRearrangement(std::uint64_t a, std::uint64_t b, std::uint64_t product) {
+  int counts[10] = {};
+  for (; a > 0; a /= 10) ++counts[a % 10];
+  for (; b > 0; b /= 10) ++counts[b % 10];
+  for (; product > 0; product /= 10) --counts[product % 10];
+  return std::all_of(std::begin(counts), std::end(counts), [](int c) { return c == 0; });
+}
+
 inline bool BothEndInZero(std::uint64_t a, std::uint64_t b) { return a % 10 == 0 && b % 10 == 0; }
 
 // a x b and a + b agree modulo 9 (both equal the digit sum modulo 9), so a's residue fixes b's:

@@ -1,6 +1,10 @@
 #include "vampgen/scan/fang_scanner.hpp"
 
+#include <stdexcept>
+
 #include "vampgen/scan/group_signatures.hpp"
+#include "vampgen/scan/group_steps_carry.hpp"
+#include "vampgen/scan/group_steps_portable.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -8,13 +12,7 @@ namespace {
 constexpr std::uint32_t kChunk = Scanner::kChunk;
 static_assert(kChunk == kGroup);
 
-constexpr std::uint32_t kBias = 0u - kChunk;
-
-// Up to four four-digit groups of a number, least significant first. Named members rather than an
-// array, so that the compiler keeps them in registers inside the loops.
-struct Groups {
-  std::uint32_t g0 = 0, g1 = 0, g2 = 0, g3 = 0;
-};
+constexpr std::uint32_t kBias = kGroupBias;
 
 // Splits value into n groups, each plus bias.
 Groups SplitGroups(std::uint64_t value, int n, std::uint32_t bias) {
@@ -24,69 +22,15 @@ Groups SplitGroups(std::uint64_t value, int n, std::uint32_t bias) {
   return {g[0], g[1], g[2], g[3]};
 }
 
-// The portable carry: adds d to the biased groups u (the lowest one plus carryIn), for C groups.
-inline void StepGroupsPortably(Groups& u, const Groups& d, int groups, std::uint32_t carry) {
-  std::uint32_t x[4] = {u.g0, u.g1, u.g2, u.g3};
-  const std::uint32_t y[4] = {d.g0, d.g1, d.g2, d.g3};
-  for (int k = 0; k < groups; ++k) {
-    const std::uint32_t before = x[k];
-    x[k] += y[k] + carry;
-    if (k + 1 < groups) {
-      carry = x[k] < before || (carry && x[k] == before);
-      if (carry) x[k] += kBias;
-    }
-  }
-  u = {x[0], x[1], x[2], x[3]};
-}
-
-// Adds the groups of d to the biased groups of u, carrying from each group into the next. On
-// x86-64 the carry stays in the carry flag: add, then for each higher group a conditional re-bias
-// (lea and cmov leave the flag alone) and an add-with-carry; compilers turn the portable form into
-// unpredictable branches.
-template <int C>
+template <int C, bool kCarryFlag>
 inline void StepGroups(Groups& u, const Groups& d) {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
-  std::uint32_t t;
-  if constexpr (C == 1) {
-    u.g0 += d.g0;
-  } else if constexpr (C == 2) {
-    asm("addl %[d0], %[u0]\n\t"
-        "leal -10000(%q[u0]), %[t]\n\t"
-        "cmovcl %[t], %[u0]\n\t"
-        "adcl %[d1], %[u1]"
-        : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [t] "=&r"(t)
-        : [d0] "r"(d.g0), [d1] "r"(d.g1)
-        : "cc");
-  } else if constexpr (C == 3) {
-    asm("addl %[d0], %[u0]\n\t"
-        "leal -10000(%q[u0]), %[t]\n\t"
-        "cmovcl %[t], %[u0]\n\t"
-        "adcl %[d1], %[u1]\n\t"
-        "leal -10000(%q[u1]), %[t]\n\t"
-        "cmovcl %[t], %[u1]\n\t"
-        "adcl %[d2], %[u2]"
-        : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [u2] "+r"(u.g2), [t] "=&r"(t)
-        : [d0] "r"(d.g0), [d1] "r"(d.g1), [d2] "r"(d.g2)
-        : "cc");
-  } else {
-    static_assert(C == 4);
-    asm("addl %[d0], %[u0]\n\t"
-        "leal -10000(%q[u0]), %[t]\n\t"
-        "cmovcl %[t], %[u0]\n\t"
-        "adcl %[d1], %[u1]\n\t"
-        "leal -10000(%q[u1]), %[t]\n\t"
-        "cmovcl %[t], %[u1]\n\t"
-        "adcl %[d2], %[u2]\n\t"
-        "leal -10000(%q[u2]), %[t]\n\t"
-        "cmovcl %[t], %[u2]\n\t"
-        "adcl %[d3], %[u3]"
-        : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [u2] "+r"(u.g2), [u3] "+r"(u.g3), [t] "=&r"(t)
-        : [d0] "r"(d.g0), [d1] "r"(d.g1), [d2] "r"(d.g2), [d3] "r"(d.g3)
-        : "cc");
+#ifdef VAMPGEN_X86_KERNELS
+  if constexpr (kCarryFlag) {
+    StepGroupsWithCarryFlag<C>(u, d);
+    return;
   }
-#else
-  StepGroupsPortably(u, d, C, 0);
 #endif
+  StepGroupsPortably<C>(u, d);
 }
 
 // Signature of a group held biased (u = group + 2^32 - 10000). The address is computed as an
@@ -101,16 +45,32 @@ inline Signature BiasedSignature(std::uintptr_t biasedBase, std::uint32_t u) {
 
 }  // namespace
 
-Scanner::Scanner(int digits, bool withTrailingZeros)
-    : digits_(digits), chunks_((digits + 3) / 4), withTrailingZeros_(withTrailingZeros) {}
+Scanner::Scanner(int digits, bool withTrailingZeros, ScanKernel kernel)
+    : digits_(digits),
+      chunks_((digits + 3) / 4),
+      withTrailingZeros_(withTrailingZeros),
+      carryFlag_(kernel != ScanKernel::kPortable) {
+  if (!KernelRuns(kernel)) throw std::logic_error(WhyKernelCannotRun(kernel));
+}
 
 void Scanner::Scan(std::uint64_t a, BRange range, Hits& hits) const {
   switch (chunks_) {
-    case 1: ScanChunks<1>(a, range, hits); break;
-    case 2: ScanChunks<2>(a, range, hits); break;
-    case 3: ScanChunks<3>(a, range, hits); break;
-    default: ScanChunks<4>(a, range, hits); break;
+    case 1: ScanChunksOf<1>(a, range, hits); break;
+    case 2: ScanChunksOf<2>(a, range, hits); break;
+    case 3: ScanChunksOf<3>(a, range, hits); break;
+    default: ScanChunksOf<4>(a, range, hits); break;
   }
+}
+
+template <int C>
+void Scanner::ScanChunksOf(std::uint64_t a, BRange range, Hits& hits) const {
+  if constexpr (kX86Kernels) {
+    if (carryFlag_) {
+      ScanChunks<C, true>(a, range, hits);
+      return;
+    }
+  }
+  ScanChunks<C, false>(a, range, hits);
 }
 
 void Scanner::ScanWithLowTable(std::uint64_t a, BRange range, LowGroupScan& scan,
@@ -125,7 +85,7 @@ void Scanner::ScanWithLowTable(std::uint64_t a, BRange range, LowGroupScan& scan
 // Each group is held biased by 2^32 - 10000, so that stepping it past 9999 overflows the 32-bit
 // register: the overflow is the decimal carry into the next group (an add-with-carry), and
 // adding the bias once more brings the group back into range.
-template <int C>
+template <int C, bool kCarryFlag>
 [[gnu::noinline]] void Scanner::ScanChunks(std::uint64_t a, BRange range, Hits& hits) const {
   const Signature* sig = GroupSignatures().data();
   const std::uintptr_t biased = BiasedBase(sig);
@@ -150,7 +110,7 @@ template <int C>
       if (static_cast<Signature>(sum - sig[bl]) == target) [[unlikely]] {
         Confirm(a, bh * kChunk + bl, hits);
       }
-      StepGroups<C>(u, d);
+      StepGroups<C, kCarryFlag>(u, d);
     }
     remaining -= run;
     bl -= kChunk;

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "vampgen/scan/fang_math.hpp"
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/scan/fang_pair.hpp"
 #include "vampgen/scan/low_group_scan.hpp"
+#include "vampgen/scan/scan_kernel.hpp"
 
 namespace vampires::vampgen {
 
@@ -24,7 +25,8 @@ struct Hits {
 
 class Scanner {
  public:
-  Scanner(int digits, bool withTrailingZeros);
+  // `kernel` must run here; the avx512 kernel steps the groups as the carry kernel does.
+  Scanner(int digits, bool withTrailingZeros, ScanKernel kernel = ActiveKernel());
 
   // Tests every b of `range` against the first fang a, adding confirmed pairs to `hits`.
   void Scan(std::uint64_t a, BRange range, Hits& hits) const;
@@ -39,13 +41,17 @@ class Scanner {
   static constexpr std::uint32_t kChunk = 10000;  // one group of four digits
 
  private:
-  template <int C>
+  template <int C, bool kCarryFlag>
   void ScanChunks(std::uint64_t a, BRange range, Hits& hits) const;
   void Confirm(std::uint64_t a, std::uint64_t b, Hits& hits) const;
+
+  template <int C>
+  void ScanChunksOf(std::uint64_t a, BRange range, Hits& hits) const;
 
   int digits_;
   int chunks_;
   bool withTrailingZeros_;
+  bool carryFlag_;  // step the groups with the carry kernel's instructions
 };
 
 }  // namespace vampires::vampgen

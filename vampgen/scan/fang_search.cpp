@@ -16,7 +16,8 @@ std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs,
   BandSearch search(plan,
                     {.withTrailingZeros = options.withTrailingZeros,
                      .keepPairs = keepPairs,
-                     .threads = options.threads},
+                     .threads = options.threads,
+                     .kernel = options.kernel},
                     [&]() -> std::optional<std::uint64_t> {
                       if (next == plan.BandCount()) return std::nullopt;
                       return next++;
@@ -36,14 +37,6 @@ std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs,
 }
 
 }  // namespace
-
-bool IsDigitRearrangement(std::uint64_t a, std::uint64_t b, std::uint64_t product) {
-  int counts[10] = {};
-  for (; a > 0; a /= 10) ++counts[a % 10];
-  for (; b > 0; b /= 10) ++counts[b % 10];
-  for (; product > 0; product /= 10) --counts[product % 10];
-  return std::all_of(std::begin(counts), std::end(counts), [](int c) { return c == 0; });
-}
 
 std::uint64_t SearchFangPairs(const SearchOptions& options,
                               const std::function<void(std::span<const FangPair>)>& sink) {

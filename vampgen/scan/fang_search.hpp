@@ -6,23 +6,18 @@
 #include <vector>
 
 #include "vampgen/scan/fang_math.hpp"
+#include "vampgen/scan/fang_pair.hpp"
+#include "vampgen/scan/scan_kernel.hpp"
 #include "vampgen/search/search_plan.hpp"
 
 namespace vampires::vampgen {
-
-// One way of writing a product as two fangs, first <= second.
-struct FangPair {
-  std::uint64_t product = 0;
-  std::uint64_t first = 0;
-  std::uint64_t second = 0;
-  friend bool operator==(const FangPair&, const FangPair&) = default;
-};
 
 struct SearchOptions {
   int digits = 0;                     // 2N: the product's digit count, even, kMinDigits..kMaxDigits
   std::optional<ProductRange> range;  // only these products (of `digits` digits); all by default
   bool withTrailingZeros = false;     // also keep pairs whose fangs both end in 0
   int threads = 1;
+  ScanKernel kernel = ActiveKernel();  // one that runs here
   // Called now and then from the calling thread while the search runs: candidate pairs tested so
   // far and in all. Runs of a fraction of a second may never call it.
   std::function<void(std::uint64_t done, std::uint64_t total)> progress;
@@ -45,8 +40,5 @@ SearchCounts CountFangPairs(const SearchOptions& options);
 
 // Every fang pair of one number (any number of digits up to 18), ordered by first fang.
 std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros = false);
-
-// Whether the digits of a and b together rearrange those of product (all digits counted).
-bool IsDigitRearrangement(std::uint64_t a, std::uint64_t b, std::uint64_t product);
 
 }  // namespace vampires::vampgen

@@ -1,20 +1,50 @@
+// LowGroupScan's kernel for processors with AVX-512 (F and BW): 32 candidates at a time.
+//
+// For a = ah x 10^4 + r and b = bh x 10^4 + bl, q = floor(a x b / 10^4) = ah x b + r x bh +
+// floor(r x bl / 10^4): a term linear in b while bh stays, and one of bl alone that the table
+// holds. The lanes keep the linear term as four two-digit pieces in 16-bit lanes, add the table's
+// term with decimal carries, and look the pieces' signatures up in registers (a 100-entry table
+// held in four vector registers), so no lane waits on another and no memory is read but the
+// table's rows.
+//
 // Compiled for AVX-512 function by function (the target attribute), so that nothing shared with
-// other files is built for instructions the machine may lack; callers check RunsAvx512 first.
+// other files is built for instructions the machine may lack; the kernel is made only where
+// KernelRuns(ScanKernel::kAvx512).
 #include "vampgen/scan/low_group_scan_avx512.hpp"
 
 #include <array>
+#include <stdexcept>
 
-// VAMPGEN_PORTABLE_CARRY builds what other machines run: no vector loop either.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(VAMPGEN_PORTABLE_CARRY)
-#define VAMPGEN_AVX512
+#include "vampgen/scan/cpu_target.hpp"
+
+#ifdef VAMPGEN_X86_KERNELS
 #include <immintrin.h>
 #endif
 
 namespace vampires::vampgen {
 
-#ifdef VAMPGEN_AVX512
+#ifdef VAMPGEN_X86_KERNELS
 
 namespace {
+
+inline constexpr int kVectorLanes = 32;
+
+// What depends on a alone: the linear term's growth from lane to lane and from one pass to the
+// next, as two-digit pieces, least significant first.
+struct VectorSteps {
+  std::uint16_t offsets[4][kVectorLanes];  // 9j x multiple for lane j
+  std::uint16_t pass[4];                   // 32 x 9 x multiple
+};
+
+// One window's part for the vector loop: `count` candidates with bh and U fixed.
+struct VectorWindow {
+  const Signature* lowSignatures;   // per candidate: the product's low group's signature less bl's
+  const std::uint16_t* highPieces;  // per candidate: floor(r x bl / 10^4) as two pieces, low first
+  std::uint32_t count;
+  std::uint32_t linear;  // the linear term of the first candidate, less U x 10^8: 0 to below 10^8
+  Signature target;
+  std::uint64_t firstB;
+};
 
 // The signatures of the two-digit pieces 0..99, padded to 128 entries.
 std::array<Signature, 128> PieceSignatures() {
@@ -25,14 +55,6 @@ std::array<Signature, 128> PieceSignatures() {
   }
   return table;
 }
-
-}  // namespace
-
-bool RunsAvx512() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}
-
-namespace {
 
 struct PieceTable {
   __m512i t0, t1, t2, t3;  // entries 0..31, 32..63, 64..95, 96..127
@@ -58,8 +80,6 @@ struct PieceTable {
     }
   }
 }
-
-}  // namespace
 
 // floor(v / 100) for 16-bit v up to 39999, by multiplying (exact there, checked for every v).
 [[gnu::target("avx512f,avx512bw")]] inline __m512i DivideBy100(__m512i v) {
@@ -195,12 +215,59 @@ struct PieceTable {
   }
 }
 
+class Avx512WindowKernel final : public WindowKernel {
+ public:
+  Avx512WindowKernel() : lowSignatures_(kTableLength), highPieces_(kTableLength) {}
+
+  void SetResidue(std::uint32_t residue) override {
+    BuildRowsAvx512(residue, kRowLength, RowSignatures().data(), lowSignatures_.data(),
+                    highPieces_.data());
+  }
+
+  void StartFang(std::uint64_t a) override {
+    steps_ = VectorStepsOf(static_cast<std::uint32_t>(a / kGroup));
+  }
+
+  void Scan(const Window& w, std::vector<std::uint64_t>& matches) override {
+    const std::uint64_t ah = w.a / kGroup;
+    // The vector loop takes the linear part of q - U x 10^8 as it stands, so it starts where
+    // that part is no longer below zero (only just past a change of U); the few candidates
+    // before go one by one.
+    const std::uint64_t firstLinear = ah * w.firstB + w.a % kGroup * (w.firstB / kGroup);
+    const std::uint32_t direct =
+        firstLinear >= w.base ? 0
+                              : static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                    w.count, (w.base - firstLinear + 9 * ah - 1) / (9 * ah)));
+    if (direct > 0) MatchDirectly(w.a, w.firstB, direct, matches);
+    if (direct == w.count) return;
+    const VectorWindow window{lowSignatures_.data() + w.row + direct,
+                              highPieces_.data() + w.row + direct,
+                              w.count - direct,
+                              static_cast<std::uint32_t>(firstLinear + 9 * ah * direct - w.base),
+                              w.target,
+                              w.firstB + 9 * std::uint64_t{direct}};
+    ScanWindowAvx512(window, steps_, matches);
+  }
+
+ private:
+  // In the table's order: the signature of (r x bl) mod 10^4 less bl's, and floor(r x bl / 10^4)
+  // as two two-digit pieces (low byte first).
+  std::vector<Signature> lowSignatures_;
+  std::vector<std::uint16_t> highPieces_;
+  VectorSteps steps_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowKernel> MakeAvx512WindowKernel() {
+  return std::make_unique<Avx512WindowKernel>();
+}
+
 #else
 
-bool RunsAvx512() { return false; }
-VectorSteps VectorStepsOf(std::uint32_t) { return {}; }
-void BuildRowsAvx512(std::uint32_t, std::uint32_t, const Signature*, Signature*, std::uint16_t*) {}
-void ScanWindowAvx512(const VectorWindow&, const VectorSteps&, std::vector<std::uint64_t>&) {}
+std::unique_ptr<WindowKernel> MakeAvx512WindowKernel() {
+  throw std::logic_error("the avx512 kernel is not in this build");
+}
 
 #endif
 

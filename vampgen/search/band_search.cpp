@@ -33,7 +33,7 @@ BandSearch::BandSearch(const SearchPlan& plan, const BandSearchOptions& options,
                        std::function<std::optional<std::uint64_t>()> nextBand)
     : plan_(plan),
       options_(options),
-      scanner_(plan.Digits(), options.withTrailingZeros),
+      scanner_(plan.Digits(), options.withTrailingZeros, options.kernel),
       nextBand_(std::move(nextBand)) {
   Refill();
   const int threads = std::max(1, options_.threads);
@@ -96,7 +96,7 @@ void BandSearch::Refill() {
 
 void BandSearch::RunWorker() {
   Hits hits;
-  LowGroupScan table;
+  LowGroupScan table(options_.kernel);
   std::unique_lock lock(mutex_);
   for (;;) {
     Work* work = nullptr;

@@ -30,7 +30,8 @@ struct BandSearchOptions {
   bool withTrailingZeros = false;
   bool keepPairs = false;  // fill BandResult::list; otherwise only the counts
   int threads = 1;
-  std::size_t bandsAhead = 4;  // bands worked on at once: bounds the memory held
+  std::size_t bandsAhead = 4;          // bands worked on at once: bounds the memory held
+  ScanKernel kernel = ActiveKernel();  // one that runs here
 };
 
 class BandSearch {

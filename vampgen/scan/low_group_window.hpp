@@ -1,0 +1,57 @@
+#pragma once
+// What LowGroupScan's kernels share: the layout of a residue's table, one window of a first fang's
+// candidates, and the interface each kernel (avx512, carry, portable) implements.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vampgen/scan/group_signatures.hpp"
+
+namespace vampires::vampgen {
+
+// A residue's table holds an entry per low group bl of b, stored by bl mod 9, then bl / 9, so that
+// the steps of 9 of one run of b read it in sequence; the padding lets the loops read past a run's
+// end.
+inline constexpr std::uint32_t kRowLength = (kGroup + 8) / 9;
+inline constexpr std::uint32_t kRowPadding = 32;
+inline constexpr std::uint32_t kTableLength = 9 * kRowLength + kRowPadding;
+constexpr std::uint32_t RowIndexOf(std::uint64_t bl) {
+  return static_cast<std::uint32_t>(bl % 9 * kRowLength + bl / 9);
+}
+// bl's signature at each bl's place in a table.
+const std::vector<Signature>& RowSignatures();
+
+// The values of q = floor(a x b / 10^4) that one window's loop holds: two four-digit groups.
+inline constexpr std::uint64_t kWindowWidth = std::uint64_t{kGroup} * kGroup;
+
+// One window of a first fang a's candidates b = firstB + 9k (k < count): b's low group bl does not
+// wrap, so b's other digits stay, and neither do q's digits above its two groups,
+// U = floor(q / 10^8).
+struct Window {
+  std::uint64_t a = 0;
+  std::uint64_t firstB = 0;
+  std::uint32_t count = 0;
+  std::uint32_t row = 0;   // RowIndexOf(firstB mod 10^4): where the candidates' entries start
+  std::uint64_t base = 0;  // U x 10^8
+  // What the signatures of the product's low group less bl's and of q's two groups add up to for
+  // a candidate that may be a pair.
+  Signature target = 0;
+};
+
+// A kernel: the table of a residue, and the loop over one window.
+class WindowKernel {
+ public:
+  virtual ~WindowKernel() = default;
+  // Builds the table for the first fangs a = residue (mod 10^4).
+  virtual void SetResidue(std::uint32_t residue) = 0;
+  // What depends on the first fang alone, before its windows.
+  virtual void StartFang(std::uint64_t a) = 0;
+  // Appends the b of every candidate of the window whose signatures match, in order.
+  virtual void Scan(const Window& window, std::vector<std::uint64_t>& matches) = 0;
+};
+
+// Candidate by candidate from the product itself: b = start + 9k (k < count).
+void MatchDirectly(std::uint64_t a, std::uint64_t start, std::uint32_t count,
+                   std::vector<std::uint64_t>& matches);
+
+}  // namespace vampires::vampgen

@@ -1,0 +1,44 @@
+#pragma once
+// The kernels of the inner scan, named by what they need of the processor, and the one place that
+// chooses among them: the fastest this processor runs, unless one is forced (vampgen --kernel, or
+// VAMPGEN_KERNEL), so that one binary runs and tests every kernel.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.hpp"
+
+namespace vampires::vampgen {
+
+enum class ScanKernel {
+  kAvx512,    // 32 candidates at a time: x86-64 with AVX-512 F and BW
+  kCarry,     // a candidate at a time, the decimal carry in the carry flag: any x86-64
+  kPortable,  // a candidate at a time in plain C++: any processor
+};
+inline constexpr ScanKernel kScanKernels[] = {ScanKernel::kAvx512, ScanKernel::kCarry,
+                                              ScanKernel::kPortable};
+
+// "avx512", "carry", "portable".
+std::string_view KernelName(ScanKernel kernel);
+std::optional<ScanKernel> KernelNamed(std::string_view name);
+// "avx512, carry or portable", for messages.
+std::string KernelNames();
+
+// Whether this build holds the kernel and this processor runs it.
+bool KernelRuns(ScanKernel kernel);
+// Why KernelRuns is false, in words: "... needs ...".
+std::string WhyKernelCannotRun(ScanKernel kernel);
+// The fastest kernel that runs here.
+ScanKernel FastestKernel();
+
+// The kernel of the searches that name none: FastestKernel() until UseKernel.
+ScanKernel ActiveKernel();
+// `kernel` must run here.
+void UseKernel(ScanKernel kernel);
+
+// The kernel a command asks for (`option` first, then `environment`, the value of VAMPGEN_KERNEL;
+// either may be absent), or the fastest; an error names a kernel that is unknown or cannot run.
+Result<ScanKernel> ChooseKernel(std::optional<std::string_view> option,
+                                std::optional<std::string_view> environment);
+
+}  // namespace vampires::vampgen
