@@ -2,10 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/work_dir.hpp"
 #include "vampgen/cli/vampgen_cli.hpp"
@@ -13,12 +19,18 @@
 namespace vampires::vampgen {
 namespace {
 
-const Checkpoint kSample{"digits=12 range=100000000000:1000000000000 candidates=no output=counts",
-                         212500000000,
-                         1234567,
-                         1240000,
-                         987654321012,
-                         0};
+using namespace std::chrono_literals;
+
+Checkpoint Sample() {
+  Checkpoint c;
+  c.run = "digits=12 range=100000000000:1000000000000 candidates=no output=counts";
+  c.next = 212500000000;
+  c.numbers = 1234567;
+  c.pairs = 1240000;
+  c.tested = 987654321012;
+  return c;
+}
+const Checkpoint kSample = Sample();
 
 struct ToolRun {
   int status;
@@ -26,53 +38,115 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun Vampgen(std::vector<std::string> args) {
+ToolRun Vampgen(std::vector<std::string> args, bool errIsTerminal = false) {
   std::ostringstream out, err;
-  const int status = RunVampgen(args, out, err, false);
+  const int status = RunVampgen(args, out, err, errIsTerminal);
   return {status, out.str(), err.str()};
 }
 
+// The vampgen program run to its end or for `limit` at most (then killed): its status (128 + the
+// signal when one ended it), its standard error and its peak memory.
+struct MeasuredRun {
+  int status = -1;
+  bool ended = false;
+  std::string err;
+  long peakKiB = 0;
+};
+
+MeasuredRun RunProgram(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
+  const std::filesystem::path errFile = std::filesystem::current_path() / "program-err.txt";
+  std::vector<std::string> argv{(std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int none = open("/dev/null", O_RDWR);
+    dup2(none, 0);
+    dup2(none, 1);
+    dup2(err, 2);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  MeasuredRun run;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  rusage usage{};
+  while (wait4(child, &status, WNOHANG, &usage) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      wait4(child, &status, 0, &usage);
+      run.err = testing::ReadFileText(errFile);
+      return run;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  run.ended = true;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.err = testing::ReadFileText(errFile);
+  run.peakKiB = usage.ru_maxrss;
+  return run;
+}
+
 TEST(Checkpoint, ReadsBackWhatItWrites) {
-  EXPECT_EQ(ParseCheckpoint(FormatCheckpoint(kSample)), kSample);
+  Checkpoint withOutput = kSample;
+  withOutput.run = "digits=12 range=100000000000:1000000000000 candidates=no output=pairs";
+  withOutput.outputBytes = 123456789;
+  // A path with a blank, a line end, a per cent sign and a byte beyond ASCII.
+  withOutput.output = OutputMark{65024, 10952787, 0x8ec9f6a8dc578430, "/tmp/a b\n%\xe9.txt"};
   testing::ScopedWorkDir dir;
-  ASSERT_EQ(WriteCheckpoint(dir.path() / "run.ckpt", kSample), "");
-  const LoadedCheckpoint loaded = ReadCheckpoint(dir.path() / "run.ckpt");
-  EXPECT_EQ(loaded.error, "");
-  EXPECT_EQ(loaded.checkpoint, kSample);
-  // Written through a temporary file that the rename takes away.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-  EXPECT_FALSE(ReadCheckpoint(dir.path() / "none").checkpoint);
-  EXPECT_EQ(ReadCheckpoint(dir.path() / "none").error, "");
+  for (const Checkpoint& sample : {kSample, withOutput}) {
+    SCOPED_TRACE(sample.run);
+    EXPECT_EQ(ParseCheckpoint(FormatCheckpoint(sample)), sample);
+    ASSERT_TRUE(WriteCheckpoint(dir.path() / "run.ckpt", sample));
+    const auto loaded = ReadCheckpoint(dir.path() / "run.ckpt");
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(*loaded, sample);
+    // Written through a temporary file that the rename takes away.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
+  const auto none = ReadCheckpoint(dir.path() / "none");
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(*none);
 }
 
 // Any change of a byte, a cut or an addition makes the file one not to trust.
 TEST(Checkpoint, DamagedTextIsRefused) {
-  const std::string text = FormatCheckpoint(kSample);
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    std::string damaged = text;
-    damaged[at] = damaged[at] == '7' ? '8' : '7';
-    EXPECT_FALSE(ParseCheckpoint(damaged)) << "byte " << at;
-  }
-  for (const std::string& damaged :
-       {std::string(), text.substr(0, text.size() - 1), text.substr(0, text.size() / 2),
-        text + "\n", text + text, "x" + text}) {
-    EXPECT_FALSE(ParseCheckpoint(damaged)) << damaged;
+  Checkpoint withOutput = kSample;
+  withOutput.output = OutputMark{1, 2, 3, "/x/y"};
+  for (const Checkpoint& sample : {kSample, withOutput}) {
+    const std::string text = FormatCheckpoint(sample);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      std::string damaged = text;
+      damaged[at] = damaged[at] == '7' ? '8' : '7';
+      EXPECT_FALSE(ParseCheckpoint(damaged)) << "byte " << at;
+    }
+    for (const std::string& damaged :
+         {std::string(), text.substr(0, text.size() - 1), text.substr(0, text.size() / 2),
+          text + "\n", text + text, "x" + text}) {
+      EXPECT_FALSE(ParseCheckpoint(damaged)) << damaged;
+    }
   }
 }
 
-TEST(Checkpoint, AFinishedRunGivesItsResultAgain) {
+TEST(Checkpoint, AFinishedRunGivesItsResultAgainAndTakesItsLockFileAway) {
   testing::ScopedWorkDir dir;
   const std::string file = (dir.path() / "ten.ckpt").string();
   const ToolRun first = Vampgen({"--digits", "10", "--checkpoint", file, "--threads", "3"});
   ASSERT_EQ(first.status, kStatusOk) << first.err;
   EXPECT_EQ(first.out, "108454\n");
-  const LoadedCheckpoint saved = ReadCheckpoint(file);
-  ASSERT_TRUE(saved.checkpoint);
-  EXPECT_EQ(saved.checkpoint->next, 10000000000u);
-  EXPECT_EQ(saved.checkpoint->numbers, 108454u);
-  EXPECT_EQ(saved.checkpoint->pairs, 108626u);
+  EXPECT_FALSE(std::filesystem::exists(file + ".lock"));
+  const auto saved = ReadCheckpoint(file);
+  ASSERT_TRUE(saved && *saved);
+  EXPECT_EQ((*saved)->next, 10000000000u);
+  EXPECT_EQ((*saved)->numbers, 108454u);
+  EXPECT_EQ((*saved)->pairs, 108626u);
+  EXPECT_FALSE((*saved)->output);
   EXPECT_EQ(Vampgen({"--digits", "10", "--checkpoint", file}).out, "108454\n");
   EXPECT_EQ(Vampgen({"--digits", "10", "--pair-count", "--checkpoint", file}).out, "108626\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
@@ -104,6 +178,7 @@ TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
         << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(testing::ReadFileText(file), saved);  // left as it was
+    EXPECT_FALSE(std::filesystem::exists(file + ".txt"));
   }
   std::string damaged = saved;
   damaged[damaged.find("numbers ") + 8] ^= 1;
@@ -113,6 +188,34 @@ TEST(Checkpoint, OneOfAnotherRunOrDamagedIsRefused) {
   EXPECT_NE(run.err.find("is damaged or not a vampgen checkpoint; it is not trusted"),
             std::string::npos)
       << run.err;
+}
+
+// A checkpoint of the format before the output file was recorded: good for a count, which writes
+// no file it could damage; refused, with the file left alone, where an output file is given.
+TEST(Checkpoint, AnOlderFormatResumesOnlyWithoutAnOutputFile) {
+  testing::ScopedWorkDir dir;
+  const std::string body =
+      "vampgen checkpoint 1\nrun digits=8 range=10000000:100000000 candidates=no output=counts\n"
+      "next 100000000\nnumbers 3228\npairs 3243\ntested 1000\noutput-bytes 0\n";
+  std::uint64_t sum = 14695981039346656037ull;  // FNV-1a, as the format has it
+  for (const unsigned char c : body) sum = (sum ^ c) * 1099511628211ull;
+  char check[32];
+  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(sum));
+  dir.Write("old.ckpt", body + check);
+  const ToolRun count = Vampgen({"--digits", "8", "--checkpoint", "old.ckpt"});
+  EXPECT_EQ(count.status, kStatusOk) << count.err;
+  EXPECT_EQ(count.out, "3228\n");
+  const auto rewritten = ReadCheckpoint("old.ckpt");  // now in the present format
+  ASSERT_TRUE(rewritten && *rewritten);
+  EXPECT_FALSE((*rewritten)->outputUnknown);
+
+  dir.Write("old.ckpt", body + check);
+  dir.Write("count.txt", "keep me\n");
+  const ToolRun refused =
+      Vampgen({"--digits", "8", "--checkpoint", "old.ckpt", "--output", "count.txt"});
+  EXPECT_EQ(refused.status, kStatusFailure);
+  EXPECT_NE(refused.err.find("was written by an older vampgen"), std::string::npos) << refused.err;
+  EXPECT_EQ(testing::ReadFileText("count.txt"), "keep me\n");
 }
 
 // A second run on a checkpoint in use is refused, and leaves it alone.
@@ -127,8 +230,73 @@ TEST(Checkpoint, OneInUseByAnotherRunIsRefused) {
             "vampgen: the checkpoint " + file +
                 " is in use by another vampgen run; wait for it to end, or give another file\n");
   EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(file + ".lock"));  // the other run's, still there
   close(other);
   EXPECT_EQ(Vampgen({"--digits", "8", "--checkpoint", file}).out, "3228\n");
+}
+
+// What stands at the checkpoint's name and is no checkpoint is refused at once: it is never read
+// without bound, waited on, locked beside or written.
+TEST(Checkpoint, APathThatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+  testing::ScopedWorkDir dir;
+  ASSERT_EQ(mkfifo("fifo", 0644), 0);
+  std::filesystem::create_directory("folder");
+  {
+    // A file of a GiB of nothing: too large to be a checkpoint, so not read in.
+    const int big = open("big.ckpt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(ftruncate(big, 1 << 30), 0);
+    close(big);
+  }
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"/dev/zero", "the checkpoint /dev/zero is a character device, not a regular file"},
+      {"fifo", "the checkpoint fifo is a pipe or FIFO, not a regular file"},
+      {"folder", "the checkpoint folder is a directory, not a regular file"},
+      {"big.ckpt",
+       "the checkpoint big.ckpt is larger than any vampgen checkpoint (64 KiB at most)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const MeasuredRun run = RunProgram({"--digits", "12", "--checkpoint", c.path}, 5s);
+    ASSERT_TRUE(run.ended) << "still running after 5 s";
+    EXPECT_EQ(run.status, kStatusFailure);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_LT(run.peakKiB, 100 * 1024);
+    EXPECT_FALSE(std::filesystem::exists(c.path + ".lock"));
+  }
+  EXPECT_EQ(std::filesystem::file_size("big.ckpt"), 1u << 30);
+  EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+}
+
+// The interrupted run's message speaks of the work in the progress line's measure, its last
+// figure, and says what the checkpoint holds of it and what a resume does again.
+TEST(Checkpoint, AnInterruptSpeaksInTheProgressLinesMeasure) {
+  testing::ScopedWorkDir dir;
+  std::jthread interrupter([] {
+    std::this_thread::sleep_for(1800ms);  // the progress line shows after a second
+    kill(getpid(), SIGINT);
+  });
+  // The top of fourteen digits on one thread: seconds of work.
+  const ToolRun run = Vampgen(
+      {"--range", "90000000000000:100000000000000", "--threads", "1", "--checkpoint", "top.ckpt"},
+      true);
+  ASSERT_EQ(run.status, kStatusInterrupted) << run.err;
+  const auto message = run.err.find("vampgen: interrupted at ");
+  ASSERT_NE(message, std::string::npos) << run.err;
+  const std::string line = run.err.substr(0, message);
+  const auto lastDraw = line.rfind('\r');
+  ASSERT_NE(lastDraw, std::string::npos) << run.err;
+  std::istringstream shown(line.substr(lastDraw + 1));
+  std::string percent;
+  shown >> percent;
+  EXPECT_EQ(run.err.substr(message + 24, percent.size() + 1), percent + " ") << run.err;
+  EXPECT_NE(run.err.find(" of the work (candidate pairs tested). The checkpoint top.ckpt holds "),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("Run the same command again to resume.\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("top.ckpt.lock"));
 }
 
 }  // namespace

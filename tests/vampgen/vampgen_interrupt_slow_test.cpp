@@ -73,10 +73,10 @@ Interrupted RunWithKills(const std::vector<std::string>& args,
     }
     ++result.kills;
     const auto saved = vampgen::ReadCheckpoint(checkpoint);
-    EXPECT_EQ(saved.error, "");
-    if (saved.checkpoint && saved.checkpoint->next > lastNext) {
+    EXPECT_TRUE(saved) << saved.error();
+    if (saved && *saved && (*saved)->next > lastNext) {
       ++result.resumedWithProgress;
-      lastNext = saved.checkpoint->next;
+      lastNext = (*saved)->next;
     }
   }
   return result;

@@ -132,7 +132,7 @@ TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
     ASSERT_TRUE(WaitFor(
         [&] {
           const auto saved = vampgen::ReadCheckpoint(checkpoint);
-          return saved.checkpoint && saved.checkpoint->next > kLow;
+          return saved && *saved && (*saved)->next > kLow;
         },
         120s));
     std::vector<std::pair<pid_t, int>> ranks = RanksOf(job.pid());
@@ -146,8 +146,8 @@ TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
     EXPECT_NE(ReadFileText(err).find("rank 2"), std::string::npos) << ReadFileText(err);
   }
   const auto saved = vampgen::ReadCheckpoint(checkpoint);
-  ASSERT_TRUE(saved.checkpoint);
-  EXPECT_LT(saved.checkpoint->next, kHigh) << "the job ended before the kill; nothing to resume";
+  ASSERT_TRUE(saved && *saved);
+  EXPECT_LT((*saved)->next, kHigh) << "the job ended before the kill; nothing to resume";
   EXPECT_EQ(Mpirun(args, out, err), OneProcess(range, dir.path() / "one.txt"));
 }
 

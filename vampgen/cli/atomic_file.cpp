@@ -24,13 +24,13 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
 }
 
-std::string Failure(const std::string& what, const std::filesystem::path& path, int error) {
+Error Failure(const std::string& what, const std::filesystem::path& path, int error) {
   std::string text = what;
   text += ' ';
   text += path.string();
   text += ": ";
   text += std::strerror(error);
-  return text;
+  return Error{text};
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -71,7 +71,7 @@ class Descriptor {
 
 }  // namespace
 
-std::string ReplaceFileAtomically(const std::filesystem::path& path, const std::string& content) {
+Status ReplaceFileAtomically(const std::filesystem::path& path, const std::string& content) {
   std::string name = (FolderOf(path) / TemporaryPrefix(path)).string();
   name += "XXXXXX";
   std::vector<char> buffer(name.begin(), name.end());
@@ -96,7 +96,14 @@ std::string ReplaceFileAtomically(const std::filesystem::path& path, const std::
   if (folder.get() < 0 || ::fsync(folder.get()) != 0) {
     return Failure("cannot make the new file durable in", FolderOf(path), errno);
   }
-  return "";
+  return Ok();
+}
+
+bool IsTemporaryOf(const std::filesystem::path& path, const std::filesystem::path& candidate) {
+  const std::string prefix = TemporaryPrefix(path);
+  const std::string name = candidate.filename().string();
+  return FolderOf(path) == FolderOf(candidate) && name.starts_with(prefix) &&
+         name.size() == prefix.size() + 6;
 }
 
 void RemoveStaleTemporaries(const std::filesystem::path& path) {

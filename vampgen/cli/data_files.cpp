@@ -41,16 +41,17 @@ std::string PairLines(const std::vector<FangPair>& pairs) {
   return text;
 }
 
-std::string CountError(const char* what, std::size_t found, std::size_t expected) {
-  return "internal error: found " + std::to_string(found) + " " + what + ", expected " +
-         std::to_string(expected);
+Error CountError(const char* what, std::size_t found, std::size_t expected) {
+  return Error{"internal error: found " + std::to_string(found) + " " + what + ", expected " +
+               std::to_string(expected)};
 }
 
 }  // namespace
 
-std::string WriteDataFiles(const std::filesystem::path& dir, int threads) {
+Status WriteDataFiles(const std::filesystem::path& dir, int threads) {
   std::error_code dirError;
-  if (!std::filesystem::is_directory(dir, dirError)) return "not a directory: " + dir.string();
+  if (!std::filesystem::is_directory(dir, dirError))
+    return Error{"not a directory: " + dir.string()};
 
   // Six digits: one pair per number, the first by the order (125460 has two).
   std::vector<FangPair> six;
@@ -85,10 +86,9 @@ std::string WriteDataFiles(const std::filesystem::path& dir, int threads) {
   };
   for (const auto& [name, content] : files) {
     RemoveStaleTemporaries(dir / name);
-    if (std::string error = ReplaceFileAtomically(dir / name, content); !error.empty())
-      return error;
+    if (Status written = ReplaceFileAtomically(dir / name, content); !written) return written;
   }
-  return "";
+  return Ok();
 }
 
 }  // namespace vampires::vampgen

@@ -128,8 +128,8 @@ int RunVampgen(std::span<const std::string> args, std::ostream& out, std::ostrea
     command.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (command.fangsOf) return RunFangs(command, out, err);
   if (command.dataDir) {
-    if (std::string error = WriteDataFiles(*command.dataDir, command.threads); !error.empty()) {
-      err << "vampgen: " << error << '\n';
+    if (const Status written = WriteDataFiles(*command.dataDir, command.threads); !written) {
+      err << "vampgen: " << written.error() << '\n';
       return kStatusFailure;
     }
     return kStatusOk;

@@ -1,8 +1,8 @@
 #include "vampgen/search/local_search.hpp"
 
-#include "vampgen/search/band_search.hpp"
 #include "vampgen/cli/interrupt_guard.hpp"
 #include "vampgen/cli/progress_line.hpp"
+#include "vampgen/search/band_search.hpp"
 #include "vampgen/search/search_session.hpp"
 
 namespace vampires::vampgen {
@@ -10,11 +10,14 @@ namespace vampires::vampgen {
 int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
   SearchSession session(command, out, err);
-  if (!session.Start()) return kStatusFailure;
+  if (const Status started = session.Start(); !started) {
+    err << "vampgen: " << started.error() << '\n';
+    return kStatusFailure;
+  }
   const SearchPlan& plan = session.Plan();
   const InterruptGuard interrupt(command.checkpoint.has_value());
   ProgressLine progress(err, errIsTerminal);
-  const std::uint64_t total = errIsTerminal ? CandidatePairs(plan.Digits(), plan.Range()) : 0;
+  const std::uint64_t total = errIsTerminal ? session.TotalWork() : 0;
 
   std::uint64_t next = session.FirstBand();
   BandSearch search(plan,
@@ -34,8 +37,12 @@ int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
     if (!session.Add(*band) || !session.SaveProgress(false)) return kStatusFailure;
     if (interrupt.Raised()) break;
   }
+  if (interrupt.Raised()) {
+    const std::uint64_t done = before + search.CandidatesTested();
+    progress.Leave(done, total, before);
+    return session.Interrupted(done);
+  }
   progress.Clear();
-  if (interrupt.Raised()) return session.Interrupted();
   return session.Finish();
 }
 

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "vampgen/search/band_search.hpp"
 #include "common/exit_status.hpp"
 #include "vampgen/cli/interrupt_guard.hpp"
-#include "vampgen/search/local_search.hpp"
 #include "vampgen/cli/progress_line.hpp"
+#include "vampgen/search/band_search.hpp"
+#include "vampgen/search/local_search.hpp"
 #include "vampgen/search/search_session.hpp"
 
 namespace vampires::vampgen {
@@ -97,11 +97,14 @@ int RunWorker(const Command& command, const SearchPlan& plan, bool keepPairs) {
 int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal,
                    int ranks) {
   SearchSession session(command, out, err);
-  if (!session.Start()) MPI_Abort(MPI_COMM_WORLD, kStatusFailure);
+  if (const Status started = session.Start(); !started) {
+    err << "vampgen: " << started.error() << '\n' << std::flush;
+    MPI_Abort(MPI_COMM_WORLD, kStatusFailure);
+  }
   const SearchPlan& plan = session.Plan();
   const InterruptGuard interrupt(true);
   ProgressLine progress(err, errIsTerminal);
-  const std::uint64_t total = errIsTerminal ? CandidatePairs(plan.Digits(), plan.Range()) : 0;
+  const std::uint64_t total = errIsTerminal ? session.TotalWork() : 0;
 
   std::uint64_t nextToAssign = session.FirstBand();
   std::uint64_t nextToWrite = session.FirstBand();
@@ -112,8 +115,8 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
     // mpirun passes a Ctrl-C on as SIGTERM, and sends it too when a rank has died: keep what is
     // done and end the job.
     if (interrupt.Raised()) {
-      progress.Clear();
-      MPI_Abort(MPI_COMM_WORLD, session.Interrupted());
+      progress.Leave(session.Tested(), total, session.TestedBefore());
+      MPI_Abort(MPI_COMM_WORLD, session.Interrupted(session.Tested()));
     }
     int waiting = 0;
     MPI_Status status;

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ostream>
+
+#include "vampgen/cli/atomic_file.hpp"
+#include "vampgen/cli/file_kind.hpp"
+#include "vampgen/cli/progress_line.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -21,6 +26,8 @@ void AppendNumber(std::string& buffer, std::uint64_t value) {
 bool IsListing(const Command& command) {
   return command.output == Output::kPairs || command.output == Output::kNumbers;
 }
+
+std::string LockPathOf(const std::string& checkpoint) { return checkpoint + ".lock"; }
 
 }  // namespace
 
@@ -44,100 +51,155 @@ SearchSession::SearchSession(const Command& command, std::ostream& out, std::ost
   state_.next = plan_.Range().low;
 }
 
+// The lock file goes with the run that held it. Only an empty regular file is taken away, and only
+// while it is still the one locked: a file of that name that is not vampgen's stays.
 SearchSession::~SearchSession() {
-  if (lockFd_ >= 0) ::close(lockFd_);
+  if (lockFd_ < 0) return;
+  const std::string path = LockPathOf(*command_.checkpoint);
+  struct stat held {
+  }, named{};
+  if (::fstat(lockFd_, &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0 &&
+      ::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+      named.st_ino == held.st_ino) {
+    ::unlink(path.c_str());
+  }
+  ::close(lockFd_);
+}
+
+std::uint64_t SearchSession::TotalWork() {
+  if (!totalWork_) totalWork_ = CandidatePairs(plan_.Digits(), plan_.Range());
+  return *totalWork_;
 }
 
 // Two runs on one checkpoint would overwrite each other's work (a job submitted again while the
 // first still runs): the second is refused. The lock goes with the process, so a killed run
 // leaves none behind, only the empty lock file.
-bool SearchSession::LockCheckpoint() {
-  std::string path = *command_.checkpoint;
-  path += ".lock";
-  lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lockFd_ < 0) {
-    err_ << "vampgen: cannot write " << path << ": " << std::strerror(errno) << '\n';
-    return false;
+Status SearchSession::LockCheckpoint() {
+  const std::string path = LockPathOf(*command_.checkpoint);
+  // A run that ends removes the lock file: a lock taken on a file just removed guards nothing, so
+  // the lock counts only once the name still leads to the file locked.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return Error{"cannot write " + path + ": " + std::strerror(errno)};
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return Error{"the checkpoint's lock file " + path + " is " + KindOfFile(held.st_mode) +
+                   ", not a regular file; remove it, or give another checkpoint file"};
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::close(fd);
+      if (error == EWOULDBLOCK) {
+        return Error{"the checkpoint " + *command_.checkpoint +
+                     " is in use by another vampgen run; wait for it to end, or give another file"};
+      }
+      return Error{"cannot lock " + path + ": " + std::strerror(error)};
+    }
+    if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      lockFd_ = fd;
+      return Ok();
+    }
+    ::close(fd);
   }
-  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    err_ << "vampgen: the checkpoint " << *command_.checkpoint
-         << " is in use by another vampgen run; wait for it to end, or give another file\n";
-    return false;
+  return Error{"cannot lock " + path + ": it keeps being replaced"};
+}
+
+// The files a checkpointed run writes must be apart, and the listing a regular file; all of it
+// seen to before the lock file is made or anything is read or written.
+Status SearchSession::CheckFiles() const {
+  if (Status checkpoint = CheckCheckpointPath(*command_.checkpoint); !checkpoint) return checkpoint;
+  if (!command_.outputFile) return Ok();
+  const std::string& output = *command_.outputFile;
+  const std::string& checkpoint = *command_.checkpoint;
+  if (SameFile(output, checkpoint)) {
+    return Error{"--output " + output + " and --checkpoint " + checkpoint +
+                 " are the same file; give two different files"};
   }
-  return true;
+  if (SameFile(output, LockPathOf(checkpoint)) ||
+      IsTemporaryOf(ResolvedPath(checkpoint), ResolvedPath(output))) {
+    return Error{"--output " + output + " is one of the files that the checkpoint " + checkpoint +
+                 " keeps beside it (its lock or its temporary files); give another file"};
+  }
+  return ListingFile::CheckPath(output);
+}
+
+Status SearchSession::Resume(const Checkpoint& c) {
+  const std::string& checkpoint = *command_.checkpoint;
+  if (c.run != run_) {
+    return Error{"the checkpoint " + checkpoint + " is of another run (" + c.run +
+                 "), not of this one (" + run_ +
+                 "); give the same options as then, or another checkpoint file"};
+  }
+  const std::optional<std::uint64_t> band = plan_.BandStartingAt(c.next);
+  if (!band) {
+    return Error{"the checkpoint " + checkpoint + " stops at " + std::to_string(c.next) +
+                 ", which is not where work of this run can stop; it is not trusted"};
+  }
+  if (command_.outputFile) {
+    const std::string& output = *command_.outputFile;
+    if (c.outputUnknown) {
+      return Error{"the checkpoint " + checkpoint +
+                   " was written by an older vampgen, which did not record the file it wrote, so "
+                   "it cannot vouch for " +
+                   output + "; the file is left as it is (remove the checkpoint to start afresh)"};
+    }
+    if (!c.output) {
+      return Error{"the checkpoint " + checkpoint +
+                   " is of a run that printed to standard output, not to " + output +
+                   "; leave out --output, or give another checkpoint file"};
+    }
+    Result<ListingFile> file = ListingFile::Resume(output, *c.output, c.outputBytes, checkpoint);
+    if (!file) return Error{file.error()};
+    file_.emplace(std::move(*file));
+  } else if (c.output) {
+    return Error{"the checkpoint " + checkpoint + " is of a run that wrote to " + c.output->path +
+                 "; give --output " + c.output->path + " to resume it"};
+  }
+  state_ = c;
+  state_.outputUnknown = false;
+  firstBand_ = *band;
+  testedBefore_ = c.tested;
+  if (c.next > plan_.Range().low && command_.output == Output::kNumbers) lastProduct_ = c.next - 1;
+  return Ok();
 }
 
 bool SearchSession::KeepPairs() const { return IsListing(command_); }
 
-bool SearchSession::Start() {
+Status SearchSession::Start() {
   lastSave_ = std::chrono::steady_clock::now();
-  std::uint64_t keepBytes = 0;
   if (command_.checkpoint) {
-    if (!LockCheckpoint()) return false;
-    const LoadedCheckpoint loaded = ReadCheckpoint(*command_.checkpoint);
-    if (!loaded.error.empty()) {
-      err_ << "vampgen: " << loaded.error << '\n';
-      return false;
-    }
-    if (loaded.checkpoint) {
-      const Checkpoint& c = *loaded.checkpoint;
-      const std::optional<std::uint64_t> band = plan_.BandStartingAt(c.next);
-      if (c.run != run_) {
-        err_ << "vampgen: the checkpoint " << *command_.checkpoint << " is of another run ("
-             << c.run << "), not of this one (" << run_
-             << "); give the same options as then, or another checkpoint file\n";
-        return false;
-      }
-      if (!band) {
-        err_ << "vampgen: the checkpoint " << *command_.checkpoint << " stops at " << c.next
-             << ", which is not where work of this run can stop; it is not trusted\n";
-        return false;
-      }
-      state_ = c;
-      firstBand_ = *band;
-      testedBefore_ = c.tested;
-      keepBytes = c.outputBytes;
-      if (c.next > plan_.Range().low && command_.output == Output::kNumbers)
-        lastProduct_ = c.next - 1;
-    }
+    if (Status files = CheckFiles(); !files) return files;
+    if (Status locked = LockCheckpoint(); !locked) return locked;
+    Result<std::optional<Checkpoint>> loaded = ReadCheckpoint(*command_.checkpoint);
+    if (!loaded) return Error{loaded.error()};
+    if (*loaded) return Resume(**loaded);
   }
   if (command_.outputFile) {
-    const std::filesystem::path path = *command_.outputFile;
-    if (keepBytes > 0) {
-      std::error_code error;
-      const std::uintmax_t size = std::filesystem::file_size(path, error);
-      if (error || size < keepBytes) {
-        err_ << "vampgen: the output " << path.string() << " holds less than the checkpoint "
-             << *command_.checkpoint << " records (" << keepBytes
-             << " bytes); it cannot be resumed\n";
-        return false;
-      }
-      std::filesystem::resize_file(path, keepBytes, error);
-      if (error) {
-        err_ << "vampgen: cannot resume the output " << path.string() << ": " << error.message()
-             << '\n';
-        return false;
-      }
-    }
-    file_ = std::make_unique<std::ofstream>(
-        path, std::ios::binary | (keepBytes > 0 ? std::ios::app : std::ios::trunc));
-    if (!*file_) {
-      err_ << "vampgen: cannot write " << path.string() << ": " << std::strerror(errno) << '\n';
-      return false;
-    }
+    Result<ListingFile> file =
+        ListingFile::Create(*command_.outputFile, command_.checkpoint.has_value());
+    if (!file) return Error{file.error()};
+    file_.emplace(std::move(*file));
   }
-  return true;
+  return Ok();
 }
 
 bool SearchSession::WriteOut(const std::string& text) {
-  std::ostream& stream = file_ ? *file_ : out_;
-  stream << text;
-  if (!stream.flush()) {
-    const int error = errno;
-    err_ << "vampgen: cannot write "
-         << (file_ ? *command_.outputFile : std::string("standard output")) << ": "
-         << std::strerror(error != 0 ? error : EIO) << '\n';
-    return false;
+  if (file_) {
+    if (Status written = file_->Write(text); !written) {
+      err_ << "vampgen: " << written.error() << '\n';
+      return false;
+    }
+  } else {
+    out_ << text;
+    if (!out_.flush()) {
+      const int error = errno;
+      err_ << "vampgen: cannot write standard output: " << std::strerror(error != 0 ? error : EIO)
+           << '\n';
+      return false;
+    }
   }
   state_.outputBytes += text.size();
   return true;
@@ -167,26 +229,21 @@ bool SearchSession::Add(const BandResult& band) {
   return text.empty() || WriteOut(text);
 }
 
-// The listing must be on disk before a checkpoint says it is.
-bool SearchSession::SyncOutput() {
-  if (!file_) return true;
-  const int fd = ::open(command_.outputFile->c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  if (!synced)
-    err_ << "vampgen: cannot write " << *command_.outputFile << ": " << std::strerror(errno)
-         << '\n';
-  return synced;
-}
-
 bool SearchSession::SaveProgress(bool now) {
   if (!command_.checkpoint) return true;
   const auto time = std::chrono::steady_clock::now();
   if (!now && time - lastSave_ < std::chrono::seconds(1)) return true;
   lastSave_ = time;
-  if (!SyncOutput()) return false;
-  if (const std::string error = WriteCheckpoint(*command_.checkpoint, state_); !error.empty()) {
-    err_ << "vampgen: " << error << '\n';
+  if (file_) {
+    // The listing must be on disk before a checkpoint says it is.
+    if (Status synced = file_->Sync(); !synced) {
+      err_ << "vampgen: " << synced.error() << '\n';
+      return false;
+    }
+    state_.output = file_->Mark();
+  }
+  if (Status written = WriteCheckpoint(*command_.checkpoint, state_); !written) {
+    err_ << "vampgen: " << written.error() << '\n';
     return false;
   }
   return true;
@@ -205,16 +262,20 @@ int SearchSession::Finish() {
   return text.empty() || WriteOut(text) ? kStatusOk : kStatusFailure;
 }
 
-int SearchSession::Interrupted() {
+int SearchSession::Interrupted(std::uint64_t tested) {
   if (!SaveProgress(true)) return kStatusFailure;
-  const ProductRange range = plan_.Range();
-  const double fraction =
-      static_cast<double>(state_.next - range.low) / static_cast<double>(range.high - range.low);
-  char percent[16];
-  std::snprintf(percent, sizeof percent, "%.1f%%", 100.0 * fraction);
-  err_ << "vampgen: interrupted; the checkpoint " << *command_.checkpoint
-       << " holds the work done (products below " << state_.next << ", " << percent
-       << " of the range). Run the same command again to resume.\n";
+  const std::uint64_t total = TotalWork();
+  tested = std::max(tested, state_.tested);
+  err_ << "vampgen: interrupted at " << PercentText(tested, total)
+       << " of the work (candidate pairs tested). The checkpoint " << *command_.checkpoint;
+  if (tested == state_.tested) {
+    err_ << " holds all of it (every product below " << state_.next << ")";
+  } else {
+    err_ << " holds " << PercentText(state_.tested, total) << " (every product below "
+         << state_.next << "); a resume does the other "
+         << PercentText(tested - state_.tested, total) << ", the bands that were under way, again";
+  }
+  err_ << ". Run the same command again to resume.\n";
   return kStatusInterrupted;
 }
 

@@ -4,16 +4,16 @@
 // machine and by the coordinating rank of an MPI run alike.
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <iosfwd>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "vampgen/search/band_search.hpp"
+#include "common/exit_status.hpp"
+#include "common/result.hpp"
 #include "vampgen/cli/checkpoint.hpp"
 #include "vampgen/cli/cli_options.hpp"
-#include "common/exit_status.hpp"
+#include "vampgen/cli/listing_file.hpp"
+#include "vampgen/search/band_search.hpp"
 #include "vampgen/search/search_plan.hpp"
 
 namespace vampires::vampgen {
@@ -22,15 +22,19 @@ class SearchSession {
  public:
   SearchSession(const Command& command, std::ostream& out, std::ostream& err);
   ~SearchSession();
+  SearchSession(const SearchSession&) = delete;
+  SearchSession& operator=(const SearchSession&) = delete;
 
-  // Loads the checkpoint and opens the output; false (the reason told on err) when the run cannot
-  // start.
-  bool Start();
+  // Checks the files, loads the checkpoint and opens the output; an error (nothing written) when
+  // the run cannot start.
+  Status Start();
   const SearchPlan& Plan() const { return plan_; }
   bool KeepPairs() const;
   std::uint64_t FirstBand() const { return firstBand_; }  // where the work resumes
   std::uint64_t TestedBefore() const { return testedBefore_; }
   std::uint64_t Tested() const { return state_.tested; }
+  // The candidate pairs of the whole run: the measure of its work.
+  std::uint64_t TotalWork();
 
   // The next band's result, in order; false when the output could not be written (told on err).
   bool Add(const BandResult& band);
@@ -38,13 +42,16 @@ class SearchSession {
   bool SaveProgress(bool now);
   // The end of a whole run: the final checkpoint and the count. Returns the exit status.
   int Finish();
-  // The end of an interrupted run: the checkpoint and a word on how to resume.
-  int Interrupted();
+  // The end of an interrupted run that had tested `tested` candidate pairs (as its progress line
+  // last said, bands under way included): the checkpoint, and a word on what it holds, what a
+  // resume does again, and how to resume.
+  int Interrupted(std::uint64_t tested);
 
  private:
-  bool LockCheckpoint();
+  Status CheckFiles() const;
+  Status LockCheckpoint();
+  Status Resume(const Checkpoint& checkpoint);
   bool WriteOut(const std::string& text);
-  bool SyncOutput();
 
   const Command& command_;
   std::ostream& out_;
@@ -54,10 +61,11 @@ class SearchSession {
   Checkpoint state_;
   std::uint64_t firstBand_ = 0;
   std::uint64_t testedBefore_ = 0;
+  std::optional<std::uint64_t> totalWork_;
   std::uint64_t lastProduct_ =
       0;  // for --numbers across band boundaries (a product never spans two)
-  std::unique_ptr<std::ofstream> file_;  // --output
-  int lockFd_ = -1;                      // held on CHECKPOINT.lock while the run lives
+  std::optional<ListingFile> file_;  // --output
+  int lockFd_ = -1;                  // held on CHECKPOINT.lock while the run lives
   std::chrono::steady_clock::time_point lastSave_;
 };
 

@@ -1,0 +1,260 @@
+// A checkpoint names the listing it belongs to, so that no resume can write into another file or
+// carry on a file that changed, and the files of a checkpointed run are told apart as files, not
+// as spellings of names.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/child_process.hpp"
+#include "tests/support/shell_command.hpp"
+#include "tests/support/work_dir.hpp"
+#include "vampgen/cli/vampgen_cli.hpp"
+
+namespace vampires::vampgen {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Vampgen(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = RunVampgen(args, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+void Overwrite(const fs::path& path, std::uint64_t at, char byte) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(at));
+  file.put(byte);
+}
+
+const std::vector<std::string> kListing = {"--digits",    "10",           "--pairs", "--output",
+                                           "listing.txt", "--checkpoint", "run.ckpt"};
+
+// The checkpointed ten-digit listing, finished; a resume of it checks the file as any resume does.
+struct FinishedListing {
+  testing::ScopedWorkDir dir;
+  std::string listing, checkpoint;
+  FinishedListing() {
+    const ToolRun run = Vampgen(kListing);
+    EXPECT_EQ(run.status, kStatusOk) << run.err;
+    listing = testing::ReadFileText("listing.txt");
+    checkpoint = testing::ReadFileText("run.ckpt");
+    EXPECT_GT(listing.size(), 1000000u);
+  }
+};
+
+std::vector<std::string> WithOutput(const std::string& output) {
+  std::vector<std::string> args = kListing;
+  args[4] = output;
+  return args;
+}
+
+// Resumes onto any other file, or onto the listing after it changed, are refused and write
+// nothing: the file the run is pointed at stays exactly as it was.
+TEST(CheckpointOutput, AResumeOntoAnotherOrAChangedFileIsRefusedAndWritesNothing) {
+  FinishedListing run;
+  const std::string precious = [] {
+    std::string text;
+    for (int i = 1; i <= 300000; ++i) text += std::to_string(i) + '\n';
+    return text;
+  }();
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+    std::string output;  // given as --output
+    std::string message;
+  } cases[] = {
+      {"an unrelated file", [&] { run.dir.Write("precious.txt", precious); }, "precious.txt",
+       "vampgen: the output precious.txt is not the file of this run: the checkpoint run.ckpt "
+       "was written for " +
+           (run.dir.path() / "listing.txt").string() + " (device "},
+      {"a copy of the listing elsewhere", [&] { fs::copy_file("listing.txt", "copy.txt"); },
+       "copy.txt", "the output copy.txt is not the file of this run"},
+      {"the listing with a byte changed", [&] { Overwrite("listing.txt", 500000, 'x'); },
+       "listing.txt",
+       "vampgen: the output listing.txt has changed since the checkpoint run.ckpt was written: "
+       "its first " +
+           std::to_string(run.listing.size()) + " bytes are not the listing"},
+      {"the listing cut short", [] { fs::resize_file("listing.txt", 1000); }, "listing.txt",
+       "(it holds only 1000)"},
+      {"the listing gone", [] { fs::remove("listing.txt"); }, "listing.txt",
+       "the output listing.txt is not there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run.dir.Write("listing.txt", run.listing);
+    c.fault();
+    const std::set<std::string> before = FilesIn(run.dir.path());
+    const std::string held = testing::ReadFileText(c.output);
+    const ToolRun resumed = Vampgen(WithOutput(c.output));
+    EXPECT_EQ(resumed.status, kStatusFailure);
+    EXPECT_NE(resumed.err.find(c.message), std::string::npos) << resumed.err;
+    EXPECT_TRUE(testing::ReadFileText(c.output) == held) << "the file was written";
+    EXPECT_EQ(FilesIn(run.dir.path()), before);
+    EXPECT_EQ(testing::ReadFileText("run.ckpt"), run.checkpoint);
+    fs::remove("copy.txt");
+  }
+}
+
+// The listing moved with its checkpoint is still the listing: renamed (the same file), or put back
+// in its place as a copy (a restore, another mount). Bytes past those the checkpoint covers are
+// what a killed run wrote after its last checkpoint, and go.
+TEST(CheckpointOutput, TheListingMovedOrPutBackOrLongerResumes) {
+  FinishedListing run;
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    std::string output;
+  } cases[] = {
+      {"renamed", [] { fs::rename("listing.txt", "moved.txt"); }, "moved.txt"},
+      {"a copy put in its place",
+       [] {
+         fs::copy_file("listing.txt", "copy.txt");
+         fs::rename("copy.txt", "listing.txt");
+       },
+       "listing.txt"},
+      {"with more written after the checkpoint",
+       [&] { run.dir.Write("listing.txt", run.listing + "10000000000 1 2\n1"); }, "listing.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run.dir.Write("listing.txt", run.listing);
+    run.dir.Write("run.ckpt", run.checkpoint);  // a resume records where the listing is now
+    c.move();
+    const ToolRun resumed = Vampgen(WithOutput(c.output));
+    EXPECT_EQ(resumed.status, kStatusOk) << resumed.err;
+    EXPECT_TRUE(testing::ReadFileText(c.output) == run.listing) << "the listing differs";
+    fs::remove("moved.txt");
+  }
+}
+
+// A checkpoint of a run that printed to standard output does not take an output file on resume,
+// nor one that wrote to a file go without it.
+TEST(CheckpointOutput, TheOutputGivenMustBeTheOneOfTheCheckpoint) {
+  testing::ScopedWorkDir dir;
+  ASSERT_EQ(Vampgen({"--digits", "8", "--checkpoint", "plain.ckpt"}).status, kStatusOk);
+  ASSERT_EQ(
+      Vampgen({"--digits", "8", "--checkpoint", "filed.ckpt", "--output", "count.txt"}).status,
+      kStatusOk);
+  EXPECT_EQ(testing::ReadFileText("count.txt"), "3228\n");
+  const ToolRun toFile =
+      Vampgen({"--digits", "8", "--checkpoint", "plain.ckpt", "--output", "new.txt"});
+  EXPECT_EQ(toFile.status, kStatusFailure);
+  EXPECT_NE(toFile.err.find("is of a run that printed to standard output, not to new.txt"),
+            std::string::npos)
+      << toFile.err;
+  EXPECT_FALSE(fs::exists("new.txt"));
+  const ToolRun toStdout = Vampgen({"--digits", "8", "--checkpoint", "filed.ckpt"});
+  EXPECT_EQ(toStdout.status, kStatusFailure);
+  EXPECT_EQ(toStdout.out, "");
+  EXPECT_NE(toStdout.err.find("give --output " + (dir.path() / "count.txt").string()),
+            std::string::npos)
+      << toStdout.err;
+  // The same command again gives the count again.
+  EXPECT_EQ(
+      Vampgen({"--digits", "8", "--checkpoint", "filed.ckpt", "--output", "count.txt"}).status,
+      kStatusOk);
+  EXPECT_EQ(testing::ReadFileText("count.txt"), "3228\n");
+}
+
+// --output and --checkpoint are compared as files: under any spelling, through links, and with
+// the files the checkpoint keeps beside it. Refused before anything is made or written.
+TEST(CheckpointOutput, TheSameFileUnderAnyNameIsRefusedBeforeAnyWork) {
+  testing::ScopedWorkDir dir;
+  const std::string here = dir.path().string();
+  fs::create_directory("sub");
+  struct Case {
+    std::string output, checkpoint;
+    bool checkpointThere;  // the checkpoint written by an earlier run
+    std::string message;
+  } cases[] = {
+      {"./X", "X", false, "--output ./X and --checkpoint X are the same file"},
+      {here + "/X", "X", false, "are the same file"},
+      {"sub/../X", "X", false, "are the same file"},
+      {"X", "./sub/../X", true, "are the same file"},
+      {"hard-link", "X", true, "--output hard-link and --checkpoint X are the same file"},
+      {"soft-link", "X", true, "are the same file"},
+      {"X.lock", "X", false, "--output X.lock is one of the files that the checkpoint X keeps"},
+      {"./sub/../X.lock", "X", false, "is one of the files that the checkpoint X keeps"},
+      {".X.vampgen-abc123", "X", false, "is one of the files that the checkpoint X keeps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output + " " + c.checkpoint);
+    fs::remove_all("X");
+    fs::remove("hard-link");
+    fs::remove("soft-link");
+    if (c.checkpointThere) {
+      ASSERT_EQ(Vampgen({"--digits", "8", "--pairs", "--checkpoint", "X", "--output", "Y"}).status,
+                kStatusOk);
+      fs::create_hard_link("X", "hard-link");
+      fs::create_symlink("X", "soft-link");
+    }
+    const std::string saved = testing::ReadFileText("X");
+    const std::set<std::string> before = FilesIn(dir.path());
+    const ToolRun run =
+        Vampgen({"--digits", "8", "--pairs", "--checkpoint", c.checkpoint, "--output", c.output});
+    EXPECT_EQ(run.status, kStatusFailure);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn(dir.path()), before);
+    EXPECT_EQ(testing::ReadFileText("X"), saved);
+  }
+}
+
+// A checkpointed listing needs a file that can be synced and carried on: a FIFO or a device is
+// refused before any work, at once (a FIFO is not waited on). Without --checkpoint they do.
+TEST(CheckpointOutput, APipeOrDeviceIsRefusedWithACheckpointAndTakenWithout) {
+  testing::ScopedWorkDir dir;
+  ASSERT_EQ(mkfifo("fifo", 0644), 0);
+  const std::string program = (fs::path(VAMPIRES_RUN_DIR) / "vampgen").string();
+  for (const char* output : {"fifo", "/dev/null"}) {
+    SCOPED_TRACE(output);
+    testing::ChildProcess child;
+    testing::ChildLaunch launch;
+    launch.command = {"/bin/sh", "-c",
+                      "exec " + testing::Quote(program) +
+                          " --digits 12 --pairs --checkpoint c.ckpt --output " + output +
+                          " 2>err.txt"};
+    ASSERT_EQ(child.Start(launch), "");
+    EXPECT_EQ(child.Wait(5s), std::optional<int>(kStatusFailure)) << "not refused at once";
+    const std::string err = testing::ReadFileText("err.txt");
+    EXPECT_NE(err.find(std::string("vampgen: the output ") + output + " is a "), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("a listing with --checkpoint must go to a regular file, which is synced to "
+                       "disk before each checkpoint and carried on by a resume"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"err.txt", "fifo"}));
+  }
+  std::string received;
+  std::thread reader([&] { received = testing::ReadFileText("fifo"); });
+  const ToolRun piped = Vampgen({"--digits", "8", "--pairs", "--output", "fifo"});
+  reader.join();
+  EXPECT_EQ(piped.status, kStatusOk) << piped.err;
+  EXPECT_EQ(received, Vampgen({"--digits", "8", "--pairs"}).out);
+  EXPECT_EQ(Vampgen({"--digits", "8", "--pairs", "--output", "/dev/null"}).status, kStatusOk);
+}
+
+}  // namespace
+}  // namespace vampires::vampgen
