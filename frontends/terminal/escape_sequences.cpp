@@ -24,4 +24,13 @@ void AppendCursorShape(int shape, std::string& out) {
   out += " q";
 }
 
+void AppendWindowSizeRequest(int columns, int rows, std::string& out) {
+  out += kCsi;
+  out += "8;";
+  AppendNumber(rows, out);
+  out += ';';
+  AppendNumber(columns, out);
+  out += 't';
+}
+
 }  // namespace vampires::esc

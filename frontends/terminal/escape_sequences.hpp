@@ -70,5 +70,8 @@ void AppendNumber(int value, std::string& out);
 void AppendMoveTo(int column, int row, std::string& out);
 // DECSCUSR: cursor shape 0 (default) to 6.
 void AppendCursorShape(int shape, std::string& out);
+// XTWINOPS 8: asks the terminal for a text area of columns x rows. Terminals that do not allow
+// it (xterm's default, tmux) ignore it; the size the terminal reports says whether it took.
+void AppendWindowSizeRequest(int columns, int rows, std::string& out);
 
 }  // namespace vampires::esc

@@ -10,18 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/exit_status.hpp"
 #include "common/program_end.hpp"
+#include "common/text_screen.hpp"
 #include "frontends/pace/poll_pacer.hpp"
 #include "frontends/terminal/cursor_shape_query.hpp"
+#include "frontends/terminal/escape_sequences.hpp"
 #include "frontends/terminal/frame_presenter.hpp"
 #include "frontends/terminal/graphics_output.hpp"
 #include "frontends/terminal/key_input.hpp"
 #include "frontends/terminal/terminal_io.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 #include "frontends/terminal/terminal_signals.hpp"
+#include "frontends/terminal/too_small_message.hpp"
 
 namespace vampires {
 
@@ -46,6 +50,11 @@ class TerminalFrontend final : public Frontend {
   }
 
   void QueryGraphics(int waitMs, std::optional<GraphicsMeans> forced);
+  // A window smaller than 80 x 25 at start: asks the terminal once to make it large enough, and
+  // waits up to `waitMs` for it to; where it does, the old size is asked back on the way out.
+  void AskForRoom();
+  void WaitForAskedRoom(int waitMs);
+  void SendRoomRequest();
 
   std::optional<Key> Poll(const Display& display) override {
     if (!input_.empty()) return input_.Take();
@@ -98,7 +107,35 @@ class TerminalFrontend final : public Frontend {
   bool failed_ = false;
   std::string lost_;        // why failed_ is set
   bool finishing_ = false;  // the last frame: the way out waits for no stalled terminal
+  // The sizes (columns, rows) found at start and asked for, when the program asked for room.
+  std::optional<std::pair<int, int>> sizeFound_, sizeAsked_;
 };
+
+void TerminalFrontend::AskForRoom() {
+  if (!TooSmall() || failed_) return;
+  sizeFound_ = {geometry_.columns, geometry_.rows};
+  sizeAsked_ = {std::max(geometry_.columns, kColumns), std::max(geometry_.rows, kRows)};
+  SendRoomRequest();
+}
+
+void TerminalFrontend::SendRoomRequest() {
+  std::string request;
+  esc::AppendWindowSizeRequest(sizeAsked_->first, sizeAsked_->second, request);
+  if (WriteAll(session_->outFd(), request, session_->wakeFd()) == WriteResult::Failed)
+    Lose("cannot write to it", errno);
+}
+
+void TerminalFrontend::WaitForAskedRoom(int waitMs) {
+  if (!sizeAsked_) return;
+  ServiceSignals();
+  const auto deadline = Clock::now() + milliseconds(waitMs);
+  while (TooSmall() && !failed_ && !Interruption()) {
+    const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    Wait(static_cast<int>(left));
+    ServiceSignals();
+  }
+}
 
 void TerminalFrontend::QueryGraphics(int waitMs, std::optional<GraphicsMeans> forced) {
   std::string query{kCursorShapeQuery};
@@ -143,10 +180,18 @@ void TerminalFrontend::ServiceSignals() {
     session_->Retake();
     ReadSize();
     presenter_.Invalidate();
+    // A stop gave the old size back with the rest of the terminal: the room is asked for again.
+    if (sizeAsked_ && TooSmall()) SendRoomRequest();
   }
   if (terminal_signals::TakeResized()) {
     ReadSize();
     presenter_.Invalidate();  // a new size may need a new message, or the picture at a new scale
+    // The old size is given back only to a window that still has the size the program asked for:
+    // one the user has resized since stays as the user made it.
+    if (sizeAsked_) {
+      const bool asAsked = std::pair(geometry_.columns, geometry_.rows) == *sizeAsked_;
+      session_->SetSizeToRestore(asAsked ? sizeFound_ : std::nullopt);
+    }
   }
 }
 
@@ -194,7 +239,10 @@ std::optional<Key> TerminalFrontend::WaitForRoom(const Display& display) {
     if (const auto interruption = Interruption()) return interruption;
     Present(display);
     Wait(input_.TimeoutMs(Clock::now()));
-    input_.Clear();  // keys typed at the message act on nothing the user can see
+    // Keys typed at the message act on nothing the user can see, but those it names leave as
+    // Ctrl-C does.
+    while (!input_.empty())
+      if (LeavesTooSmallMessage(input_.Take())) return Key::CtrlBreak();
     ServiceSignals();
   }
   Present(display);
@@ -272,7 +320,9 @@ Result<std::unique_ptr<Frontend>> MakeTerminalFrontend(int inFd, int outFd,
   const ColourMode colours =
       options.colours.value_or(DetectColourMode(std::getenv("TERM"), std::getenv("COLORTERM")));
   auto frontend = std::make_unique<TerminalFrontend>(std::move(session), options, colours);
+  frontend->AskForRoom();  // first, so that the graphics query's wait covers the resize
   frontend->QueryGraphics(options.graphicsReplyWaitMs, options.graphics);
+  frontend->WaitForAskedRoom(options.resizeWaitMs);
   return std::unique_ptr<Frontend>(std::move(frontend));
 }
 

@@ -19,6 +19,8 @@ struct TerminalOptions {
   std::optional<GraphicsMeans> graphics{};
   // The program's pace in keyboard polls a second; 0: as fast as the machine goes.
   double pollsPerSecond = 0;
+  // How long start-up waits for a window smaller than 80 x 25 to take the size it asked for.
+  int resizeWaitMs = 300;
 };
 
 // The front-end for a real terminal on (inFd, outFd). A one-line reason when either descriptor is

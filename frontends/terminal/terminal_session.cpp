@@ -132,11 +132,24 @@ void TerminalSession::Retake() {
 }
 
 void TerminalSession::SetCursorShapeToRestore(int shape) {
-  if (shape < 0 || shape > 6 || undo_.empty()) return;
+  if (shape < 0 || shape > 6) return;
+  cursorShape_ = shape;
+  RebuildLeaveText();
+}
+
+void TerminalSession::SetSizeToRestore(std::optional<std::pair<int, int>> size) {
+  sizeToRestore_ = size;
+  RebuildLeaveText();
+}
+
+void TerminalSession::RebuildLeaveText() {
+  if (undo_.empty()) return;
   std::string leave{esc::kResetAttributes};
-  esc::AppendCursorShape(shape, leave);
+  esc::AppendCursorShape(cursorShape_, leave);
   leave += esc::kShowCursor;
   leave += esc::kLeaveAlternateScreen;
+  if (sizeToRestore_)
+    esc::AppendWindowSizeRequest(sizeToRestore_->first, sizeToRestore_->second, leave);
   leaveText_ = leave;
   terminal_signals::Arm(inFd_, outFd_, original_, raw_, leaveText_, kEnterText);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.hpp"
@@ -35,6 +36,9 @@ class TerminalSession {
   void Retake();
   // The cursor shape (DECSCUSR 0..6) the terminal had before: given back instead of the default.
   void SetCursorShapeToRestore(int shape);
+  // The window size (columns, rows) to ask the terminal for on the way out, after the program
+  // had it resized; nothing: leave the size as it is.
+  void SetSizeToRestore(std::optional<std::pair<int, int>> size);
 
   int inFd() const { return inFd_; }
   // The descriptor to write to: the session's own where it could open one.
@@ -56,11 +60,15 @@ class TerminalSession {
  private:
   TerminalSession(int inFd, int outFd) : inFd_(inFd), givenOutFd_(outFd), outFd_(outFd) {}
   void SetModes(const termios& modes) const;
+  // The leave text from the cursor shape and the size to give back; handed to the handlers.
+  void RebuildLeaveText();
 
   int inFd_, givenOutFd_, outFd_;
   int wakeRead_ = -1, wakeWrite_ = -1;
   termios original_{}, raw_{};
   std::string leaveText_{kLeaveText};
+  int cursorShape_ = 0;  // DECSCUSR 0: the terminal's default
+  std::optional<std::pair<int, int>> sizeToRestore_;
   std::vector<std::function<void()>> undo_;
 };
 

@@ -11,40 +11,73 @@
 namespace vampires {
 namespace {
 
-std::string Message(int columns, int rows) {
+std::string WhatIsWrong(int columns, int rows) {
   return "This program needs a terminal of at least 80 x 25; this one is " +
          std::to_string(columns) + " x " + std::to_string(rows) + ". Please enlarge it.";
 }
+const std::string kKeys = "Press q, Esc or Ctrl-C to leave.";
+const std::string kHow =
+    "To get 80 x 25: drag the window's corner or use the terminal's own resize; or leave and run "
+    "printf '\\e[8;25;80t' (where the terminal allows it) or xterm -geometry 80x25, then start "
+    "the program again.";
 
-TEST(TooSmallMessage, WrapsBetweenWordsAtEverySizeDownTo20By5) {
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += line;
+  }
+  return joined;
+}
+
+TEST(TooSmallMessage, WrapsBetweenWordsAtEverySizeDownTo20By5AndAlwaysNamesTheKeys) {
   for (int columns = 20; columns < 200; ++columns)
     for (int rows = 5; rows < 30; ++rows) {
       if (columns >= 80 && rows >= 25) continue;
+      SCOPED_TRACE(::testing::Message() << columns << "x" << rows);
       const std::vector<std::string> lines = TooSmallLines(columns, rows);
-      ASSERT_LE(lines.size(), static_cast<std::size_t>(rows)) << columns << "x" << rows;
-      std::string joined;
+      ASSERT_LE(lines.size(), static_cast<std::size_t>(rows));
       for (const std::string& line : lines) {
         ASSERT_LE(line.size(), static_cast<std::size_t>(columns)) << line;
-        ASSERT_FALSE(line.empty());
+        if (line.empty()) continue;  // between paragraphs
         EXPECT_NE(line.front(), ' ');
         EXPECT_NE(line.back(), ' ');
-        EXPECT_NE(line.front(), '.') << columns << "x" << rows << ": " << line;
+        EXPECT_NE(line.front(), '.') << line;
         EXPECT_NE(line.front(), ';') << line;
-        if (!joined.empty()) joined += ' ';
-        joined += line;
       }
-      EXPECT_EQ(joined, Message(columns, rows)) << "whole, split only at spaces";
+      const std::string joined = Joined(lines);
+      // The keys that leave always show, whole; the rest as far as the rows allow.
+      EXPECT_TRUE(joined.ends_with(kKeys) || joined.ends_with(kKeys + " " + kHow)) << joined;
+      if (columns >= 40 && rows >= 12) {
+        EXPECT_EQ(joined, WhatIsWrong(columns, rows) + " " + kKeys + " " + kHow);
+      }
       for (std::size_t i = 1; i < lines.size(); ++i)
-        EXPECT_FALSE(lines[i].starts_with("x ") || lines[i - 1].ends_with(" x"))
-            << "a size is never split: " << lines[i - 1] << " / " << lines[i];
+        EXPECT_FALSE(lines[i].starts_with("x ") || lines[i - 1].ends_with(" x") ||
+                     lines[i - 1].ends_with("printf") ||
+                     (columns >= 22 && lines[i].starts_with("80x25")))
+            << "a size or a command is never split: " << lines[i - 1] << " / " << lines[i];
     }
+  // A stock 80 x 24 terminal: three paragraphs apart.
+  EXPECT_EQ(TooSmallLines(80, 24),
+            (std::vector<std::string>{
+                "This program needs a terminal of at least 80 x 25; this one is 80 x 24. Please",
+                "enlarge it.", "", "Press q, Esc or Ctrl-C to leave.", "",
+                "To get 80 x 25: drag the window's corner or use the terminal's own resize; or",
+                "leave and run printf '\\e[8;25;80t' (where the terminal allows it) or",
+                "xterm -geometry 80x25, then start the program again."}));
   EXPECT_EQ(
-      TooSmallLines(70, 20),
-      (std::vector<std::string>{"This program needs a terminal of at least 80 x 25; this one is",
-                                "70 x 20. Please enlarge it."}));
-  EXPECT_EQ(TooSmallLines(20, 5),
-            (std::vector<std::string>{"This program needs a", "terminal of at least",
-                                      "80 x 25; this one is", "20 x 5. Please", "enlarge it."}));
+      TooSmallLines(20, 5),
+      (std::vector<std::string>{"This program needs a", "terminal of at least",
+                                "80 x 25; this one is", "Press q, Esc or", "Ctrl-C to leave."}));
+}
+
+TEST(TooSmallMessage, QAndEscLeaveOtherKeysDoNot) {
+  for (const Key key : {Key::Char('q'), Key::Char('Q'), Key::Char(kEsc)})
+    EXPECT_TRUE(LeavesTooSmallMessage(key)) << int(key.code);
+  for (const Key key : {Key::Char('x'), Key::Char(kEnter), Key::Char(' '), Key::Scan('q'),
+                        Key::Scan(scan::kUp), Key::Char(0)})
+    EXPECT_FALSE(LeavesTooSmallMessage(key)) << int(key.code);
 }
 
 TEST(FramePresenter, MessageWhileTooSmallThenTheWholeScreen) {
@@ -54,6 +87,7 @@ TEST(FramePresenter, MessageWhileTooSmallThenTheWholeScreen) {
   std::string out;
   presenter.Present(display, {70, 20, 0, 0}, out);
   EXPECT_NE(out.find("\x1b[2;1H70 x 20. Please enlarge it."), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[4;1HPress q, Esc or Ctrl-C to leave."), std::string::npos) << out;
   EXPECT_EQ(out.find('#'), std::string::npos);
   out.clear();
   presenter.Present(display, {70, 20, 0, 0}, out);

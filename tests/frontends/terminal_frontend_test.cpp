@@ -173,6 +173,97 @@ TEST_F(TerminalFrontendTest, SmallTerminalGetsAMessageAndAWait) {
   EXPECT_EQ(read.get(), Key::Char('y'));
 }
 
+TEST_F(TerminalFrontendTest, AtTheMessageQAndEscLeaveAsCtrlCDoesAndOtherKeysAreDropped) {
+  testing::PtyTerminal::Options stock;  // a terminal of 80 x 24 that keeps its size
+  stock.rows = 24;
+  for (const char* leave : {"q", "Q", "\x1b"}) {
+    SCOPED_TRACE(leave);
+    frontend_.reset();  // the last round's, before its terminal goes
+    Open(stock);
+    auto read = std::async(std::launch::async, [&] { return frontend_->Read(display_); });
+    ASSERT_TRUE(pty_->WaitForOutput("Press q, Esc or Ctrl-C to leave.", 5000));
+    pty_->Type("x\r ");
+    ASSERT_EQ(read.wait_for(200ms), std::future_status::timeout) << "other keys act on nothing";
+    pty_->Type(leave);
+    ASSERT_EQ(read.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(read.get(), Key::CtrlBreak());
+  }
+}
+
+TEST_F(TerminalFrontendTest, ASmallWindowIsAskedFor80By25OnceAndGivenItsSizeBack) {
+  testing::PtyTerminal::Options stock;
+  stock.rows = 24;
+  pty_ = std::make_unique<testing::PtyTerminal>(stock);
+  ASSERT_TRUE(pty_->ok()) << pty_->error();
+  // This terminal takes the request, as an xterm that allows window operations does.
+  auto takes = std::async(std::launch::async, [&] {
+    const bool asked = pty_->WaitForOutput("\x1b[8;25;80t", 5000);
+    if (asked) pty_->Resize(80, 25);
+    return asked;
+  });
+  std::string error;
+  TerminalOptions options{ColourMode::Ansi16, 200};
+  options.resizeWaitMs = 5000;
+  frontend_ = pty_->MakeFrontend(error, options);
+  ASSERT_NE(frontend_, nullptr) << error;
+  ASSERT_TRUE(takes.get()) << "asked for 80 x 25: " << pty_->output();
+  display_.text.At(1, 1).ch = '#';
+  pty_->Type("k");
+  EXPECT_EQ(frontend_->Read(display_), Key::Char('k'));
+  ASSERT_TRUE(pty_->WaitUntilDrained(2000));
+  EXPECT_EQ(pty_->output().find("needs a terminal"), std::string::npos) << "no message shown";
+  EXPECT_NE(pty_->output().find('#'), std::string::npos);
+  frontend_.reset();
+  pty_->WaitForOutput(std::string(TerminalSession::kLeaveText) + "\x1b[8;24;80t", 2000);
+  const std::string out = pty_->output();
+  EXPECT_TRUE(out.ends_with(std::string(TerminalSession::kLeaveText) + "\x1b[8;24;80t"))
+      << "the old size asked back after the terminal is given back: "
+      << ::testing::PrintToString(out.substr(out.size() > 80 ? out.size() - 80 : 0));
+  EXPECT_EQ(out.find("\x1b[8;25;80t"), out.rfind("\x1b[8;25;80t")) << "asked once";
+}
+
+TEST_F(TerminalFrontendTest, ARefusedRequestLeavesTheSizeAloneAndTheMessageUp) {
+  testing::PtyTerminal::Options stock;
+  stock.columns = 70;
+  stock.rows = 20;
+  Open(stock);
+  auto read = std::async(std::launch::async, [&] { return frontend_->Read(display_); });
+  ASSERT_TRUE(pty_->WaitForOutput("Press q, Esc or Ctrl-C to leave.", 5000));
+  EXPECT_NE(pty_->output().find("\x1b[8;25;80t"), std::string::npos) << "asked, only to grow";
+  pty_->Type("q");
+  ASSERT_EQ(read.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(read.get(), Key::CtrlBreak());
+  frontend_.reset();
+  ASSERT_TRUE(pty_->WaitForOutput(TerminalSession::kLeaveText, 2000));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(pty_->output().ends_with(TerminalSession::kLeaveText)) << "no size asked back";
+}
+
+TEST_F(TerminalFrontendTest, AWindowResizedByTheUserKeepsItsSize) {
+  testing::PtyTerminal::Options stock;
+  stock.rows = 24;
+  pty_ = std::make_unique<testing::PtyTerminal>(stock);
+  ASSERT_TRUE(pty_->ok()) << pty_->error();
+  auto takes = std::async(std::launch::async, [&] {
+    const bool asked = pty_->WaitForOutput("\x1b[8;25;80t", 5000);
+    if (asked) pty_->Resize(80, 25);
+    return asked;
+  });
+  std::string error;
+  TerminalOptions options{ColourMode::Ansi16, 200};
+  options.resizeWaitMs = 5000;
+  frontend_ = pty_->MakeFrontend(error, options);
+  ASSERT_NE(frontend_, nullptr) << error;
+  ASSERT_TRUE(takes.get());
+  pty_->Resize(100, 30);  // the user's own choice, after the program's
+  pty_->Type("k");
+  EXPECT_EQ(frontend_->Read(display_), Key::Char('k'));
+  frontend_.reset();
+  ASSERT_TRUE(pty_->WaitForOutput(TerminalSession::kLeaveText, 2000));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(pty_->output().ends_with(TerminalSession::kLeaveText));
+}
+
 TEST_F(TerminalFrontendTest, ResizeRepaintsEverything) {
   Open();
   display_.text.At(5, 5).ch = '@';

@@ -256,4 +256,25 @@ TEST_F(TerminalPty, SmallTerminalWaitsForARoomierOne) {
   EXPECT_EQ(pane.Status(), 0);
 }
 
+TEST_F(TerminalPty, AStock80By24TerminalIsToldHowToGet25RowsAndQOrEscLeaves) {
+  // tmux takes no window size from a program: the message stays up, and says what to do.
+  for (const char* leave : {"q", "Escape"}) {
+    SCOPED_TRACE(leave);
+    TmuxPane pane;
+    ASSERT_EQ(pane.Start("explore6", 80, 24), "");
+    ASSERT_TRUE(pane.ScreenShows("Press q, Esc or Ctrl-C to leave.")) << pane.Capture();
+    const std::string screen = pane.Capture();
+    for (const char* fix : {"this one is 80 x 24", "xterm -geometry 80x25", "printf '\\e[8;25;80t'",
+                            "the terminal's own resize"})
+      EXPECT_NE(screen.find(fix), std::string::npos) << fix << " in\n" << screen;
+    pane.Keys("x Enter");  // act on nothing
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(pane.ScreenShows("Press q, Esc or Ctrl-C to leave.", 1s));
+    pane.Keys(leave);
+    EXPECT_EQ(pane.Status(), 255) << "as Ctrl-C leaves";
+    EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+    EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "0 1\n");
+  }
+}
+
 }  // namespace
