@@ -61,14 +61,14 @@ void Console::CtrlBreak() {
 
 void Console::EndProgram(int status) { throw ProgramEnd{status, {}}; }
 
-void Console::RuntimeError(int code, const std::string& place) {
+void Console::RuntimeError(int code, const std::string& place, const std::string& hint) {
   const std::string message = RuntimeErrorText(code, place);
   if (display_.graphicsMode)
     display_.graphicsMode = false;  // the message belongs on the text screen
   if (display_.text.cursorColumn != 1) NewLine();
   for (char c : message) PutChar(c);
   NewLine();
-  throw ProgramEnd{code, message};
+  throw ProgramEnd{code, hint.empty() ? message : message + "\n" + hint};
 }
 
 void Console::Accept(Key key) {

@@ -94,8 +94,9 @@ class Console {
 
   // Ends the program with `status` (unwinds to the program runner).
   [[noreturn]] void EndProgram(int status);
-  // "Runtime error CODE at PLACE." on the screen, then the program ends with status CODE.
-  [[noreturn]] void RuntimeError(int code, const std::string& place);
+  // "Runtime error CODE at PLACE." on the screen, then the program ends with status CODE. `hint`,
+  // when given, is one more line for standard error after the message (never on the screen).
+  [[noreturn]] void RuntimeError(int code, const std::string& place, const std::string& hint = "");
 
   // For the graphics layer: the framebuffer and the switch between text and graphics mode.
   Display& display() { return display_; }

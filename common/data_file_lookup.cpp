@@ -14,10 +14,15 @@ namespace {
 
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-std::string FindInstalledDataDir() {
+std::filesystem::path Self() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || self.empty()) return {};
+  return ec ? std::filesystem::path() : self;
+}
+
+std::string FindInstalledDataDir() {
+  const std::filesystem::path self = Self();
+  if (self.empty()) return {};
   return (self.parent_path() / VAMPIRES_DATA_FROM_BIN).lexically_normal().string();
 }
 
@@ -34,6 +39,21 @@ std::string FindDataFile(const std::string& name) {
   if (dir.empty()) return name;
   std::string installed = dir + "/" + name;
   return Exists(installed) ? installed : name;
+}
+
+std::string MissingDataFileHint(const std::string& name) {
+  const std::string& dir = InstalledDataDir();
+  if (dir.empty() || name.empty() || name.front() == '/') return {};
+  std::error_code ec;
+  const std::string here = std::filesystem::current_path(ec).string();
+  const std::string program = Self().filename().string();
+  std::string installed = dir;
+  if (!std::filesystem::is_directory(dir, ec)) installed += " (no such folder)";
+  return program + ": looked for " + name + " in the working directory, " +
+         (here.empty() ? std::string("(unknown)") : here) +
+         ", and in the data folder of the installation, " + installed + "; run " + program +
+         " in build/run after a build (make run), or install the suite (cmake --install build, or "
+         "the Debian package) to run it from any folder.";
 }
 
 }  // namespace vampires

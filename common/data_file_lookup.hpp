@@ -13,4 +13,9 @@ const std::string& InstalledDataDir();
 // `name`, so that a failure names the file as the program knows it. An absolute name stays.
 std::string FindDataFile(const std::string& name);
 
+// For a data file found in neither place: one line that names the places looked in and how to run
+// the program where its data is ("PROGRAM: ..."). Empty where the program cannot tell where it is
+// installed (a browser), or for an absolute name, which was looked for nowhere else.
+std::string MissingDataFileHint(const std::string& name);
+
 }  // namespace vampires

@@ -74,6 +74,8 @@ int TextFile::TryOpenForReading() {
 
 void TextFile::OpenForReading() {
   const int code = TryOpenForReading();
+  if (code == kErrorFileNotFound)
+    FailAt(code, "opening for reading", false, MissingDataFileHint(name_));
   if (code != 0)
     Fail(code, notAFile_ ? "opening for reading: not a regular file" : "opening for reading");
 }
@@ -149,11 +151,11 @@ void TextFile::Fail(int code, std::string_view operation) {
   FailAt(code, operation, file_ != nullptr);
 }
 
-void TextFile::FailAt(int code, std::string_view operation, bool atLine) {
+void TextFile::FailAt(int code, std::string_view operation, bool atLine, const std::string& hint) {
   // A file that is not open has no line to point at: the place is the file alone.
   std::string place = name_;
   if (atLine) place += " line " + std::to_string(line_);
-  con_.RuntimeError(code, place + " (" + std::string(operation) + ")");
+  con_.RuntimeError(code, place + " (" + std::string(operation) + ")", hint);
 }
 
 bool FileExists(TextFile& file) {

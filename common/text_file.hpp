@@ -90,7 +90,8 @@ class TextFile {
 
  private:
   bool Fill();
-  [[noreturn]] void FailAt(int code, std::string_view operation, bool atLine);
+  [[noreturn]] void FailAt(int code, std::string_view operation, bool atLine,
+                           const std::string& hint = "");
 
   Console& con_;
   std::string name_;

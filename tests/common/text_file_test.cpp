@@ -213,7 +213,8 @@ TEST(TextFile, FailuresEndTheProgramWithTheirCodeAndPlace) {
     const ProgramEnd end = EndOf([&] { c.action(f.con()); });
     EXPECT_EQ(end.status, c.code) << end.message;
     if (*c.message != '\0') {
-      EXPECT_EQ(end.message, c.message);
+      // The run-time error's line; a missing file's hint may follow it (InstalledSuite tests it).
+      EXPECT_EQ(end.message.substr(0, end.message.find('\n')), c.message);
     }
   }
   EXPECT_EQ(FileContent(dir.path() / "in.txt"), "a\r\nb\r\nc\r\n") << "nothing written";

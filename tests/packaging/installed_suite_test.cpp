@@ -131,9 +131,16 @@ TEST(InstalledSuite, AFileInNeitherPlaceIsMissingUnderItsOwnName) {
     const ScopedWorkDir empty;
     const testing::CommandRun run = Start(suite, "explore6", "P");
     EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.output.find("Runtime error 2 at vamp6gph.dat (opening for reading)."),
+    EXPECT_NE(run.output.find("Runtime error 2 at vamp6gph.dat (opening for reading).\n"
+                              "explore6: looked for vamp6gph.dat in the working directory, " +
+                              fs::canonical(empty.path()).string() +
+                              ", and in the data folder of the installation, " +
+                              fs::canonical(suite.prefix() / "share/vampires").string() +
+                              "; run explore6 in build/run after a build (make run), or install "
+                              "the suite (cmake --install build, or the Debian package) to run it "
+                              "from any folder.\n"),
               std::string::npos)
-        << run.output;
+        << "the error, then one line of where the program looked and what to do: " << run.output;
   }
   {
     const ScopedWorkDir empty;

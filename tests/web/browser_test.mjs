@@ -263,7 +263,8 @@ test('a run-time error ends the run with its message shown on the page', async (
   try {
     execFileSync(join(options.run, 'explore6'), ['--keys', 'P'], { cwd: empty, stdio: ['ignore', 'ignore', 'pipe'] });
   } catch (error) {
-    nativeMessage = error.stderr.toString().trim();
+    // The run-time error's line; the native program's hint of where it looked follows it.
+    nativeMessage = error.stderr.toString().split('\n')[0];
   }
   assert.match(nativeMessage, /^Runtime error 2 at /);
   await openProgram('explore6');
