@@ -201,11 +201,11 @@ TEST_F(TerminalFrontendTest, ASmallWindowIsAskedFor80By25OnceAndGivenItsSizeBack
     if (asked) pty_->Resize(80, 25);
     return asked;
   });
-  std::string error;
   TerminalOptions options{ColourMode::Ansi16, 200};
   options.resizeWaitMs = 5000;
-  frontend_ = pty_->MakeFrontend(error, options);
-  ASSERT_NE(frontend_, nullptr) << error;
+  auto made = pty_->MakeFrontend(options);
+  ASSERT_TRUE(made) << made.error();
+  frontend_ = std::move(*made);
   ASSERT_TRUE(takes.get()) << "asked for 80 x 25: " << pty_->output();
   display_.text.At(1, 1).ch = '#';
   pty_->Type("k");
@@ -249,11 +249,11 @@ TEST_F(TerminalFrontendTest, AWindowResizedByTheUserKeepsItsSize) {
     if (asked) pty_->Resize(80, 25);
     return asked;
   });
-  std::string error;
   TerminalOptions options{ColourMode::Ansi16, 200};
   options.resizeWaitMs = 5000;
-  frontend_ = pty_->MakeFrontend(error, options);
-  ASSERT_NE(frontend_, nullptr) << error;
+  auto made = pty_->MakeFrontend(options);
+  ASSERT_TRUE(made) << made.error();
+  frontend_ = std::move(*made);
   ASSERT_TRUE(takes.get());
   pty_->Resize(100, 30);  // the user's own choice, after the program's
   pty_->Type("k");
