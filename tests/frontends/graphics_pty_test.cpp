@@ -13,6 +13,7 @@
 
 #include "common/framebuffer.hpp"
 #include "tests/support/program_on_pty.hpp"
+#include "tests/support/status_assertion.hpp"
 #include "tests/support/terminal_images.hpp"
 #include "tests/support/work_dir.hpp"
 
@@ -95,7 +96,7 @@ TEST_P(GraphicsPtyTest, PlotArrivesWholeAndAKeyGivesTheMenuBack) {
   if (c.graphicsEnv != nullptr)
     setup.env.push_back(std::string("VAMPIRES_GRAPHICS=") + c.graphicsEnv);
   ProgramOnPty pty(setup);
-  ASSERT_EQ(pty.Start(), "");
+  ASSERT_TRUE(testing::Succeeded(pty.Start()));
   ASSERT_TRUE(pty.WaitForText(kMenuText, 0)) << "no menu; the terminal saw:\n" << pty.output();
 
   const std::size_t plotStart = pty.Mark();
@@ -200,7 +201,7 @@ TEST(GraphicsPtyHugeWindowTest, AReportOf65535IsCappedAt8Times) {
     testing::ScopedWorkDir dir;
     dir.Write("vamp10gh.txt", "99999 99999\n50000 50000\n");
     ProgramOnPty pty({{program.string()}, dir.path(), {}, c.reply, c.size});
-    ASSERT_EQ(pty.Start(), "");
+    ASSERT_TRUE(testing::Succeeded(pty.Start()));
     ASSERT_TRUE(pty.WaitForText(kMenuText, 0));
     const std::size_t plotStart = pty.Mark();
     pty.Type("P");

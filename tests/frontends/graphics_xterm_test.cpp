@@ -19,6 +19,7 @@
 #include "common/font8x8.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
+#include "tests/support/status_assertion.hpp"
 #include "tests/support/virtual_display.hpp"
 #include "tests/support/work_dir.hpp"
 
@@ -135,7 +136,7 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
                        std::to_string(window.columns) + "x" + std::to_string(window.rows) + "+0+0",
                        "-e", "sh", "-c", inner};
   xtermSpec.env = {x.Environment(), "VAMPIRES_GRAPHICS="};
-  ASSERT_EQ(xterm.Start(xtermSpec), "");
+  ASSERT_TRUE(testing::Succeeded(xterm.Start(xtermSpec)));
 
   std::optional<Screenshot> shot;
   const auto screenshotHolds = [&](const std::function<bool(const Screenshot&)>& condition) {

@@ -11,6 +11,7 @@
 #include "tests/support/program_names.hpp"
 #include "tests/support/program_on_pty.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/support/status_assertion.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -61,7 +62,7 @@ TEST(PaceAndEnvironmentOptions, ADumbTerminalGetsOneLineAndStatus1) {
   const std::filesystem::path program = std::filesystem::path(VAMPIRES_RUN_DIR) / "explore6";
   testing::ScopedWorkDir dir;
   testing::ProgramOnPty pty({{program.string()}, dir.path(), {"TERM=dumb"}});
-  ASSERT_EQ(pty.Start(), "");
+  ASSERT_TRUE(testing::Succeeded(pty.Start()));
   EXPECT_EQ(pty.WaitForExit(), 1);
   const std::string& output = pty.output();
   EXPECT_NE(output.find("cannot place the cursor"), std::string::npos) << output;

@@ -11,6 +11,7 @@
 #include "common/exit_status.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 #include "tests/support/pty_child.hpp"
+#include "tests/support/status_assertion.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -32,9 +33,8 @@ TEST(TerminalDataFile, CtrlCEndsTheReadOfAHugeDataFileAtOnce) {
     close(fd);
   }
   PtyChild child;
-  ASSERT_EQ(
-      child.StartProgram("explore10", {.controlling = true, .workDir = dir.path(), .args = {}}),
-      "");
+  ASSERT_TRUE(testing::Succeeded(
+      child.StartProgram("explore10", {.controlling = true, .workDir = dir.path(), .args = {}})));
   ASSERT_TRUE(child.ReadUntil("\x1b[c", 10s)) << "the program asked the terminal";
   child.Type("\x1b[?62;22c");
   child.ReadAvailable(300ms);
@@ -50,9 +50,8 @@ TEST(TerminalDataFile, ADeviceInPlaceOfADataFileIsARunTimeErrorAtOnce) {
   testing::ScopedWorkDir dir;
   fs::create_symlink("/dev/zero", dir.path() / "vamp10gh.txt");
   PtyChild child;
-  ASSERT_EQ(
-      child.StartProgram("explore10", {.controlling = true, .workDir = dir.path(), .args = {}}),
-      "");
+  ASSERT_TRUE(testing::Succeeded(
+      child.StartProgram("explore10", {.controlling = true, .workDir = dir.path(), .args = {}})));
   ASSERT_TRUE(child.ReadUntil("\x1b[c", 10s)) << "the program asked the terminal";
   child.Type("\x1b[?62;22c");
   child.ReadAvailable(300ms);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/shell_command.hpp"
+#include "tests/support/status_assertion.hpp"
 #include "tests/support/tmux_pane.hpp"
 
 namespace {
@@ -36,7 +37,7 @@ constexpr const char* kMenuEntry = "Search for Six Digit Vampires.";
 
 TEST_F(TerminalPty, MenuInColoursArrowsTakenEscQuitsAndTheTerminalIsGivenBack) {
   TmuxPane pane;
-  ASSERT_EQ(pane.Start("explore6"), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6")));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
   EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "1 0\n")
       << "alternate screen, no cursor";
@@ -77,7 +78,7 @@ TEST_F(TerminalPty, SixteenColoursKeepTheHotLettersReadable) {
   // The terminal's light grey (47) is near its white: a hot letter gets the dark grey (100)
   // behind it, the rest of the menu stays as it was.
   TmuxPane pane;
-  ASSERT_EQ(pane.Start("explore6", 80, 25, "VAMPIRES_COLOURS=16"), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6", 80, 25, "VAMPIRES_COLOURS=16")));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
   const std::string coloured = pane.Capture(true);
   EXPECT_NE(coloured.find("           \x1b[44m                 \x1b[97mQuorvane\x1b[34m"),
@@ -98,7 +99,7 @@ constexpr const char* kEleventhCandidate = "   11. ";
 
 TEST_F(TerminalPty, PaceFullEndsTheSearchAtOnce) {
   TmuxPane pane;
-  ASSERT_EQ(pane.Start("explore6 --pace full"), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6 --pace full")));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
   pane.Keys("S");
   EXPECT_TRUE(pane.ScreenShows(kClosingMessage, 1s)) << pane.Capture();
@@ -108,8 +109,8 @@ TEST_F(TerminalPty, PaceFullEndsTheSearchAtOnce) {
 
 TEST_F(TerminalPty, DefaultPaceIsWatchableAndPaceTwoTakesHalfAsLong) {
   TmuxPane normal, twice;
-  ASSERT_EQ(normal.Start("explore6"), "");
-  ASSERT_EQ(twice.Start("explore6 --pace 2"), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(normal.Start("explore6")));
+  ASSERT_TRUE(vampires::testing::Succeeded(twice.Start("explore6 --pace 2")));
   ASSERT_TRUE(normal.ScreenShows(kMenuEntry)) << normal.Capture();
   ASSERT_TRUE(twice.ScreenShows(kMenuEntry)) << twice.Capture();
   using Clock = std::chrono::steady_clock;
@@ -146,7 +147,7 @@ TEST_F(TerminalPty, DefaultPaceIsWatchableAndPaceTwoTakesHalfAsLong) {
 TEST_F(TerminalPty, ALargerWindowShowsTheMenuAndABraillePlotWithoutResidue) {
   // tmux answers without sixel: the plot comes in braille, over the whole 120 x 40 window.
   TmuxPane pane;
-  ASSERT_EQ(pane.Start("explore6", 120, 40), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6", 120, 40)));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
   pane.Keys("P");
   // The listing of vamp6gph.dat, a key a page, then the plot.
@@ -196,7 +197,7 @@ TEST_F(TerminalPty, EndingSignalsGiveTheTerminalBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TmuxPane pane;
-    ASSERT_EQ(pane.Start("explore6"), "");
+    ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6")));
     ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
     Shell(std::string("kill -") + c.name + " " + pane.Pid());
     EXPECT_EQ(pane.Status(), 128 + c.number);
@@ -207,7 +208,7 @@ TEST_F(TerminalPty, EndingSignalsGiveTheTerminalBack) {
 
 TEST_F(TerminalPty, CtrlCIsCtrlBreak) {
   TmuxPane pane;
-  ASSERT_EQ(pane.Start("explore6"), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6")));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
   pane.Keys("C-c");
   EXPECT_EQ(pane.Status(), 255);
@@ -218,7 +219,7 @@ TEST_F(TerminalPty, CtrlCIsCtrlBreak) {
 TEST_F(TerminalPty, DownArrowIsZeroThenP) {
   // The second code of Down is 80, the letter P: at the menu it starts the plot.
   TmuxPane pane;
-  ASSERT_EQ(pane.Start("explore6"), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6")));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
   pane.Keys("Down");
   ASSERT_TRUE(pane.ScreenLacks(kMenuEntry)) << pane.Capture();
@@ -229,7 +230,7 @@ TEST_F(TerminalPty, DownArrowIsZeroThenP) {
 
 TEST_F(TerminalPty, SuspendGivesTheTerminalBackAndResumeRedraws) {
   TmuxPane pane;
-  ASSERT_EQ(pane.Start("explore6"), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6")));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
   pane.Keys("C-z");
   EXPECT_EQ(pane.SettingsWhileStopped(), pane.SettingsBefore());
@@ -246,7 +247,7 @@ TEST_F(TerminalPty, SuspendGivesTheTerminalBackAndResumeRedraws) {
 
 TEST_F(TerminalPty, SmallTerminalWaitsForARoomierOne) {
   TmuxPane pane;
-  ASSERT_EQ(pane.Start("explore6", 60, 20), "");
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6", 60, 20)));
   ASSERT_TRUE(pane.ScreenShows("needs a terminal of at least 80 x 25")) << pane.Capture();
   Shell(pane.Tmux("resize-window -t main -x 80 -y 25"));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();

@@ -16,6 +16,7 @@
 
 #include "frontends/terminal/terminal_session.hpp"
 #include "tests/support/pty_child.hpp"
+#include "tests/support/status_assertion.hpp"
 
 namespace vampires {
 namespace {
@@ -82,7 +83,7 @@ TEST(TerminalSignalEnd, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) 
   for (const int signal : SignalsThatEndAProcess()) {
     SCOPED_TRACE(SignalName(signal));
     PtyChild child;
-    ASSERT_EQ(child.Start([] { OpenSessionAnd(WaitForSignals); }), "");
+    ASSERT_TRUE(testing::Succeeded(child.Start([] { OpenSessionAnd(WaitForSignals); })));
     ASSERT_TRUE(child.ErrorUntil("ready\n", 10s)) << child.errors();
     ASSERT_FALSE(SameModes(child.Modes(), child.modesBefore())) << "raw mode was never taken";
     child.Signal(signal);
@@ -101,11 +102,10 @@ void OnUserSignal(int) {
 // with its handler.
 TEST(TerminalSignalEnd, ASignalHandledElsewhereStaysWithItsHandler) {
   PtyChild child;
-  ASSERT_EQ(child.Start([] {
+  ASSERT_TRUE(testing::Succeeded(child.Start([] {
     signal(SIGUSR1, OnUserSignal);
     OpenSessionAnd(WaitForSignals);
-  }),
-            "");
+  })));
   ASSERT_TRUE(child.ErrorUntil("ready\n", 10s)) << child.errors();
   child.Signal(SIGUSR1);
   EXPECT_TRUE(child.ErrorUntil("usr1\n", 5s)) << "the program's own handler ran";
@@ -117,7 +117,7 @@ TEST(TerminalSignalEnd, ASignalHandledElsewhereStaysWithItsHandler) {
 
 TEST(TerminalSignalEnd, AStackOverflowStillGivesTheTerminalBack) {
   PtyChild child;
-  ASSERT_EQ(child.Start([] { OpenSessionAnd(OverflowTheStack); }), "");
+  ASSERT_TRUE(testing::Succeeded(child.Start([] { OpenSessionAnd(OverflowTheStack); })));
   ASSERT_TRUE(child.ErrorUntil("ready\n", 10s)) << child.errors();
   EXPECT_EQ(child.WaitForEnd(30s), 128 + SIGSEGV) << child.errors();
   EXPECT_TRUE(SameModes(child.Modes(), child.modesBefore()));
@@ -158,7 +158,7 @@ TEST(TerminalSignalEnd, ASignalEndsAProgramWhoseTerminalTakesNoOutput) {
     // At full pace the search fills the terminal in a moment; at the watchable pace in seconds.
     const PtyChild::Options fullPace{
         .controlling = true, .workDir = "", .args = {"--pace", "full"}};
-    ASSERT_EQ(child.StartProgram("explore8", fullPace), "");
+    ASSERT_TRUE(testing::Succeeded(child.StartProgram("explore8", fullPace)));
     ASSERT_TRUE(child.ReadUntil(TerminalSession::kEnterText, 10s)) << "the program started";
     child.ReadAvailable(300ms);  // the menu, drawn after the terminal's answers were waited for
     child.Type("S");
@@ -176,7 +176,8 @@ TEST(TerminalSignalEnd, ASignalEndsAProgramWhoseTerminalTakesNoOutput) {
 // end of its input and must say why it ended.
 TEST(TerminalSignalEnd, ALostTerminalThatIsNotTheControllingOneIsReportedInOneLine) {
   PtyChild child;
-  ASSERT_EQ(child.StartProgram("explore8", {.controlling = false, .workDir = "", .args = {}}), "");
+  ASSERT_TRUE(testing::Succeeded(
+      child.StartProgram("explore8", {.controlling = false, .workDir = "", .args = {}})));
   ASSERT_TRUE(child.ReadUntil(TerminalSession::kEnterText, 10s)) << "the program started";
   child.ReadAvailable(300ms);
   child.CloseTerminal();
@@ -205,7 +206,7 @@ TEST(TerminalSignalEnd, TheUsersCursorShapeIsGivenBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PtyChild child;
-    ASSERT_EQ(child.StartProgram("explore8"), "");
+    ASSERT_TRUE(testing::Succeeded(child.StartProgram("explore8")));
     ASSERT_TRUE(child.ReadUntil("\x1b[c", 10s)) << "the program asked the terminal";
     EXPECT_NE(child.output().find("\x1bP$q q\x1b\\"), std::string::npos);
     child.Type(c.reply + "\x1b[?62;22c");

@@ -47,9 +47,9 @@ int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSI
 
 }  // namespace
 
-std::string ChildProcess::Start(const ChildLaunch& launch) {
-  if (pid_ > 0) return "already started";
-  if (launch.command.empty()) return "no command";
+Status ChildProcess::Start(const ChildLaunch& launch) {
+  if (pid_ > 0) return Error{"already started"};
+  if (launch.command.empty()) return Error{"no command"};
   // Everything the child needs is made before fork: after it, the child only calls what is safe.
   std::vector<std::string> args = launch.command;
   std::vector<std::string> env = ChildEnvironment(launch);
@@ -60,8 +60,8 @@ std::string ChildProcess::Start(const ChildLaunch& launch) {
   const int fd3 = launch.fd3;
 
   pid_ = fork();
-  if (pid_ < 0) return std::string("fork: ") + std::strerror(errno);
-  if (pid_ > 0) return "";
+  if (pid_ < 0) return Error{std::string("fork: ") + std::strerror(errno)};
+  if (pid_ > 0) return Ok();
   int in = -1;
   if (terminal.empty()) {
     setpgid(0, 0);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.hpp"
+
 namespace vampires::testing {
 
 // What to start: a command, its environment and where its standard descriptors go.
@@ -31,8 +33,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Empty on success, otherwise what failed.
-  std::string Start(const ChildLaunch& launch);
+  // What failed, if anything.
+  Status Start(const ChildLaunch& launch);
   // The exit status once the child has ended (128 + the signal when a signal ended it), without
   // waiting; nothing while it runs.
   std::optional<int> Poll();

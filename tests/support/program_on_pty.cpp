@@ -30,13 +30,13 @@ ProgramOnPty::~ProgramOnPty() {
   if (master_ >= 0) close(master_);
 }
 
-std::string ProgramOnPty::Start() {
+Status ProgramOnPty::Start() {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-    return std::string("no pseudo-terminal: ") + std::strerror(errno);
+    return Error{std::string("no pseudo-terminal: ") + std::strerror(errno)};
   const char* slaveName = ptsname(master_);
-  if (slaveName == nullptr) return "no pseudo-terminal name";
-  if (ioctl(master_, TIOCSWINSZ, &setup_.size) != 0) return "cannot set the terminal size";
+  if (slaveName == nullptr) return Error{"no pseudo-terminal name"};
+  if (ioctl(master_, TIOCSWINSZ, &setup_.size) != 0) return Error{"cannot set the terminal size"};
 
   ChildLaunch launch;
   launch.command = setup_.command;

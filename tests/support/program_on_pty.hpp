@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
 #include "tests/support/child_process.hpp"
 
 namespace vampires::testing {
@@ -20,7 +21,7 @@ namespace vampires::testing {
 // device-attributes query (ESC [ c) with `reply`.
 //
 //   ProgramOnPty pty({{program}, workDir, {"VAMPIRES_GRAPHICS=sixel"}});
-//   ASSERT_EQ(pty.Start(), "");
+//   ASSERT_TRUE(Succeeded(pty.Start()));
 //   ASSERT_TRUE(pty.WaitForText("menu", 0));
 //   pty.Type("P");
 class ProgramOnPty {
@@ -41,7 +42,7 @@ class ProgramOnPty {
   ProgramOnPty& operator=(const ProgramOnPty&) = delete;
 
   // Empty on success, otherwise what failed.
-  std::string Start();
+  Status Start();
 
   // Bytes as the keyboard sends them.
   void Type(std::string_view bytes);

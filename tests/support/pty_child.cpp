@@ -34,20 +34,20 @@ PtyChild::~PtyChild() {
     if (fd >= 0) close(fd);
 }
 
-std::string PtyChild::Start(const std::function<void()>& body, Options options) {
+Status PtyChild::Start(const std::function<void()>& body, Options options) {
   winsize size{};
   size.ws_col = 80;
   size.ws_row = 25;
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
-    return std::string("openpty: ") + std::strerror(errno);
+    return Error{std::string("openpty: ") + std::strerror(errno)};
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   tcgetattr(slave_, &before_);
   int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return Error{std::string("pipe: ") + std::strerror(errno)};
   errors_read_ = errorPipe[0];
   pid_ = fork();
-  if (pid_ < 0) return std::string("fork: ") + std::strerror(errno);
+  if (pid_ < 0) return Error{std::string("fork: ") + std::strerror(errno)};
   if (pid_ == 0) {
     setsid();
     // A new description of the slave: a controlling terminal only when asked for.
@@ -62,10 +62,10 @@ std::string PtyChild::Start(const std::function<void()>& body, Options options) 
     _exit(0);
   }
   close(errorPipe[1]);
-  return "";
+  return Ok();
 }
 
-std::string PtyChild::StartProgram(const std::string& program, Options options) {
+Status PtyChild::StartProgram(const std::string& program, Options options) {
   return Start(
       [program, args = options.args,
        dir = options.workDir.empty() ? std::string(VAMPIRES_RUN_DIR) : options.workDir] {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
+
 namespace vampires::testing {
 
 class PtyChild {
@@ -33,12 +35,12 @@ class PtyChild {
   // Runs `body` in a forked child whose standard input and output are the slave side (80 x 25)
   // and whose standard error is a pipe; the child ends with status 0 if `body` returns. Empty on
   // success, otherwise what failed. (Fork from a test without threads of its own running.)
-  std::string Start(const std::function<void()>& body, Options options);
-  std::string Start(const std::function<void()>& body) { return Start(body, Options{}); }
+  Status Start(const std::function<void()>& body, Options options);
+  Status Start(const std::function<void()>& body) { return Start(body, Options{}); }
   // The child replaces itself with `program` of the run directory, without COLORTERM and without
   // core files, in `options.workDir`.
-  std::string StartProgram(const std::string& program, Options options);
-  std::string StartProgram(const std::string& program) { return StartProgram(program, Options{}); }
+  Status StartProgram(const std::string& program, Options options);
+  Status StartProgram(const std::string& program) { return StartProgram(program, Options{}); }
 
   // The slave's modes as the terminal has them now, and as they were before the child started.
   termios Modes() const;

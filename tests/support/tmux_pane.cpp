@@ -28,8 +28,8 @@ std::string TmuxPane::Tmux(const std::string& args) const {
   return "tmux -L " + socket_ + " -f /dev/null " + args;
 }
 
-std::string TmuxPane::Start(const std::string& program, int columns, int rows,
-                            const std::string& environment) {
+Status TmuxPane::Start(const std::string& program, int columns, int rows,
+                       const std::string& environment) {
   const std::string d = Quote(dir_.string());
   const std::string script =
       "ulimit -c 0; cd " + Quote(VAMPIRES_RUN_DIR) + " || exit; stty -g > " + d +
@@ -44,10 +44,10 @@ std::string TmuxPane::Start(const std::string& program, int columns, int rows,
                  std::to_string(rows) + " " + Quote("sh -c " + Quote(script))) +
                 " 2>&1",
             &status);
-  if (status != 0) return "tmux new-session: " + output;
+  if (status != 0) return Error{"tmux new-session: " + output};
   Shell(Tmux("set-option -g window-size manual") + " 2>&1");
-  if (!WaitFor([&] { return fs::exists(dir_ / "pid"); })) return "the program did not start";
-  return "";
+  if (!WaitFor([&] { return fs::exists(dir_ / "pid"); })) return Error{"the program did not start"};
+  return Ok();
 }
 
 std::string TmuxPane::SettingsWhileStopped() const {

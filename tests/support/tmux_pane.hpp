@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "common/result.hpp"
+
 namespace vampires::testing {
 
 // A real terminal for a real program: one tmux server of the test's own (its own socket, no
@@ -21,10 +23,10 @@ class TmuxPane {
   // Starts `program` (run from the run directory) in a pane of columns x rows, as a job of a shell
   // with job control (its own process group, so Ctrl-C and Ctrl-Z reach it alone). The shell
   // records `stty -g` before and after, the program's pid and its exit status, then stays. A
-  // stopped program is resumed with `fg` once the test calls Resume(). Empty on success, otherwise
-  // what failed. `environment` (VAR=value words) is set for the program alone.
-  std::string Start(const std::string& program, int columns = 80, int rows = 25,
-                    const std::string& environment = "");
+  // stopped program is resumed with `fg` once the test calls Resume(). The error says what
+  // failed. `environment` (VAR=value words) is set for the program alone.
+  ::vampires::Status Start(const std::string& program, int columns = 80, int rows = 25,
+                           const std::string& environment = "");
 
   // The settings the shell found while the program was stopped ("" until it is).
   std::string SettingsWhileStopped() const;

@@ -75,11 +75,11 @@ Result<VirtualDisplay> VirtualDisplay::Start(const std::string& geometry) {
   ChildLaunch launch;
   launch.command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", geometry};
   launch.fd3 = displayPipe[1];
-  const std::string started = display.server_->Start(launch);
+  const Status started = display.server_->Start(launch);
   close(displayPipe[1]);
-  const std::string number = started.empty() ? ReadDisplayNumber(displayPipe[0]) : "";
+  const std::string number = started ? ReadDisplayNumber(displayPipe[0]) : "";
   close(displayPipe[0]);
-  if (!started.empty()) return Error{"Xvfb: " + started};
+  if (!started) return Error{"Xvfb: " + started.error()};
   if (number.empty()) return Error{"Xvfb did not start"};
   display.name_ = ":" + number;
   return display;

@@ -9,6 +9,7 @@
 
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
+#include "tests/support/status_assertion.hpp"
 #include "tests/support/work_dir.hpp"
 #include "vampgen/cli/checkpoint.hpp"
 
@@ -36,7 +37,7 @@ void StartVampgen(ChildProcess& child, const std::vector<std::string>& args,
   command += Quote(err.string());
   ChildLaunch launch;
   launch.command = {"/bin/sh", "-c", command};
-  ASSERT_EQ(child.Start(launch), "");
+  ASSERT_TRUE(testing::Succeeded(child.Start(launch)));
 }
 
 struct Interrupted {

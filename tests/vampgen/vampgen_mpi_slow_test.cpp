@@ -11,6 +11,7 @@
 
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
+#include "tests/support/status_assertion.hpp"
 #include "tests/support/work_dir.hpp"
 #include "vampgen/cli/checkpoint.hpp"
 
@@ -127,7 +128,7 @@ TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
     ChildProcess job;
     ChildLaunch launch;
     launch.command = {"/bin/sh", "-c", MpirunCommand(4, args, out, err)};
-    ASSERT_EQ(job.Start(launch), "");
+    ASSERT_TRUE(testing::Succeeded(job.Start(launch)));
     // Once some work is saved, a searching rank dies.
     ASSERT_TRUE(WaitFor(
         [&] {
