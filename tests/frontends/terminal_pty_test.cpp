@@ -262,7 +262,7 @@ TEST_F(TerminalPty, AStock80By24TerminalIsToldHowToGet25RowsAndQOrEscLeaves) {
   for (const char* leave : {"q", "Escape"}) {
     SCOPED_TRACE(leave);
     TmuxPane pane;
-    ASSERT_EQ(pane.Start("explore6", 80, 24), "");
+    ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6", 80, 24)));
     ASSERT_TRUE(pane.ScreenShows("Press q, Esc or Ctrl-C to leave.")) << pane.Capture();
     const std::string screen = pane.Capture();
     for (const char* fix : {"this one is 80 x 24", "xterm -geometry 80x25", "printf '\\e[8;25;80t'",

@@ -16,6 +16,7 @@
 
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
+#include "tests/support/status_assertion.hpp"
 #include "tests/support/work_dir.hpp"
 #include "vampgen/cli/vampgen_cli.hpp"
 
@@ -236,7 +237,7 @@ TEST(CheckpointOutput, APipeOrDeviceIsRefusedWithACheckpointAndTakenWithout) {
                       "exec " + testing::Quote(program) +
                           " --digits 12 --pairs --checkpoint c.ckpt --output " + output +
                           " 2>err.txt"};
-    ASSERT_EQ(child.Start(launch), "");
+    ASSERT_TRUE(testing::Succeeded(child.Start(launch)));
     EXPECT_EQ(child.Wait(5s), std::optional<int>(kStatusFailure)) << "not refused at once";
     const std::string err = testing::ReadFileText("err.txt");
     EXPECT_NE(err.find(std::string("vampgen: the output ") + output + " is a "), std::string::npos)
