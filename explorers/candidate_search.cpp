@@ -138,10 +138,10 @@ class ProgressText {
     // a x b >= 10^(2N-2): at most the first character of the field is a leading zero
     const uint64_t leadingZero = (pText_ & 0xFF) == '0' ? 1 : 0;
     const uint64_t shown = pText_ ^ (leadingZero * ('0' ^ ' '));
-    __extension__ const unsigned __int128 line =
-        bText_ | static_cast<unsigned __int128>(kEquals) << (8 * N) |
-        static_cast<unsigned __int128>(shown) << (8 * (N + 3));
-    std::memcpy(text_.data(), &line, sizeof line);
+    constexpr int kShownShift = 8 * (N + 3);
+    const uint64_t line[2] = {bText_ | kEquals << (8 * N) | shown << kShownShift,
+                              shown >> (64 - kShownShift)};
+    std::memcpy(text_.data(), line, sizeof line);
   }
 
   static constexpr uint32_t kModulus = PowerOfTen(N);
