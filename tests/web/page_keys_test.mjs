@@ -1,9 +1,13 @@
 // The page's keys as the programs take them, from keydown events: one table.
-//   node page_keys_test.mjs
+//   node page_keys_test.mjs JS_DIR
+// JS_DIR holds the site's page_keys.js and cp437.js with the code page table the build writes.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { join, resolve } from 'node:path';
 
-import { BREAK_KEY, characterKey, pageKeyOf, scanKey } from '../../web/site/js/page_keys.js';
+const jsDir = resolve(process.argv[2] || 'web/site/js');
+const { BREAK_KEY, characterKey, pageKeyOf, scanKey } = await import(pathToFileURL(join(jsDir, 'page_keys.js')));
 
 test('keydown events become characters, scan codes or Ctrl-Break', () => {
   const cases = [
