@@ -22,7 +22,14 @@ struct WebSession {
   CanvasRenderer renderer{font};
   WebFrontend frontend{renderer};
   std::string message;
+  double defaultPollsPerSecond = 0;  // the running program's own pace
 };
+
+std::optional<double> PollsPerSecondAt(std::string_view paceText, double defaultPolls) {
+  const std::optional<Pace> pace = paceText.empty() ? Pace{} : ParsePace(paceText);
+  if (!pace) return std::nullopt;
+  return pace->PollsPerSecond(defaultPolls);
+}
 
 WebSession& Session() {
   static WebSession session;
@@ -32,6 +39,7 @@ WebSession& Session() {
 }  // namespace
 }  // namespace vampires
 
+using vampires::PollsPerSecondAt;
 using vampires::Session;
 
 extern "C" {
@@ -42,19 +50,19 @@ EMSCRIPTEN_KEEPALIVE int vampires_web_run(const char* name, const char* pace) {
   auto& session = Session();
   session.message.clear();
   const std::string_view paceText = pace;
-  const std::optional<vampires::Pace> parsedPace =
-      paceText.empty() ? vampires::Pace{} : vampires::ParsePace(paceText);
-  if (!parsedPace) {
-    session.message = "pace must be " + std::string(vampires::kPaceValues) + ", not '" +
-                      std::string(paceText) + "'";
-    return vampires::kStatusUsage;
-  }
   const vampires::RegisteredProgram* program = vampires::FindProgram(name);
   if (program == nullptr) {
     session.message = std::string("no program named '") + name + "'";
     return vampires::kStatusUsage;
   }
-  session.frontend.Reset(parsedPace->PollsPerSecond(program->info.pollsPerSecond));
+  const std::optional<double> polls = PollsPerSecondAt(paceText, program->info.pollsPerSecond);
+  if (!polls) {
+    session.message = "pace must be " + std::string(vampires::kPaceValues) + ", not '" +
+                      std::string(paceText) + "'";
+    return vampires::kStatusUsage;
+  }
+  session.defaultPollsPerSecond = program->info.pollsPerSecond;
+  session.frontend.Reset(*polls);
   try {
     const vampires::RunOutcome outcome = vampires::RunOnFrontend(session.frontend, program->run);
     session.message = outcome.message;
@@ -63,6 +71,16 @@ EMSCRIPTEN_KEEPALIVE int vampires_web_run(const char* name, const char* pace) {
     session.message = std::string("internal error: ") + e.what();
     return vampires::kStatusInternalError;
   }
+}
+
+// Changes the pace of the running program to `pace` (as vampires_web_run takes it); 0 for a pace
+// that is not one, which leaves the pace as it was.
+EMSCRIPTEN_KEEPALIVE int vampires_web_set_pace(const char* pace) {
+  auto& session = Session();
+  const std::optional<double> polls = PollsPerSecondAt(pace, session.defaultPollsPerSecond);
+  if (!polls) return 0;
+  session.frontend.SetPace(*polls);
+  return 1;
 }
 
 // The run-time error message of the last run, or an empty text.

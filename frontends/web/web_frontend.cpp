@@ -62,8 +62,13 @@ double MsToNextBlinkTurn(double nowMs) {
 
 void WebFrontend::Reset(double pollsPerSecond) {
   keys_.clear();
+  SetPace(pollsPerSecond);
+}
+
+void WebFrontend::SetPace(double pollsPerSecond) {
   fullPace_ = pollsPerSecond <= 0;
   pacer_ = PollPacer(PollPacer::Options{pollsPerSecond});
+  pacer_.Restart(PollPacer::Clock::now());
   pollsUntilClockRead_ = pollsPerClockRead_ = 1;
   lastClockRead_ = lastFrame_ = emscripten_get_now();
 }

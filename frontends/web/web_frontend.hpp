@@ -23,6 +23,8 @@ class WebFrontend : public Frontend {
   // Before a run: forgets the keys and timing of the last one, and sets the pace of this one in
   // keyboard polls a second (0: as fast as the machine goes).
   void Reset(double pollsPerSecond);
+  // Changes the pace of the run under way from now on, as Reset sets it.
+  void SetPace(double pollsPerSecond);
 
   // What the canvas shows now, for the page's read-back.
   const TextScreen& shownText() const { return shownText_; }

@@ -74,9 +74,24 @@ async function typeAndWaitForRead(name) {
 
 const pageDump = () => browser.evaluate('vampiresPage.screenDump()');
 
+// The canvas's 640 x 480 picture: it is drawn at a whole step, each pixel of the picture a square
+// of step x step canvas pixels of one colour.
 async function canvasPixels() {
   const base64 = await browser.evaluate(`(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+    const canvas = document.getElementById('screen');
+    const step = canvas.width / 640;
+    const full = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = new Uint8ClampedArray(640 * 480 * 4);
+    for (let y = 0; y < 480; ++y) {
+      for (let x = 0; x < 640; ++x) {
+        const at = ((y * step) * canvas.width + x * step) * 4;
+        for (let dy = 0; dy < step; ++dy)
+          for (let dx = 0; dx < step; ++dx)
+            for (let c = 0; c < 4; ++c)
+              if (full[at + (dy * canvas.width + dx) * 4 + c] !== full[at + c]) throw new Error(\`canvas pixel (\${x},\${y}) is not one colour at step \${step}\`);
+        data.set(full.subarray(at, at + 4), (y * 640 + x) * 4);
+      }
+    }
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
     return btoa(text);

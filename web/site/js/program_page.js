@@ -1,25 +1,32 @@
 // One program in the page: the canvas, the keys, the data files and the end of a run.
+import { canvasFit, HEIGHT, WIDTH } from './canvas_fit.js';
+import { fetchDataFile } from './data_files.js';
 import { supplyGlyphs } from './glyph_raster.js';
+import { keepSiteOffline } from './offline.js';
 import { BREAK_KEY, characterKey, pageKeyOf } from './page_keys.js';
-import { PROGRAMS, RUN_DIR } from './programs.js';
-
-const WIDTH = 640;
-const HEIGHT = 480;
+import { findProgram, PROGRAM_NAMES, PROGRAMS, RUN_DIR } from './programs.js';
+import { screenTextOf } from './screen_text.js';
 
 const params = new URLSearchParams(location.search);
 const programName = params.get('program') || 'explore6';
-// The pace as the terminal's --pace takes it: "full", or a factor of the program's own (2, 0.5).
-const pace = params.get('pace') || '';
-const program = PROGRAMS[programName];
+const program = findProgram(programName);
+// The pace as the terminal's --pace takes it: "" (the program's own), "full", or a factor (2, 0.5).
+let pace = params.get('pace') || '';
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
-const image = context.createImageData(WIDTH, HEIGHT);
+// The program's 640 x 480 pixels; the canvas shows them at its own step.
+const source = document.createElement('canvas');
+source.width = WIDTH;
+source.height = HEIGHT;
+const sourceContext = source.getContext('2d');
+const image = sourceContext.createImageData(WIDTH, HEIGHT);
 const statusLine = document.getElementById('status');
 const endPanel = document.getElementById('end');
 const endText = document.getElementById('end-text');
 const endDownload = document.getElementById('end-download');
 const keyRow = document.getElementById('keys');
+const mirror = document.getElementById('screen-text');
 
 // What the program and the tests see of the page.
 const page = {
@@ -27,10 +34,20 @@ const page = {
   running: false,
   outcome: null,          // {status, message} once a run has ended
   keyWaits: 0,            // key waits of this run so far
+  mirroredWaits: 0,       // key waits whose screen the page's text copy shows
   firstScreenMs: null,    // since navigation start, the first frame drawn
+  fit: null,              // how the canvas is shown (canvas_fit.js)
+  copied: null,           // the text the "Copy screen text" button last copied
   module: null,
 };
 window.vampiresPage = page;
+
+// Keys the page types by itself, one at each key wait, as a scripted run types its script.
+const typeAhead = [];
+
+// The data files, fetched in the background from the start; the program waits for one it opens
+// before it has arrived (frontends/web/data_file_wait.cpp).
+const dataFiles = new Map();  // path in the page's file system -> {name, arrived (a promise)}
 
 // The page's side of the web front-end (Module.webHost in the program).
 const host = {
@@ -41,12 +58,17 @@ const host = {
     const start = firstRow * WIDTH * 4;
     const end = (firstRow + rowCount) * WIDTH * 4;
     image.data.set(page.module.HEAPU8.subarray(pointer + start, pointer + end), start);
-    context.putImageData(image, 0, 0, 0, firstRow, WIDTH, rowCount);
+    sourceContext.putImageData(image, 0, 0, 0, firstRow, WIDTH, rowCount);
+    drawRows(firstRow, rowCount);
     if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
   },
   // The program waits for a key; the tests count these waits as the scripted runs count screens.
   readBegins() {
     page.keyWaits += 1;
+    const wait = page.keyWaits;
+    // The screen of this wait is drawn once the program has handed the page its turn.
+    setTimeout(() => mirrorScreen(wait), 0);
+    if (typeAhead.length) this.keys.push(typeAhead.shift());
   },
   takeKey() {
     return this.keys.length ? this.keys.shift() : -1;
@@ -73,8 +95,24 @@ const host = {
     this.keys.push(key);
     if (this.wake) this.wake();
   },
+  filePending(path) {
+    const file = dataFiles.get(absolutePath(path));
+    return Boolean(file && !file.done);
+  },
+  awaitFile(path) {
+    return dataFiles.get(absolutePath(path)).arrived;
+  },
 };
 const taskChannel = new MessageChannel();
+
+const absolutePath = (path) => (path.startsWith('/') ? path : `${RUN_DIR}/${path}`);
+
+// The program's pixels onto the canvas at its step, each source pixel a whole square of them.
+function drawRows(firstRow, rowCount) {
+  const step = canvas.width / WIDTH;
+  context.imageSmoothingEnabled = false;
+  context.drawImage(source, 0, firstRow, WIDTH, rowCount, 0, firstRow * step, WIDTH * step, rowCount * step);
+}
 
 // What the canvas shows, read back from the program: whether it is the graphics screen, and the
 // text screen as "cursor COLUMN ROW on|off", 25 rows of 80 characters and 25 rows of attribute
@@ -98,6 +136,17 @@ page.screenDump = () => {
   }
   return [...lines, ...attributes].join('\n') + '\n';
 };
+// The 640 x 480 pixels the program drew, RGBA, as the canvas shows them at step 1.
+page.framePixels = () => sourceContext.getImageData(0, 0, WIDTH, HEIGHT).data;
+
+// The screen's text in the page, for a screen reader and the "Copy screen text" button.
+function mirrorScreen(wait) {
+  if (!page.module) return;
+  mirror.textContent = page.graphicsShown()
+    ? `${programName} shows a plot; any key leaves it.`
+    : screenTextOf(page.screenDump());
+  page.mirroredWaits = wait;
+}
 
 // A key for the program; once a run has ended, Enter starts the next.
 function typeKey(key) {
@@ -106,7 +155,12 @@ function typeKey(key) {
 }
 page.typeKey = typeKey;
 
+// Keys go to the program, except those that move about the page (Tab, Shift-Tab: no program
+// uses Tab) and Enter or Space on the page's own links and buttons.
 document.addEventListener('keydown', (event) => {
+  if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) return;
+  const control = event.target.closest?.('a, button');
+  if (control && (event.key === 'Enter' || event.key === ' ')) return;
   const key = pageKeyOf(event);
   if (key === null) return;
   event.preventDefault();
@@ -114,25 +168,52 @@ document.addEventListener('keydown', (event) => {
 });
 
 // The on-screen keys, for a tablet or a phone.
-function addKeyButton(label, key, title) {
+function addKeyButton(label, key, title, parent = keyRow) {
   const button = document.createElement('button');
   button.type = 'button';
-  button.textContent = label;
+  if (Array.isArray(label)) {
+    const name = document.createElement('kbd');
+    name.textContent = label[0];
+    button.append(name, ` ${label[1]}`);
+  } else {
+    button.textContent = label;
+  }
   if (title) button.title = title;
   button.addEventListener('mousedown', (event) => event.preventDefault());  // keeps the focus
   button.addEventListener('click', () => typeKey(key));
-  keyRow.append(button);
+  parent.append(button);
+  return button;
 }
 function buildKeyRow() {
   addKeyButton('Esc', characterKey(27));
   addKeyButton('Enter', characterKey(13));
-  for (const letter of program.keys) addKeyButton(letter, characterKey(letter.charCodeAt(0)));
+  for (const { key, label } of program.keys) addKeyButton([key, label], characterKey(key.charCodeAt(0)));
   if (programName === 'longmul18') {
     for (const digit of '0123456789') addKeyButton(digit, characterKey(digit.charCodeAt(0)));
     addKeyButton('\u232b', characterKey(8), 'Backspace');
   }
   addKeyButton('Ctrl-C', BREAK_KEY, 'Ctrl-Break: stop the program');
   addSystemKeyboardButton();
+  if (program.example.length) addExampleButton(program.example);
+}
+
+// Types the example's lines, each with Enter, a key at each key wait of the program.
+function addExampleButton(lines) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = 'example';
+  button.textContent = 'Type the example';
+  button.title = lines.join(', then ');
+  button.addEventListener('click', () => {
+    if (!page.running) return;
+    typeAhead.length = 0;
+    for (const line of lines) {
+      for (const character of line) typeAhead.push(characterKey(character.charCodeAt(0)));
+      typeAhead.push(characterKey(13));
+    }
+    host.type(typeAhead.shift());
+  });
+  document.getElementById('hint').after(button);
 }
 
 // A button that brings up the device's own keyboard (a phone's): typing goes into a hidden field,
@@ -155,18 +236,93 @@ function addSystemKeyboardButton() {
   keyRow.append(button);
 }
 
-// The canvas at a whole multiple of its pixels where that loses little room (at least three
-// quarters of what fits), else as large as fits (a phone); always 4:3, never smoothed.
+// Half, the program's own, twice its pace, and as fast as the browser goes; for the run under
+// way and the next.
+const PACES = [['1/2x', '0.5'], ['1x', ''], ['2x', '2'], ['full', 'full']];
+function buildPaceButtons() {
+  const group = document.getElementById('pace');
+  group.append('pace ');
+  for (const [label, value] of PACES) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.dataset.pace = value;
+    button.addEventListener('click', () => setPace(value));
+    group.append(button);
+  }
+  showPace();
+}
+function showPace() {
+  for (const button of document.querySelectorAll('#pace button'))
+    button.setAttribute('aria-pressed', String(button.dataset.pace === pace));
+}
+function setPace(value) {
+  if (page.running && !page.module.ccall('vampires_web_set_pace', 'number', ['string'], [value])) return;
+  pace = value;
+  showPace();
+  if (page.running) statusLine.textContent = runningText();
+}
+const runningText = () => `${programName}: running` + (pace ? ` at pace ${pace}` : '');
+
+async function copyScreenText() {
+  const text = mirror.textContent;
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // No clipboard permission (an older browser, a page not in focus): the selection way.
+    const area = document.createElement('textarea');
+    area.value = text;
+    document.body.append(area);
+    area.select();
+    document.execCommand('copy');
+    area.remove();
+  }
+  page.copied = text;
+  statusLine.textContent = 'The screen text is copied.';
+}
+
+// The room the canvas has: its column of the page, less what the other rows of it need.
+function canvasRoom() {
+  const stage = document.getElementById('stage');
+  const box = stage.getBoundingClientRect();
+  const fullScreen = document.fullscreenElement === stage;
+  if (fullScreen || getComputedStyle(document.body).getPropertyValue('--layout').trim() === 'side')
+    return [box.width, fullScreen ? box.height : window.innerHeight];
+  const rowOf = (id) => document.getElementById(id).getBoundingClientRect();
+  const others = Math.max(rowOf('top').bottom, rowOf('tools').bottom) + rowOf('side').height;
+  return [box.width, window.innerHeight - others];
+}
+
 function fitCanvas() {
   const ratio = window.devicePixelRatio || 1;
-  const room = document.getElementById('stage').getBoundingClientRect();
-  const availableWidth = room.width * ratio;
-  const availableHeight = (window.innerHeight - room.top - keyRow.offsetHeight - 16) * ratio;
-  const fit = Math.min(availableWidth / WIDTH, availableHeight / HEIGHT);
-  const whole = Math.floor(fit);
-  const scale = whole >= 1 && whole >= 0.75 * fit ? whole : fit;
-  canvas.style.width = `${(WIDTH * scale) / ratio}px`;
-  canvas.style.height = `${(HEIGHT * scale) / ratio}px`;
+  const [roomWidth, roomHeight] = canvasRoom();
+  const fit = canvasFit(roomWidth, roomHeight, ratio);
+  page.fit = { ...fit, ratio };
+  if (canvas.width !== WIDTH * fit.step) {
+    canvas.width = WIDTH * fit.step;  // a new size clears the canvas: it is drawn again whole
+    canvas.height = HEIGHT * fit.step;
+    drawRows(0, HEIGHT);
+  }
+  canvas.style.width = `${fit.width / ratio}px`;
+  canvas.style.height = `${fit.height / ratio}px`;
+  canvas.classList.toggle('smooth', fit.smooth);
+}
+
+function setUpFullScreen() {
+  const button = document.getElementById('fullscreen');
+  const stage = document.getElementById('stage');
+  if (!stage.requestFullscreen) {
+    button.hidden = true;
+    return;
+  }
+  button.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().then(() => canvas.focus(), () => {});
+  });
+  document.addEventListener('fullscreenchange', () => {
+    button.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    fitCanvas();
+  });
 }
 
 function describeEnd(status, message) {
@@ -193,9 +349,12 @@ async function startRun() {
   page.outcome = null;
   page.running = true;
   page.keyWaits = 0;
+  page.mirroredWaits = 0;
   host.keys = [];
+  typeAhead.length = 0;
   endPanel.hidden = true;
-  statusLine.textContent = `${programName}: running` + (pace ? ` at pace ${pace}` : '');
+  statusLine.textContent = runningText();
+  statusLine.classList.remove('error');
   canvas.focus();
   const module = page.module;
   let status;
@@ -216,23 +375,41 @@ async function startRun() {
   endText.textContent = describeEnd(status, message);
   offerWrittenFiles();
   endPanel.hidden = false;
+  mirrorScreen(page.keyWaits);
   document.getElementById('again').focus();
 }
 
-// The program's data files, fetched while the program itself loads.
-function fetchData() {
-  return Promise.all(program.data.map(async (name) => {
-    const response = await fetch(`data/${name}`);
-    if (!response.ok) throw new Error(`data/${name}: ${response.status} ${response.statusText}`);
-    return [name, new Uint8Array(await response.arrayBuffer())];
-  }));
-}
-
-// Where the program runs: its data files in the working directory, as in a terminal.
-function placeData(module, files) {
-  module.FS.mkdirTree(RUN_DIR);
-  for (const [name, bytes] of files) module.FS.writeFile(`${RUN_DIR}/${name}`, bytes);
-  module.FS.chdir(RUN_DIR);
+// Starts fetching each data file of the program; it lands in the program's working directory,
+// where the program looks for it as it does in a terminal.
+function fetchData(modulePromise) {
+  const sizes = new Map();
+  const showProgress = () => {
+    const waiting = [...sizes].filter(([, [received, total]]) => received < total);
+    if (!waiting.length || page.outcome) return;
+    statusLine.textContent = 'fetching ' + waiting.map(([name, [received, total]]) =>
+      `${name} ${Math.round(received / 1024)} of ${Math.round(total / 1024)} KB`).join(', ');
+  };
+  for (const name of program.data) {
+    const file = { name, done: false };
+    file.arrived = (async () => {
+      try {
+        const bytes = await fetchDataFile(name, (received, total) => {
+          sizes.set(name, [received, total]);
+          showProgress();
+        });
+        (await modulePromise).FS.writeFile(`${RUN_DIR}/${name}`, bytes);
+        if (page.running) statusLine.textContent = runningText();
+      } catch (error) {
+        // The program's own open then fails and says so on its screen, as in a terminal.
+        console.warn(`${name}: ${error.message}`);
+        statusLine.textContent = `${name} could not be fetched: ${error.message}`;
+        statusLine.classList.add('error');
+      } finally {
+        file.done = true;
+      }
+    })();
+    dataFiles.set(`${RUN_DIR}/${name}`, file);
+  }
 }
 
 function fail(text) {
@@ -241,32 +418,65 @@ function fail(text) {
   page.outcome = { status: -1, message: text };
 }
 
+// A program name that names none: the list of the programs instead of a screen.
+function showUnknownProgram() {
+  document.title = 'No such program \u2013 vampire numbers';
+  canvas.hidden = true;
+  document.getElementById('side').hidden = true;
+  document.getElementById('tools').hidden = true;
+  const panel = document.getElementById('unknown');
+  document.getElementById('unknown-text').textContent =
+    `There is no program named "${programName}". The programs are:`;
+  const list = document.getElementById('program-list');
+  for (const name of PROGRAM_NAMES) {
+    const item = document.createElement('li');
+    const link = document.createElement('a');
+    link.href = `run.html?program=${encodeURIComponent(name)}`;
+    link.textContent = name;
+    item.append(link, ` \u2013 ${PROGRAMS[name].summary}`);
+    list.append(item);
+  }
+  panel.hidden = false;
+  fail(`There is no program named "${programName}".`);
+}
+
 async function main() {
+  keepSiteOffline();
   if (!program) {
-    fail(`There is no program named "${programName}".`);
+    showUnknownProgram();
     return;
   }
   document.title = `${programName} \u2013 vampire numbers`;
   document.getElementById('title').textContent = programName;
   document.getElementById('summary').textContent = program.summary;
+  document.getElementById('hint').textContent = program.hint;
+  canvas.setAttribute('aria-label', `${programName}'s screen (its text is in "the screen as text")`);
   buildKeyRow();
+  buildPaceButtons();
+  document.getElementById('copy').addEventListener('click', copyScreenText);
+  setUpFullScreen();
   fitCanvas();
   window.addEventListener('resize', fitCanvas);
+  new ResizeObserver(fitCanvas).observe(document.getElementById('side'));
   document.getElementById('again').addEventListener('click', startRun);
+  if (typeof createVampires !== 'function') {
+    fail('The program could not be loaded (vampires.js did not run).');
+    return;
+  }
+  const modulePromise = createVampires({
+    webHost: host,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  }).then((module) => {
+    module.FS.mkdirTree(RUN_DIR);
+    module.FS.chdir(RUN_DIR);
+    return module;
+  });
+  fetchData(modulePromise);
   try {
-    const [module, files] = await Promise.all([
-      createVampires({
-        webHost: host,
-        print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
-      }),
-      fetchData(),
-    ]);
-    page.module = module;
-    placeData(module, files);
+    page.module = await modulePromise;
   } catch (error) {
-    const hint = location.protocol === 'file:' ? ' Browsers load it only from a web server: see the README.' : '';
-    fail(`The program could not be loaded: ${error.message}.${hint}`);
+    fail(`The program could not be loaded: ${error.message}.`);
     return;
   }
   const run = startRun();

@@ -1,0 +1,20 @@
+# cmake -DSITE=DIR -DTEMPLATE=FILE -P write_service_worker.cmake: SITE/sw.js from TEMPLATE, listing
+# every file of the site to keep (the data files only in their stored, compressed form) and a
+# version made from their contents.
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(kept "'./'")
+set(hashes "")
+foreach(file ${files})
+  if(file MATCHES "^data/" AND NOT file MATCHES "\\.gz$")
+    continue()
+  endif()
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND hashes "${hash} ${file}\n")
+  string(APPEND kept ", '${file}'")
+endforeach()
+string(SHA256 SITE_VERSION "${hashes}")
+string(SUBSTRING ${SITE_VERSION} 0 16 SITE_VERSION)
+set(SITE_FILES "${kept}")
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
