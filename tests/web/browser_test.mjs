@@ -285,6 +285,7 @@ test('a run-time error ends the run with its message shown on the page', async (
   await openProgram('explore6');
   await browser.press(keyEvent('<Ctrl-C>'));
   await browser.waitFor('vampiresPage.outcome !== null', 'the end of the first run');
+  await browser.evaluate('vampiresPage.dataArrived');  // fetched in the background
   await browser.evaluate(`vampiresPage.module.FS.unlink('/run/vamp6gph.dat')`);
   await browser.evaluate(`document.getElementById('again').click()`);
   await browser.waitFor('vampiresPage.running && vampiresPage.keyWaits >= 1', 'the second run');

@@ -38,6 +38,7 @@ const page = {
   firstScreenMs: null,    // since navigation start, the first frame drawn
   fit: null,              // how the canvas is shown (canvas_fit.js)
   copied: null,           // the text the "Copy screen text" button last copied
+  dataArrived: null,      // a promise: every data file of the program is in its folder
   module: null,
 };
 window.vampiresPage = page;
@@ -410,6 +411,7 @@ function fetchData(modulePromise) {
     })();
     dataFiles.set(`${RUN_DIR}/${name}`, file);
   }
+  page.dataArrived = Promise.all([...dataFiles.values()].map((file) => file.arrived));
 }
 
 function fail(text) {
