@@ -1,6 +1,8 @@
-// Headless Chromium driven over the DevTools protocol on a pipe (--remote-debugging-pipe: JSON
-// messages ended by a NUL byte, commands on fd 3, replies on fd 4), and a plain static file server
-// that sends no special headers, as any web host does. No npm packages needed.
+// The two browsers the site is tested in, behind one set of methods: headless Chromium driven over
+// the DevTools protocol on a pipe (--remote-debugging-pipe: JSON messages ended by a NUL byte,
+// commands on fd 3, replies on fd 4), and headless Firefox ESR driven over WebDriver BiDi on a
+// WebSocket (firefox_bidi.mjs). And a plain static file server that sends no special headers, as
+// any web host does. No npm packages needed.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -10,30 +12,48 @@ import { extname, join, normalize } from 'node:path';
 const CONTENT_TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.txt': 'text/plain', '.dat': 'application/octet-stream',
+  '.gz': 'application/gzip', '.png': 'image/png', '.svg': 'image/svg+xml', '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const COMMAND_TIMEOUT_MS = 60000;
 
-export function serveFolder(root) {
-  const server = createServer((request, response) => {
+// Serves `root` on a free port of 127.0.0.1. requests lists the paths asked for, in order; hold,
+// a function of a path, may return a promise that the answer waits for (a slow network).
+export function serveFolder(root, { hold = () => null } = {}) {
+  const requests = [];
+  const sockets = new Set();
+  const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    requests.push(path);
     let file = join(root, path);
     try {
       if (statSync(file).isDirectory()) file = join(file, 'index.html');
       const body = readFileSync(file);
-      response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] || 'application/octet-stream' });
+      await hold(path);
+      response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] || 'application/octet-stream',
+                                'Content-Length': body.length });
       response.end(body);
     } catch {
       response.writeHead(404);
       response.end('not found');
     }
   });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  // Closes the server and every connection a browser keeps open: the network is gone.
+  const stop = () => new Promise((resolve) => {
+    server.close(resolve);
+    for (const socket of sockets) socket.destroy();
+  });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}` }));
+    server.listen(0, '127.0.0.1', () => resolve({ server, requests, stop, url: `http://127.0.0.1:${server.address().port}` }));
   });
 }
 
-export class Browser {
+export class Chromium {
   static async launch(executable) {
     const profile = mkdtempSync(join(tmpdir(), 'vampires-chromium-'));
     const child = spawn(executable, [
@@ -44,7 +64,7 @@ export class Browser {
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     let stderr = '';
     child.stderr.on('data', (chunk) => { stderr = (stderr + chunk).slice(-4000); });
-    const browser = new Browser(child, profile, () => stderr);
+    const browser = new Chromium(child, profile, () => stderr);
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     browser.sessionId = sessionId;
@@ -154,6 +174,41 @@ export class Browser {
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
   }
 
+  // The same methods as the Firefox class's.
+  insertText(text) {
+    return this.send('Input.insertText', { text });
+  }
+
+  // The viewport in CSS pixels at `deviceScaleFactor` device pixels each; null: the window's own.
+  async setViewport(viewport) {
+    if (viewport) {
+      const { width, height, deviceScaleFactor = 1 } = viewport;
+      await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile: deviceScaleFactor > 1 });
+    } else {
+      await this.send('Emulation.clearDeviceMetricsOverride');
+    }
+  }
+
+  // A PNG of the viewport in device pixels.
+  async screenshot() {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    return Buffer.from(data, 'base64');
+  }
+
+  // The network taken away (or given back) by the browser itself.
+  async setOffline(offline) {
+    await this.send('Network.enable');
+    await this.send('Network.emulateNetworkConditions', {
+      offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+    });
+  }
+
+  // Downloads land in `folder` under their own names.
+  async setDownloadFolder(folder) {
+    await this.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder }, null);
+    return folder;
+  }
+
   async close() {
     try {
       await this.send('Browser.close', {}, null);
@@ -178,4 +233,16 @@ export function keyEvent(name) {
   const upper = name.toUpperCase();
   const code = /[A-Z]/.test(upper) ? `Key${upper}` : /[0-9]/.test(name) ? `Digit${name}` : undefined;
   return { key: name, code, keyCode: upper.charCodeAt(0), text: name };
+}
+
+export const Browser = Chromium;
+
+// The browser named `name` ('chromium' or 'firefox'), started headless from `executable`.
+export async function launchBrowser(name, executable) {
+  if (name === 'chromium') return Chromium.launch(executable);
+  if (name === 'firefox') {
+    const { Firefox } = await import('./firefox_bidi.mjs');
+    return Firefox.launch(executable);
+  }
+  throw new Error(`no such browser: ${name}`);
 }

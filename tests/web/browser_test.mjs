@@ -1,7 +1,8 @@
-// The web edition in headless Chromium, checked against the scripted runs of the native programs:
-// the same screens cell for cell and colour for colour, the plot pixel for pixel, keys typed
-// into the page driving the programs, and Ctrl-C ending a run with status 255 on the page.
-//   node browser_test.mjs --site DIR --run DIR [--chromium PATH]
+// The web edition in a headless browser (Chromium or Firefox ESR), checked against the scripted
+// runs of the native programs: the same screens cell for cell and colour for colour, the plot
+// pixel for pixel, keys typed into the page driving the programs, and Ctrl-C ending a run with
+// status 255 on the page.
+//   node browser_test.mjs --site DIR --run DIR [--browser chromium|firefox] [--executable PATH]
 // --site: the built site (build-web/site); --run: the native build's run folder (programs, data).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -11,12 +12,17 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 
-import { Browser, keyEvent, serveFolder } from './browser_harness.mjs';
+import { keyEvent, launchBrowser, serveFolder } from './browser_harness.mjs';
 import { decodePng } from './png_decode.mjs';
 
 const { values: options } = parseArgs({
-  options: { site: { type: 'string' }, run: { type: 'string' }, chromium: { type: 'string', default: '/usr/bin/chromium' } },
+  options: {
+    site: { type: 'string' }, run: { type: 'string' },
+    browser: { type: 'string', default: 'chromium' }, executable: { type: 'string' },
+  },
 });
+const BROWSER = options.browser;
+options.executable ||= BROWSER === 'firefox' ? '/usr/bin/firefox-esr' : '/usr/bin/chromium';
 assert.ok(options.site && options.run, 'usage: browser_test.mjs --site DIR --run DIR');
 options.site = resolve(options.site);
 options.run = resolve(options.run);
@@ -35,7 +41,7 @@ const scratch = mkdtempSync(join(tmpdir(), 'vampires-web-test-'));
 
 before(async () => {
   site = await serveFolder(options.site);
-  browser = await Browser.launch(options.chromium);
+  browser = await launchBrowser(BROWSER, options.executable);
 });
 after(async () => {
   await browser?.close();
@@ -223,7 +229,7 @@ test('the on-screen keys and the device keyboard drive the program as typed keys
   await openProgram('longmul18');
   await browser.evaluate(`document.querySelector('#keys button[title="the device keyboard"]').click()`);
   assert.equal(await browser.evaluate('document.activeElement.id'), 'typing');
-  await browser.send('Input.insertText', { text: '987' });  // as a phone's keyboard types
+  await browser.insertText('987');  // as a phone's keyboard types
   await browser.waitFor('vampiresPage.keyWaits >= 4', 'three typed characters');
   assert.equal(await pageDump(), native.read('0004.txt').toString('latin1'));
   for (const label of ['Esc', '9']) {
@@ -303,10 +309,10 @@ test('the canvas grows by whole steps with the window and keeps 4:3', async () =
     { window: [2100, 1700], canvas: [1920, 1440] },
     { window: [1400, 450], canvas: null },  // too low for 480 rows: smaller, still 4:3
   ];
-  const phone = { width: 390, height: 800, deviceScaleFactor: 3, mobile: true };
+  const phone = { width: 390, height: 800, deviceScaleFactor: 3 };
   await openProgram('explore6');
   for (const { window: [width, height], canvas } of cases) {
-    await browser.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await browser.setViewport({ width, height, deviceScaleFactor: 1 });
     await browser.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
     const [w, h] = await browser.evaluate(`(() => {
       const box = document.getElementById('screen').getBoundingClientRect();
@@ -316,11 +322,11 @@ test('the canvas grows by whole steps with the window and keeps 4:3', async () =
     else assert.ok(w < 640 && Math.abs(w * 3 - h * 4) < 1, `window ${width}x${height}: ${w}x${h}`);
   }
   // A phone: 1170 device pixels across, where one whole step (640) would waste nearly half.
-  await browser.send('Emulation.setDeviceMetricsOverride', phone);
+  await browser.setViewport(phone);
   await browser.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
   const phoneWidth = await browser.evaluate(`document.getElementById('screen').getBoundingClientRect().width`);
   assert.ok(phoneWidth > 300 && phoneWidth <= 390, `on a phone the canvas is ${phoneWidth} wide`);
-  await browser.send('Emulation.clearDeviceMetricsOverride');
+  await browser.setViewport(null);
 });
 
 test('the landing page links the four programs and shows their keys', async () => {
