@@ -54,10 +54,12 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cd $(BENCH_BUILD)/run && for b in ../bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
-# A Debian package of the programs, vampgen, the data files, the man pages and the README.
+# The Debian packages: the programs, vampgen, the data files, the man pages and the README, and
+# vampgen-mpi apart where MPI is installed. MAINTAINER='Name <address>' names who packaged them.
+MAINTAINER ?=
 package:
 	@$(PACKAGES) build package
-	@$(MAKE) --no-print-directory programs
+	@$(MAKE) --no-print-directory programs $(if $(MAINTAINER),CMAKE_ARGS="$(CMAKE_ARGS) -DVAMPIRES_MAINTAINER='$(MAINTAINER)'")
 	cd $(BUILD) && cpack -G DEB
 
 # The libFuzzer targets, built with clang, each run for FUZZ_SECONDS, FUZZ_JOBS of them at once

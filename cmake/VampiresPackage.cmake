@@ -1,52 +1,176 @@
 # The installed suite beyond programs and data: a man page for each program made from its --help,
-# the README as documentation; and the Debian package of it all (make package, through CPack).
+# the README, copyright and changelog as documentation; and the Debian packages of it all (make
+# package, through CPack): "vampires" (the explorers, vampgen without MPI, the data files) and,
+# where MPI was found, "vampires-mpi" (vampgen-mpi), so that the explorers never depend on MPI.
+
+# Who the packages name as their maintainer: set it when packaging, for example
+#   make package MAINTAINER='Ada Lovelace <ada@example.org>'
+# The default reaches nobody on purpose (.invalid is never a real domain), rather than somebody
+# who did not build the package.
+set(VAMPIRES_MAINTAINER "Vampire number explorers maintainers <maintainers@vampires.invalid>"
+    CACHE STRING "The Maintainer of the Debian packages: Name <address>")
+set(VAMPIRES_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the packages (1.0.0-REVISION)")
+# The packages' date: SOURCE_DATE_EPOCH where it is set, so that a rebuild gives the same files.
+string(TIMESTAMP vampires_package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP vampires_package_year "%Y" UTC)
 
 set(vampires_man_dir ${CMAKE_BINARY_DIR}/man)
+set(vampires_debian_dir ${CMAKE_BINARY_DIR}/debian)
 set(vampires_man_pages "")
+find_program(VAMPIRES_GZIP gzip REQUIRED)
 # What the pages say in place of the build tree's data folder that --help names.
 set(vampires_man_data_dir "${VAMPIRES_DATA_FROM_BIN} from the program's own folder")
 string(APPEND vampires_man_data_dir " (${VAMPIRES_INSTALL_DATADIR} beside ${CMAKE_INSTALL_BINDIR}/)")
-function(vampires_man_page name summary)
+# Every page the packages hold, for each page's SEE ALSO.
+set(vampires_man_names ${VAMPIRES_PROGRAMS} ${VAMPIRES_TOOLS})
+if(VAMPIRES_VAMPGEN_MPI_FOUND)
+  list(APPEND vampires_man_names vampgen-mpi)
+endif()
+
+# vampires_man_page(NAME TARGET SUMMARY COMPONENT EXTRA [SEE_ALSO_EXTRA...]): NAME.1.gz from
+# TARGET's --help, installed with COMPONENT; cmake/man/EXTRA.man adds what the help does not say.
+function(vampires_man_page name target summary component extra_name)
   set(page ${vampires_man_dir}/${name}.1)
+  set(see_also ${vampires_man_names} ${ARGN})
+  list(REMOVE_ITEM see_also ${name})
+  set(extra ${PROJECT_SOURCE_DIR}/cmake/man/${extra_name}.man)
+  set(extra_depends "")
+  if(EXISTS ${extra})
+    set(extra_depends ${extra})
+  endif()
   add_custom_command(
-    OUTPUT ${page}
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DNAME=${name} -DSUMMARY=${summary}
+    OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${name} -DSUMMARY=${summary}
             -DVERSION=${PROJECT_VERSION} "-DDATA_DIR_TEXT=${vampires_man_data_dir}"
-            -DDOC_DIR=${CMAKE_INSTALL_DOCDIR} -DOUT=${page}
-            -P ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake
-    DEPENDS ${name} ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake
+            -DDOC_DIR=${CMAKE_INSTALL_DOCDIR} "-DSEE_ALSO=${see_also}" -DEXTRA=${extra}
+            -DGZIP=${VAMPIRES_GZIP} -DOUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake ${extra_depends}
     COMMENT "Writing the man page of ${name}"
     VERBATIM)
-  set(vampires_man_pages ${vampires_man_pages} ${page} PARENT_SCOPE)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  set(vampires_man_pages ${vampires_man_pages} ${page}.gz PARENT_SCOPE)
 endfunction()
 
 # A man page comes from running the program, which a cross build cannot do.
 if(NOT CMAKE_CROSSCOMPILING)
   file(MAKE_DIRECTORY ${vampires_man_dir})
   foreach(program ${VAMPIRES_PROGRAMS})
-    vampires_man_page(${program} "${VAMPIRES_PROGRAM_${program}_MAN_SUMMARY}")
+    vampires_man_page(${program} ${program} "${VAMPIRES_PROGRAM_${program}_MAN_SUMMARY}" vampires
+                      ${program})
   endforeach()
   foreach(tool ${VAMPIRES_TOOLS})
-    vampires_man_page(${tool} "${VAMPIRES_TOOL_${tool}_MAN_SUMMARY}")
+    set(target ${tool})
+    if(tool STREQUAL "vampgen" AND VAMPIRES_VAMPGEN_MPI_FOUND)
+      set(target vampgen_without_mpi)  # the vampgen of the package without MPI
+    endif()
+    vampires_man_page(${tool} ${target} "${VAMPIRES_TOOL_${tool}_MAN_SUMMARY}" vampires ${tool})
   endforeach()
+  if(VAMPIRES_VAMPGEN_MPI_FOUND)
+    vampires_man_page(vampgen-mpi vampgen_mpi "${VAMPIRES_TOOL_vampgen_MAN_SUMMARY}, on an MPI job"
+                      mpi vampgen mpirun)
+  endif()
   add_custom_target(vampires_man_pages ALL DEPENDS ${vampires_man_pages})
-  install(FILES ${vampires_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Each package's documentation: the copyright in Debian's machine-readable format and the
+# changelog, compressed as Debian keeps it; the README with the explorers.
+# vampires_package_docs(PACKAGE COMPONENT)
+function(vampires_package_docs package component)
+  set(dir ${vampires_debian_dir}/${package})
+  set(VAMPIRES_PACKAGE ${package})
+  set(VAMPIRES_PACKAGE_VERSION ${PROJECT_VERSION}-${VAMPIRES_DEBIAN_REVISION})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in ${dir}/copyright @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${dir}/changelog.Debian @ONLY)
+  execute_process(COMMAND ${VAMPIRES_GZIP} -9nkf ${dir}/changelog.Debian RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${VAMPIRES_GZIP} ${dir}/changelog.Debian failed: ${status}")
+  endif()
+  install(FILES ${dir}/copyright ${dir}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+  # What lintian is told to let be, each with its reason in the file.
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/${package}.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${package}
+          COMPONENT ${component})
+endfunction()
+set(VAMPIRES_YEAR ${vampires_package_year})
+set(VAMPIRES_DATE ${vampires_package_date})
+vampires_package_docs(vampires vampires)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT vampires)
+if(VAMPIRES_VAMPGEN_MPI_FOUND)
+  vampires_package_docs(vampires-mpi mpi)
+endif()
+
+# Stripped as Debian strips: the symbols (CPACK_STRIP_FILES) and the compiler's notes too.
+# vampires_strip_notes(COMPONENT PROGRAM...), after the programs are installed.
+function(vampires_strip_notes component)
+  set(files "")
+  foreach(program ${ARGN})
+    list(APPEND files "\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"")
+  endforeach()
+  list(JOIN files " " files)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note ${files}
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"stripping the programs failed: \${status}\")
+  endif()
+endif()" COMPONENT ${component})
+endfunction()
+vampires_strip_notes(vampires ${VAMPIRES_PROGRAMS} ${VAMPIRES_TOOLS})
+if(VAMPIRES_VAMPGEN_MPI_FOUND)
+  vampires_strip_notes(mpi vampgen-mpi)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vampires)
 set(CPACK_PACKAGE_VENDOR "The vampire number explorers")
-set(CPACK_PACKAGE_CONTACT "The vampire number explorers <vampires@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console programs for exploring vampire numbers")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Four interactive console programs that search, list and plot vampire numbers (numbers "
-    "that are the product of two fangs whose digits rearrange the product's digits), in an "
-    "80 x 25 colour terminal with 640 x 480 plots: explore6, explore8, explore10 and longmul18; "
-    "and vampgen, the tool that computes vampire numbers and writes the programs' data files.")
+set(CPACK_PACKAGE_CONTACT "${VAMPIRES_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL vampires)
+if(VAMPIRES_VAMPGEN_MPI_FOUND)
+  list(APPEND CPACK_COMPONENTS_ALL mpi)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VAMPIRES_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the library packages the programs link, read from them
 set(CPACK_STRIP_FILES ON)
+
+# Each package's description below starts with its summary line. CPack would put a summary of its
+# own before it unless that one is left at CPack's default.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
+set(CPACK_DEBIAN_VAMPIRES_PACKAGE_NAME vampires)
+set(CPACK_COMPONENT_VAMPIRES_DESCRIPTION
+    "console programs for exploring vampire numbers
+Vampire numbers are numbers with 2n digits that are the product of two
+n-digit factors, the fangs, whose digits taken together rearrange the
+product's digits: 1260 = 21 x 60, 125460 = 204 x 615 = 246 x 510.
+.
+This is teaching software for a colour text terminal of 80 x 25:
+ explore6   searches every pair of three-digit fangs for six-digit vampire
+            numbers, live, and lists and plots their fang pairs;
+ explore8   does the same for eight-digit products of four-digit fangs;
+ explore10  pages through the ten-digit vampire numbers and plots all
+            108,625 ten-digit fang pairs;
+ longmul18  multiplies two eighteen-digit numbers by schoolbook long
+            multiplication, digit by digit on screen, again and again,
+            announcing each product whose digits rearrange the factors'.
+.
+The plots are 640 x 480 in sixteen colours, shown as sixel or kitty
+graphics where the terminal has them and as coloured braille otherwise.
+The programs run at a pace a person can watch, or as fast as the machine
+goes. The package also holds vampgen, which computes vampire numbers of
+4 to 16 digits and writes the explorers' data files, and those files.")
+set(CPACK_DEBIAN_MPI_PACKAGE_NAME vampires-mpi)
+set(CPACK_DEBIAN_MPI_PACKAGE_SECTION math)
+set(CPACK_COMPONENT_MPI_DESCRIPTION
+    "vampire number search on an MPI cluster
+vampgen-mpi is the vampgen of the vampires package built with MPI: started
+under mpirun (or Slurm's srun), it spreads the search for the vampire
+numbers of a digit length over the ranks of the job. Rank 0 hands out bands
+of products to whichever rank asks for work next, writes the count, the
+listing in product order and the checkpoint, from which a failed job
+resumes. The other ranks search on all their cores.")
 include(CPack)

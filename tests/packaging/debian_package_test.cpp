@@ -1,11 +1,15 @@
-// The Debian package of this build (what `make package` makes): its files and control fields, and
-// its programs, installed with dpkg into a scratch root, run from another folder.
+// The Debian packages of this build (what `make package` makes): the explorers' package with its
+// files and control fields, its programs installed with dpkg into a scratch root and run from
+// another folder, its man pages read at 80 columns; the MPI vampgen in a package apart; and
+// lintian, which finds nothing to say about either.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/packaging/command_run.hpp"
@@ -23,7 +27,7 @@ using testing::ScopedWorkDir;
 
 const char* const kPrograms[] = {"explore6", "explore8", "explore10", "longmul18", "vampgen"};
 
-// The package of this build, made by CPack into a scratch folder; removed again afterwards.
+// The packages of this build, made by CPack into a scratch folder; removed again afterwards.
 class Package {
  public:
   Package() {
@@ -31,19 +35,38 @@ class Package {
         RunCommand("cd " + Quote(std::string(VAMPIRES_BUILD_DIR)) + " && " +
                    Quote(std::string(VAMPIRES_CPACK_COMMAND)) + " -G DEB -B " + Quote(dir_.path()));
     EXPECT_EQ(run.status, 0) << run.output;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir_.path()))
-      if (e.path().extension() == ".deb") deb_ = e.path();
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_.path())) {
+      const std::string name = e.path().filename().string();
+      if (e.path().extension() != ".deb") continue;
+      if (name.rfind("vampires_", 0) == 0) deb_ = e.path();
+      if (name.rfind("vampires-mpi_", 0) == 0) mpiDeb_ = e.path();
+    }
   }
+  // The explorers' package, and the MPI vampgen's (empty where the build has no MPI).
   const fs::path& deb() const { return deb_; }
+  const fs::path& mpiDeb() const { return mpiDeb_; }
   fs::path folder() const { return dir_.path(); }
 
  private:
   ScopedWorkDir dir_;
-  fs::path deb_;
+  fs::path deb_, mpiDeb_;
 };
 
-std::string Field(const Package& package, const std::string& name) {
-  CommandRun run = RunCommand("dpkg-deb -f " + Quote(package.deb()) + " " + name);
+// One package run for the tests that only read the packages.
+const Package& Packages() {
+  static const Package package;
+  return package;
+}
+
+// Whether the build's own vampgen (build/run) has the MPI mode.
+bool BuiltWithMpi() {
+  const CommandRun run = RunCommand(Quote(fs::path(VAMPIRES_RUN_DIR) / "vampgen") +
+                                    " --mpi --digits 4 2>&1 | head -c 300");
+  return run.output.find("built without MPI") == std::string::npos;
+}
+
+std::string Field(const fs::path& deb, const std::string& name) {
+  CommandRun run = RunCommand("dpkg-deb -f " + Quote(deb) + " " + name);
   EXPECT_EQ(run.status, 0) << run.output;
   while (!run.output.empty() && run.output.back() == '\n') run.output.pop_back();
   return run.output;
@@ -72,46 +95,172 @@ class DebianPackage : public ::testing::Test {
   }
 };
 
-TEST_F(DebianPackage, HoldsTheProgramsDataManPagesAndReadme) {
-  const Package package;
+TEST_F(DebianPackage, HoldsTheProgramsDataManPagesAndDocumentation) {
+  const Package& package = Packages();
   ASSERT_FALSE(package.deb().empty()) << "no .deb made";
-  EXPECT_EQ(package.deb().filename().string().rfind("vampires_", 0), 0u) << package.deb();
   const CommandRun list = RunCommand("dpkg-deb -c " + Quote(package.deb()));
   ASSERT_EQ(list.status, 0) << list.output;
   std::vector<std::string> files;
   for (const char* program : kPrograms) {
     files.push_back(std::string("./usr/bin/") + program + "\n");
-    files.push_back(std::string("./usr/share/man/man1/") + program + ".1\n");
+    files.push_back(std::string("./usr/share/man/man1/") + program + ".1.gz\n");
   }
   for (const char* name : {"vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"})
     files.push_back(std::string("./usr/share/vampires/") + name + "\n");
-  files.push_back("./usr/share/doc/vampires/README.md\n");
+  for (const char* doc : {"README.md", "copyright", "changelog.Debian.gz"})
+    files.push_back(std::string("./usr/share/doc/vampires/") + doc + "\n");
   for (const std::string& file : files)
     EXPECT_NE(list.output.find(" " + file), std::string::npos) << file << list.output;
+  EXPECT_EQ(list.output.find("vampgen-mpi"), std::string::npos) << "no MPI: " << list.output;
 }
 
 TEST_F(DebianPackage, ControlFieldsNameItAndWhatItNeeds) {
-  const Package package;
+  const Package& package = Packages();
   ASSERT_FALSE(package.deb().empty()) << "no .deb made";
-  EXPECT_EQ(Field(package, "Package"), "vampires");
-  EXPECT_EQ(Field(package, "Version"), "1.0.0");
-  EXPECT_EQ(Field(package, "Architecture") + "\n", RunCommand("dpkg --print-architecture").output);
-  EXPECT_FALSE(Field(package, "Maintainer").empty());
-  EXPECT_NE(Field(package, "Description").find("vampire numbers"), std::string::npos);
+  EXPECT_EQ(Field(package.deb(), "Package"), "vampires");
+  EXPECT_EQ(Field(package.deb(), "Version"), "1.0.0-1");
+  EXPECT_EQ(Field(package.deb(), "Architecture") + "\n",
+            RunCommand("dpkg --print-architecture").output);
+  const std::string maintainer = Field(package.deb(), "Maintainer");
+  EXPECT_NE(maintainer.find('@'), std::string::npos) << maintainer;
+  EXPECT_EQ(maintainer.find("localhost"), std::string::npos) << maintainer;
+  // A summary line, then an extended description of whole lines, none beyond 80 columns.
+  const std::string description = Field(package.deb(), "Description");
+  EXPECT_EQ(description.substr(0, description.find('\n')),
+            "console programs for exploring vampire numbers");
+  std::istringstream lines(description);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_GE(count, 10) << description;
   // The libraries the programs link, and only packages this machine has: installing the .deb
-  // with apt-get here needs nothing else.
-  const std::vector<std::string> needs = DependedOn(Field(package, "Depends"));
+  // with apt-get here needs nothing else. Never MPI, wherever the package was built.
+  const std::vector<std::string> needs = DependedOn(Field(package.deb(), "Depends"));
   for (const char* library : {"libc6", "libstdc++6", "libpng16-16"}) {
     bool found = false;
     for (const std::string& need : needs) found = found || need.rfind(library, 0) == 0;
-    EXPECT_TRUE(found) << library << " in " << Field(package, "Depends");
+    EXPECT_TRUE(found) << library << " in " << Field(package.deb(), "Depends");
   }
-  for (const std::string& need : needs)
+  for (const std::string& need : needs) {
     EXPECT_EQ(RunCommand("dpkg-query -W " + Quote(need)).status, 0) << need;
+    EXPECT_EQ(need.find("openmpi"), std::string::npos) << need;
+    EXPECT_EQ(need.find("libmpi"), std::string::npos) << need;
+  }
+}
+
+TEST_F(DebianPackage, VampgenWithMpiComesInAPackageApart) {
+  const Package& package = Packages();
+  ASSERT_FALSE(package.deb().empty()) << "no .deb made";
+  if (!BuiltWithMpi()) {
+    EXPECT_TRUE(package.mpiDeb().empty()) << "no MPI here, no package of it";
+    GTEST_SKIP() << "this build has no MPI (Debian: libopenmpi-dev): no vampires-mpi package";
+  }
+  ASSERT_FALSE(package.mpiDeb().empty()) << "no vampires-mpi package beside " << package.deb();
+  EXPECT_EQ(Field(package.mpiDeb(), "Package"), "vampires-mpi");
+  EXPECT_EQ(Field(package.mpiDeb(), "Version"), Field(package.deb(), "Version"));
+  bool mpi = false;
+  for (const std::string& need : DependedOn(Field(package.mpiDeb(), "Depends")))
+    mpi = mpi || need.find("openmpi") != std::string::npos;
+  EXPECT_TRUE(mpi) << Field(package.mpiDeb(), "Depends");
+  const CommandRun list = RunCommand("dpkg-deb -c " + Quote(package.mpiDeb()));
+  for (const char* file : {"./usr/bin/vampgen-mpi\n", "./usr/share/man/man1/vampgen-mpi.1.gz\n",
+                           "./usr/share/doc/vampires-mpi/copyright\n",
+                           "./usr/share/doc/vampires-mpi/changelog.Debian.gz\n"})
+    EXPECT_NE(list.output.find(std::string(" ") + file), std::string::npos) << file << list.output;
+}
+
+TEST_F(DebianPackage, LintianFindsNothingToSay) {
+  if (!testing::OnPath("lintian")) GTEST_SKIP() << "no lintian here (Debian: lintian)";
+  const Package& package = Packages();
+  ASSERT_FALSE(package.deb().empty()) << "no .deb made";
+  for (const fs::path& deb : {package.deb(), package.mpiDeb()}) {
+    if (deb.empty()) continue;
+    SCOPED_TRACE(deb.filename().string());
+    // Every tag, information included: a new one fails here until it is mended or overridden
+    // with its reason in cmake/debian/.
+    const CommandRun run = RunCommand("lintian --display-info --pedantic " + Quote(deb));
+    std::string tags;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+      if (line != "running with root privileges is not recommended!") tags += line + "\n";
+    EXPECT_EQ(tags, "");
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+}
+
+// The words of a page's source as a man reader shows them: font changes, \& and the like taken
+// out, \- and \e as the characters they stand for, the macro names left out.
+std::set<std::string> SourceWords(const std::string& source) {
+  std::set<std::string> words;
+  std::istringstream lines(source);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(".")) line.erase(0, std::min(line.find(' '), line.size()));  // the macro
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\\fB", ""},
+                                   {"\\fI", ""},
+                                   {"\\fR", ""},
+                                   {"\\&", ""},
+                                   {"\\-", "-"},
+                                   {"\\e", "\\"}})
+      for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at)) {
+        line.replace(at, from.size(), to);
+        at += to.size();
+      }
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.insert(word);
+  }
+  return words;
+}
+
+TEST_F(DebianPackage, ManPagesReadAsManPagesAt80ColumnsWithNoWordBroken) {
+  if (!testing::OnPath("man")) GTEST_SKIP() << "no man reader here (Debian: man-db)";
+  const Package& package = Packages();
+  ASSERT_FALSE(package.deb().empty()) << "no .deb made";
+  const ScopedWorkDir unpacked;
+  for (const fs::path& deb : {package.deb(), package.mpiDeb()})
+    if (!deb.empty()) {
+      ASSERT_EQ(RunCommand("dpkg-deb -x " + Quote(deb) + " " + Quote(unpacked.path())).status, 0);
+    }
+  const fs::path man1 = unpacked.path() / "usr/share/man/man1";
+  int pages = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(man1)) {
+    const std::string file = e.path().filename().string();
+    const std::string name = file.substr(0, file.find('.'));
+    SCOPED_TRACE(file);
+    ++pages;
+    ASSERT_TRUE(file.ends_with(".1.gz")) << "compressed";
+    const CommandRun source = RunCommand("gzip -dc " + Quote(e.path()));
+    ASSERT_EQ(source.status, 0) << source.output;
+    const CommandRun shown =
+        RunCommand("MANWIDTH=80 LC_ALL=C.UTF-8 MAN_KEEP_FORMATTING= man -l " + Quote(e.path()));
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    std::vector<std::string> lines;
+    std::istringstream in(shown.output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), 20u) << shown.output;
+    // The sections of a Debian man page, in their order.
+    std::size_t at = 0;
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT",
+                                "FILES", "EXIT STATUS", "SEE ALSO"}) {
+      const std::size_t found = shown.output.find("\n" + std::string(section) + "\n", at);
+      EXPECT_NE(found, std::string::npos) << section << " in\n" << shown.output;
+      if (found != std::string::npos) at = found;
+    }
+    const std::string seeAlso = shown.output.substr(shown.output.find("\nSEE ALSO\n"));
+    EXPECT_EQ(seeAlso.find(" " + name + "(1)"), std::string::npos) << "not itself: " << seeAlso;
+    EXPECT_NE(seeAlso.find("(1)"), std::string::npos) << "the others: " << seeAlso;
+    // Every word shown is a word of the page, whole: none split at a line's end, none hyphenated.
+    const std::set<std::string> words = SourceWords(source.output);
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {  // the header and footer lines aside
+      EXPECT_LE(lines[i].size(), 80u) << lines[i];
+      std::istringstream shownWords(lines[i]);
+      for (std::string word; shownWords >> word;)
+        EXPECT_TRUE(words.contains(word)) << "\"" << word << "\" in: " << lines[i];
+    }
+  }
+  EXPECT_GE(pages, 5);
 }
 
 TEST_F(DebianPackage, InstalledProgramsRunFromAnotherFolder) {
-  const Package package;
+  const Package& package = Packages();
   ASSERT_FALSE(package.deb().empty()) << "no .deb made";
   // dpkg's own install into a root of its own, with an empty package database: the machine's
   // packages are left alone, and the libraries the package needs are the machine's.

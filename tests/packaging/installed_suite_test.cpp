@@ -46,10 +46,12 @@ TEST(InstalledSuite, LaysOutProgramsDataManPagesAndReadme) {
   for (const char* program : {"explore6", "explore8", "explore10", "longmul18", "vampgen"}) {
     SCOPED_TRACE(program);
     EXPECT_TRUE(fs::exists(suite.bin(program)));
-    const std::string page =
-        ReadFileText(suite.prefix() / "share/man/man1" / (std::string(program) + ".1"));
-    EXPECT_EQ(page.rfind(".TH ", 0), 0u) << page.substr(0, 200);
-    EXPECT_NE(page.find(".SH SYNOPSIS\n.nf\n" + std::string(program)), std::string::npos) << page;
+    const fs::path page = suite.prefix() / "share/man/man1" / (std::string(program) + ".1.gz");
+    const testing::CommandRun source = RunCommand("gzip -dc " + Quote(page));
+    EXPECT_EQ(source.status, 0) << source.output;
+    EXPECT_EQ(source.output.rfind(".TH ", 0), 0u) << source.output.substr(0, 200);
+    EXPECT_NE(source.output.find(".SH SYNOPSIS\n.SY " + std::string(program)), std::string::npos)
+        << source.output;
   }
   for (const char* name : {"vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"})
     EXPECT_EQ(ReadFileText(suite.data(name)), ReadFileText(fs::path(VAMPIRES_RUN_DIR) / name))

@@ -6,9 +6,9 @@
 namespace vampires::vampgen {
 
 int RunMpiSearch(const Command&, std::ostream&, std::ostream& err, bool) {
-  err << "vampgen: this vampgen was built without MPI; install Open MPI (Debian: libopenmpi-dev "
-         "openmpi-bin) and "
-         "build it again to use --mpi or mpirun\n";
+  err << "vampgen: this vampgen was built without MPI; to use --mpi or mpirun, run vampgen-mpi "
+         "(the vampires-mpi package), or install Open MPI (Debian: libopenmpi-dev openmpi-bin) "
+         "and build vampgen again\n";
   return kStatusFailure;
 }
 
