@@ -8,7 +8,6 @@
 #include "vampgen/scan/low_group_scan_portable.hpp"
 
 namespace vampires::vampgen {
-namespace {
 
 std::unique_ptr<WindowKernel> MakeWindowKernel(ScanKernel kernel) {
   if (!KernelRuns(kernel)) throw std::logic_error(WhyKernelCannotRun(kernel));
@@ -19,8 +18,6 @@ std::unique_ptr<WindowKernel> MakeWindowKernel(ScanKernel kernel) {
   }
   return MakePortableWindowKernel();
 }
-
-}  // namespace
 
 LowGroupScan::LowGroupScan(ScanKernel kernel) : kernel_(MakeWindowKernel(kernel)) {}
 

@@ -20,6 +20,9 @@
 
 namespace vampires::vampgen {
 
+// The kernel's loop over windows; `kernel` must be one that runs here (KernelRuns).
+std::unique_ptr<WindowKernel> MakeWindowKernel(ScanKernel kernel);
+
 class LowGroupScan {
  public:
   // `kernel` must be one that runs here (KernelRuns).

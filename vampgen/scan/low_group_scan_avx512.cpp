@@ -238,7 +238,7 @@ class Avx512WindowKernel final : public WindowKernel {
         firstLinear >= w.base ? 0
                               : static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                     w.count, (w.base - firstLinear + 9 * ah - 1) / (9 * ah)));
-    if (direct > 0) MatchDirectly(w.a, w.firstB, direct, matches);
+    if (direct > 0) MatchDirectly(w, direct, matches);
     if (direct == w.count) return;
     const VectorWindow window{lowSignatures_.data() + w.row + direct,
                               highPieces_.data() + w.row + direct,

@@ -11,18 +11,17 @@ const std::vector<Signature>& RowSignatures() {
   return table;
 }
 
-void MatchDirectly(std::uint64_t a, std::uint64_t start, std::uint32_t count,
-                   std::vector<std::uint64_t>& matches) {
+Signature WindowSum(const Window& window, std::uint64_t b) {
   const GroupSignatureTable& signatures = GroupSignatures();
-  const auto fangA = static_cast<Signature>(signatures[a % kGroup] + signatures[a / kGroup]);
-  for (std::uint64_t b = start, end = start + 9 * std::uint64_t{count}; b != end; b += 9) {
-    std::uint32_t sum = 0;
-    for (std::uint64_t rest = a * b, k = 0; k < 4; ++k, rest /= kGroup)
-      sum += signatures[rest % kGroup];
-    if (static_cast<Signature>(sum) ==
-        static_cast<Signature>(fangA + signatures[b % kGroup] + signatures[b / kGroup])) {
-      matches.push_back(b);
-    }
+  const std::uint64_t product = window.a * b;
+  const std::uint64_t q = product / kGroup - window.base;
+  return static_cast<Signature>(signatures[product % kGroup] - signatures[b % kGroup] +
+                                signatures[q % kGroup] + signatures[q / kGroup % kGroup]);
+}
+
+void MatchDirectly(const Window& window, std::uint32_t count, std::vector<std::uint64_t>& matches) {
+  for (std::uint64_t b = window.firstB, end = b + 9 * std::uint64_t{count}; b != end; b += 9) {
+    if (WindowSum(window, b) == window.target) matches.push_back(b);
   }
 }
 

@@ -50,8 +50,11 @@ class WindowKernel {
   virtual void Scan(const Window& window, std::vector<std::uint64_t>& matches) = 0;
 };
 
-// Candidate by candidate from the product itself: b = start + 9k (k < count).
-void MatchDirectly(std::uint64_t a, std::uint64_t start, std::uint32_t count,
-                   std::vector<std::uint64_t>& matches);
+// The sum a kernel compares with the window's target, for the candidate b of the window: the
+// signature of the product's low group less bl's, plus those of the two groups of q - U x 10^8.
+Signature WindowSum(const Window& window, std::uint64_t b);
+
+// The first `count` candidates of the window one by one, each from its product (WindowSum).
+void MatchDirectly(const Window& window, std::uint32_t count, std::vector<std::uint64_t>& matches);
 
 }  // namespace vampires::vampgen
