@@ -58,7 +58,7 @@ void ScanLoop(benchmark::State& state, ScanKernel kernel, int digits) {
   constexpr std::uint32_t kResidue = 1234;
   const FangBounds fangs = FangBoundsOf(digits);
   const std::uint64_t low = Pow10(digits - 1), high = Pow10(digits);
-  LowGroupScan scan(kernel);
+  LowGroupScan scan(digits, kernel);
   scan.SetResidue(kResidue);
   std::uint64_t candidates = 0, matches = 0;
   for (auto _ : state) {

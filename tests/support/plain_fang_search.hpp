@@ -12,4 +12,10 @@ namespace vampires::testing {
 // rearrange (not both ending in 0 unless `withTrailingZeros`), ordered by product, then a.
 std::vector<vampgen::FangPair> FindFangPairsPlainly(int digits, bool withTrailingZeros = false);
 
+// The same for the products in [low, high) alone, all of `digits` digits: every a <= b tried
+// whose product can lie there.
+std::vector<vampgen::FangPair> FindFangPairsPlainlyIn(int digits, std::uint64_t low,
+                                                      std::uint64_t high,
+                                                      bool withTrailingZeros = false);
+
 }  // namespace vampires::testing

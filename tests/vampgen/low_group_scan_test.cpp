@@ -8,20 +8,21 @@
 namespace vampires::vampgen {
 namespace {
 
-// The signature test done the long way, digit by digit: the product padded to 16 digits against
-// each fang padded to 8. The scan must pass exactly the b for which these agree.
+// The signature test done the long way, digit by digit: the product's 2N digits against the N of
+// each fang. The scan must pass exactly the b for which these agree.
 Signature DigitByDigit(std::uint64_t value, int digits) {
   std::uint32_t sum = 0;
   for (int k = 0; k < digits; ++k, value /= 10) sum += kDigitWeight[value % 10];
   return static_cast<Signature>(sum);
 }
 
-std::vector<std::uint64_t> ExpectedMatches(std::uint64_t a, std::uint64_t start,
+std::vector<std::uint64_t> ExpectedMatches(int digits, std::uint64_t a, std::uint64_t start,
                                            std::uint64_t count) {
   std::vector<std::uint64_t> matches;
   for (std::uint64_t k = 0; k < count; ++k) {
     const std::uint64_t b = start + 9 * k;
-    if (DigitByDigit(a * b, 16) == static_cast<Signature>(DigitByDigit(a, 8) + DigitByDigit(b, 8)))
+    if (DigitByDigit(a * b, digits) ==
+        static_cast<Signature>(DigitByDigit(a, digits / 2) + DigitByDigit(b, digits / 2)))
       matches.push_back(b);
   }
   return matches;
@@ -29,35 +30,46 @@ std::vector<std::uint64_t> ExpectedMatches(std::uint64_t a, std::uint64_t start,
 
 struct ScanCase {
   const char* what;
+  int digits;
   std::uint64_t a, start, count;
 };
 
 // Runs of b that cross b's low-group wraps and the windows of U (q passing a multiple of 10^8, the
-// product one of 10^12), at the ends of each size, and runs of one to three.
+// product one of 10^12; at 18 digits q passing 10^12, the product 10^16), at the ends of each
+// size, and runs of one to three.
 const ScanCase kCases[] = {
-    {"12 digits, a long run", 316229, 316229, 60000},
-    {"12 digits, largest fangs", 999999, 999999 - 9 * 5000, 5000},
-    {"12 digits, smallest products", 100003, 999991 - 9 * 1000, 1000},
-    {"12 digits, b's low group about to wrap", 555557, 559996, 3},
-    {"12 digits, one candidate", 123458, 810007, 1},
-    {"12 digits, two candidates", 123458, 810007, 2},
-    {"14 digits, a long run", 3162278, 3162278, 120000},
-    {"14 digits, largest fangs", 9999999, 9999999 - 9 * 20000, 20000},
-    {"14 digits, three candidates", 4000003, 9999998, 3},
-    {"14 digits, across products 3 x 10^12", 3000017, 3000000000000 / 3000017 - 9 * 3000, 6000},
-    {"16 digits, across products 2 x 10^14", 50000017, 200000000000000 / 50000017 - 9 * 3000, 6000},
-    {"16 digits, largest fangs", 99999989, 99999989 - 9 * 20000, 20000},
-    {"16 digits, smallest products", 10000001, 99999999 - 9 * 20000, 20000},
+    {"12 digits, a long run", 12, 316229, 316229, 60000},
+    {"12 digits, largest fangs", 12, 999999, 999999 - 9 * 5000, 5000},
+    {"12 digits, smallest products", 12, 100003, 999991 - 9 * 1000, 1000},
+    {"12 digits, b's low group about to wrap", 12, 555557, 559996, 3},
+    {"12 digits, one candidate", 12, 123458, 810007, 1},
+    {"12 digits, two candidates", 12, 123458, 810007, 2},
+    {"14 digits, a long run", 14, 3162278, 3162278, 120000},
+    {"14 digits, largest fangs", 14, 9999999, 9999999 - 9 * 20000, 20000},
+    {"14 digits, three candidates", 14, 4000003, 9999998, 3},
+    {"14 digits, across products 3 x 10^12", 14, 3000017, 3000000000000 / 3000017 - 9 * 3000, 6000},
+    {"16 digits, across products 2 x 10^14", 16, 50000017, 200000000000000 / 50000017 - 9 * 3000,
+     6000},
+    {"16 digits, largest fangs", 16, 99999989, 99999989 - 9 * 20000, 20000},
+    {"16 digits, smallest products", 16, 10000001, 99999999 - 9 * 20000, 20000},
+    {"18 digits, a long run", 18, 316227767, 316227767, 200000},
+    {"18 digits, across products 2 x 10^17", 18, 500000017,
+     200000000000000000 / 500000017 - 9 * 3000, 6000},
+    {"18 digits, across products 3 x 10^16", 18, 300000007,
+     300000000000000000 / 300000007 - 9 * 3000, 6000},
+    {"18 digits, largest fangs", 18, 999999989, 999999989 - 9 * 50000, 50000},
+    {"18 digits, smallest products", 18, 100000001, 999999999 - 9 * 50000, 50000},
+    {"18 digits, three candidates", 18, 400000003, 999999998, 3},
 };
 
 void ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel kernel) {
   for (const ScanCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    LowGroupScan scan(kernel);
+    LowGroupScan scan(c.digits, kernel);
     scan.SetResidue(static_cast<std::uint32_t>(c.a % kGroup));
     const auto matches = scan.Matches(c.a, c.start, c.count);
     EXPECT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()),
-              ExpectedMatches(c.a, c.start, c.count));
+              ExpectedMatches(c.digits, c.a, c.start, c.count));
   }
 }
 
@@ -78,13 +90,14 @@ TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512) {
 
 TEST(LowGroupScan, FindsKnownFangPairs) {
   struct Known {
+    int digits;
     std::uint64_t a, b;
   };
-  // Vampire numbers of 12, 14 and 16 digits: each b must pass with its a.
-  for (const Known& k :
-       {Known{227106, 441099}, Known{9247016, 9851249}, Known{48301791, 85682082}}) {
+  // Vampire numbers of 12, 14, 16 and 18 digits: each b must pass with its a.
+  for (const Known& k : {Known{12, 227106, 441099}, Known{14, 9247016, 9851249},
+                         Known{16, 48301791, 85682082}, Known{18, 123456789, 876809403}}) {
     SCOPED_TRACE(testing::Message() << k.a << " x " << k.b);
-    LowGroupScan scan;
+    LowGroupScan scan(k.digits);
     scan.SetResidue(static_cast<std::uint32_t>(k.a % kGroup));
     const std::uint64_t start = k.b - 9 * 50;
     const auto matches = scan.Matches(k.a, start, 101);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,19 +27,24 @@ Signature DigitByDigit(std::uint64_t value, int digits) {
   return static_cast<Signature>(sum);
 }
 
-// What a kernel must add up for candidate b of a window based at U x 10^8: the product's low four
-// digits less b's, and the eight digits of q - U x 10^8, q = floor(a x b / 10^4).
-Signature ExpectedSum(std::uint64_t a, std::uint64_t b, std::uint64_t base) {
-  const std::uint64_t product = a * b;
-  return static_cast<Signature>(DigitByDigit(product % 10000, 4) - DigitByDigit(b % 10000, 4) +
-                                DigitByDigit(product / 10000 - base, 8));
-}
-
-// A run of candidates b = start + 9k (k < count) of one first fang.
+// A run of candidates b = start + 9k (k < count) of one first fang of digits / 2 digits.
 struct FangRun {
   std::string what;
+  int digits;
   std::uint64_t a, start, count;
 };
+
+// The windows' q = floor(a x b / 10^4) less U x 10^(4g) has g four-digit groups: 2, 3 at 18 digits.
+int GroupsOf(int digits) { return digits > 16 ? 3 : 2; }
+std::uint64_t WidthOf(int digits) { return Pow10(4 * GroupsOf(digits)); }
+
+// What a kernel must add up for candidate b of a window based at `base`: the product's low four
+// digits less b's, and the digits of q - base.
+Signature ExpectedSum(int digits, std::uint64_t a, std::uint64_t b, std::uint64_t base) {
+  const std::uint64_t product = a * b;
+  return static_cast<Signature>(DigitByDigit(product % 10000, 4) - DigitByDigit(b % 10000, 4) +
+                                DigitByDigit(product / 10000 - base, 4 * GroupsOf(digits)));
+}
 
 // The run cut into windows (b's low group does not wrap, U stays), each at most `longest`
 // candidates long, by a rule of its own rather than LowGroupScan's.
@@ -46,13 +52,14 @@ std::vector<Window> WindowsOf(const FangRun& run, std::mt19937_64& random) {
   std::vector<Window> windows;
   std::uniform_int_distribution<std::uint32_t> longest(1, 96);
   std::uint32_t limit = 0;
+  const std::uint64_t width = WidthOf(run.digits);
   for (std::uint64_t k = 0; k < run.count; ++k) {
     const std::uint64_t b = run.start + 9 * k;
-    const std::uint64_t above = run.a * b / 1000000000000ull;
+    const std::uint64_t base = run.a * b / 10000 / width * width;
     Window* last = windows.empty() ? nullptr : &windows.back();
     if (last == nullptr || last->count == limit || b / 10000 != last->firstB / 10000 ||
-        last->base != above * 100000000) {
-      windows.push_back({run.a, b, 0, RowIndexOf(b % 10000), above * 100000000, 0});
+        last->base != base) {
+      windows.push_back({run.a, b, 0, RowIndexOf(b % 10000), base, 0, GroupsOf(run.digits)});
       last = &windows.back();
       limit = longest(random);
     }
@@ -72,7 +79,7 @@ void ExpectEveryCandidatesSum(ScanKernel kernel, const std::vector<FangRun>& run
   std::mt19937_64 random(2718);
   for (const FangRun& run : runs) {
     SCOPED_TRACE(run.what);
-    const std::unique_ptr<WindowKernel> scan = MakeWindowKernel(kernel);
+    const std::unique_ptr<WindowKernel> scan = MakeWindowKernel(kernel, GroupsOf(run.digits));
     scan->SetResidue(static_cast<std::uint32_t>(run.a % 10000));
     scan->StartFang(run.a);
     bool same = true;
@@ -80,7 +87,7 @@ void ExpectEveryCandidatesSum(ScanKernel kernel, const std::vector<FangRun>& run
       std::map<Signature, std::vector<std::uint64_t>> bySum;
       for (std::uint32_t k = 0; k < window.count; ++k) {
         const std::uint64_t b = window.firstB + 9 * std::uint64_t{k};
-        bySum[ExpectedSum(run.a, b, window.base)].push_back(b);
+        bySum[ExpectedSum(run.digits, run.a, b, window.base)].push_back(b);
       }
       for (const auto& [sum, expected] : bySum) {
         window.target = sum;
@@ -104,40 +111,105 @@ std::uint64_t FirstReaching(std::uint64_t a, std::uint64_t b0, std::uint64_t q) 
   return b <= b0 ? b0 : b0 + CeilDiv(b - b0, 9) * 9;
 }
 
-// Runs of fangs of 6, 7 and 8 digits (12, 14 and 16-digit products): random ones; runs across a
-// change of U, where q - U x 10^8 ends at 99999999 and starts again below zero in the linear term;
-// runs across q's piece and group boundaries (every carry from one two-digit piece into the next,
-// pieces at 99 and groups at 9999); residues 0 and 9999; the largest fangs.
+// Where the linear term ah x b + r x bh of a first candidate falls `shortBy` below a multiple of
+// the window width while its q does not (the vector loop must start past such candidates): a
+// candidate b near `from` with it, if one is found.
+std::optional<std::uint64_t> JustShortOfTheBase(int digits, std::uint64_t a, std::uint64_t from,
+                                                std::uint64_t shortBy) {
+  const std::uint64_t ah = a / 10000, r = a % 10000, width = WidthOf(digits);
+  const std::uint64_t base = (a * from / 10000 / width + 1) * width;
+  for (std::uint64_t bh = base / a + 1; bh > 0 && bh + 3000 > base / a; --bh) {
+    if (bh * a + shortBy > base) continue;
+    const std::uint64_t rest = base - shortBy - bh * a;  // ah x bl must make it up
+    if (rest % ah != 0 || rest / ah >= 10000) continue;
+    const std::uint64_t bl = rest / ah;
+    if (r * bl / 10000 >= shortBy) return bh * 10000 + bl;
+  }
+  return std::nullopt;
+}
+
+// A (residue, bl) for each table entry whose signature is 0 or 0xffff, with and without a carry,
+// where found: the scalar kernels' compare against 0x10000 sits between them.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> EntriesAtTheCompare() {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+  bool seen[2][2] = {};
+  for (std::uint32_t r = 1; r < 10000 && found.size() < 4; r += 7) {
+    for (std::uint32_t bl = 0; bl < 10000; ++bl) {
+      const auto signature =
+          static_cast<Signature>(DigitByDigit(r * bl % 10000, 4) - DigitByDigit(bl, 4));
+      if (signature != 0 && signature != 0xffff) continue;
+      const bool carries = r * bl % 10000 + 18 * r % 10000 >= 10000;
+      bool& done = seen[signature == 0][carries];
+      if (done) continue;
+      done = true;
+      found.emplace_back(r, bl);
+    }
+  }
+  return found;
+}
+
+// Runs of fangs of 6, 7, 8 and 9 digits (12 to 18-digit products): random ones; runs across a
+// change of U, where q less the base ends at its largest (every piece 99, every group 9999) and
+// starts again below zero in the linear term; runs across q's piece and group boundaries (every
+// carry from one two-digit piece into the next); first candidates just short of a change of U in
+// the linear term; residues 0 and 9999; steps that add nothing to q's low group; table entries at
+// the edges of the scalar kernels' carry compare; the largest fangs.
 std::vector<FangRun> TestRuns() {
   std::vector<FangRun> runs;
   std::mt19937_64 random(31415);
-  for (int digits = 6; digits <= 8; ++digits) {
-    const std::uint64_t low = Pow10(digits - 1), high = Pow10(digits) - 1;
+  for (int fangDigits = 6; fangDigits <= 9; ++fangDigits) {
+    const int digits = 2 * fangDigits;
+    const std::string size = std::to_string(digits) + " digits, ";
+    const std::uint64_t low = Pow10(fangDigits - 1), high = Pow10(fangDigits) - 1;
     std::uniform_int_distribution<std::uint64_t> fang(low, high);
     for (int k = 0; k < 60; ++k) {
       const std::uint64_t a = fang(random);
       const std::uint64_t start = std::uniform_int_distribution<std::uint64_t>(a, high)(random);
       const std::uint64_t count = std::min<std::uint64_t>(3000, (high - start) / 9 + 1);
-      runs.push_back({std::to_string(digits) + "-digit fangs, random", a, start, count});
+      runs.push_back({size + "random", digits, a, start, count});
     }
     for (int k = 0; k < 40; ++k) {
       const std::uint64_t a = fang(random);
       const std::uint64_t b0 = std::uniform_int_distribution<std::uint64_t>(a, high)(random);
       const std::uint64_t q0 = a * b0 / 10000;
-      // The next change of U, and of each lower piece and group boundary, from q0 on.
-      for (const std::uint64_t unit : {100000000ull, 1000000ull, 10000ull, 100ull}) {
+      // The next change of U, and of each lower group and piece boundary, from q0 on.
+      for (const std::uint64_t unit :
+           {WidthOf(digits), std::uint64_t{100000000}, std::uint64_t{1000000}, std::uint64_t{10000},
+            std::uint64_t{100}}) {
         const std::uint64_t b = FirstReaching(a, b0, (q0 / unit + 1) * unit);
         if (b > high + 9 * 40) continue;
         const std::uint64_t start = b >= b0 + 9 * 40 ? b - 9 * 40 : b0;
-        runs.push_back({std::to_string(digits) + "-digit fangs, q across a multiple of " +
-                            std::to_string(unit),
-                        a, start, 80});
+        runs.push_back(
+            {size + "q across a multiple of " + std::to_string(unit), digits, a, start, 80});
+      }
+    }
+    for (int k = 0; k < 20; ++k) {
+      const std::uint64_t a = fang(random);
+      const std::uint64_t from = std::uniform_int_distribution<std::uint64_t>(a, high)(random);
+      for (const std::uint64_t shortBy :
+           {std::uint64_t{1}, std::uint64_t{2}, 9 * (a / 10000) + 1}) {
+        const std::optional<std::uint64_t> b = JustShortOfTheBase(digits, a, from, shortBy);
+        if (!b || *b > high || *b < a) continue;
+        runs.push_back({size + "linear term short of the base by " + std::to_string(shortBy),
+                        digits, a, *b, 40});
       }
     }
     for (const std::uint64_t a :
          {low + 10000 - low % 10000, high - high % 10000, high, high - 9, low + 9999}) {
-      runs.push_back({std::to_string(digits) + "-digit fangs, a = " + std::to_string(a), a,
-                      high - 9 * 2999, 3000});
+      runs.push_back({size + "a = " + std::to_string(a), digits, a, high - 9 * 2999, 3000});
+    }
+    // a with floor(18a / 10^4) = 0 (mod 10^4): a step adds nothing to q's low group.
+    for (std::uint64_t k = 1; k < 180; ++k) {
+      const std::uint64_t a = CeilDiv(k * 100000000, 18);
+      if (a < low || a > high || 18 * a / 10000 % 10000 != 0) continue;
+      runs.push_back({size + "q's low group stepped by 0, a = " + std::to_string(a), digits, a,
+                      std::max(a, high - 9 * 1999), 2000});
+    }
+  }
+  for (const auto& [r, bl] : EntriesAtTheCompare()) {
+    for (const std::uint64_t ah : {1234ull, 9876ull}) {
+      runs.push_back({"16 digits, a table entry at the carry compare's edge", 16, ah * 10000 + r,
+                      90000000 + bl - 9 * 20, 40});
     }
   }
   return runs;
@@ -160,14 +232,14 @@ TEST(ScanKernels, EveryKernelSumsEveryCandidateAsTheDigitsSay) {
 TEST(ScanKernels, EveryKernelMatchesAsThePortableOneDoes) {
   std::vector<FangRun> runs = TestRuns();
   for (FangRun& run : runs) run.count = std::min<std::uint64_t>(run.count * 10, 30000);
-  LowGroupScan portable(ScanKernel::kPortable);
   for (const ScanKernel kernel : kScanKernels) {
     if (kernel == ScanKernel::kPortable || !KernelRuns(kernel)) continue;
     SCOPED_TRACE(std::string(KernelName(kernel)));
-    LowGroupScan scan(kernel);
     for (const FangRun& run : runs) {
+      LowGroupScan portable(run.digits, ScanKernel::kPortable);
+      LowGroupScan scan(run.digits, kernel);
       // Runs whose fangs would step past the largest of their length end there.
-      const std::uint64_t high = Pow10(run.a >= 10000000 ? 8 : run.a >= 1000000 ? 7 : 6) - 1;
+      const std::uint64_t high = Pow10(run.digits / 2) - 1;
       const std::uint64_t count = std::min(run.count, (high - run.start) / 9 + 1);
       portable.SetResidue(static_cast<std::uint32_t>(run.a % 10000));
       scan.SetResidue(static_cast<std::uint32_t>(run.a % 10000));
@@ -180,22 +252,26 @@ TEST(ScanKernels, EveryKernelMatchesAsThePortableOneDoes) {
 }
 
 // The scan of short ranges (up to ten digits, and narrow bands above): the same pairs whatever the
-// kernel, over whole second-fang ranges of 4 to 16-digit products.
+// kernel, over second-fang ranges of 4 to 18-digit products (their first 400000 candidates).
 TEST(ScanKernels, ShortRangeScanFindsThePortablePairs) {
   std::mt19937_64 random(1618);
-  for (int digits = 4; digits <= 16; digits += 2) {
+  for (int digits = 4; digits <= 18; digits += 2) {
     SCOPED_TRACE(digits);
     const FangBounds fangs = FangBoundsOf(digits);
     const Scanner portable(digits, true, ScanKernel::kPortable);
     std::vector<std::uint64_t> firsts;
     std::uniform_int_distribution<std::uint64_t> fang(fangs.min, fangs.max);
     for (int k = 0; k < 12; ++k) firsts.push_back(fang(random));
-    firsts.push_back(fangs.max);
+    // The largest, and those whose 9a has low groups of 0 (a step that adds nothing to them).
+    for (const std::uint64_t a : {fangs.max, fangs.min, fangs.min + 10000, fangs.min + 100000000}) {
+      if (a <= fangs.max) firsts.push_back(a);
+    }
     for (const ScanKernel kernel : kScanKernels) {
       if (kernel == ScanKernel::kPortable || !KernelRuns(kernel)) continue;
       const Scanner scanner(digits, true, kernel);
       for (const std::uint64_t a : firsts) {
-        const BRange range = RangeOfSecondFang(a, Pow10(digits - 1), Pow10(digits), fangs.max);
+        BRange range = RangeOfSecondFang(a, Pow10(digits - 1), Pow10(digits), fangs.max);
+        range.count = std::min<std::uint64_t>(range.count, 400000);
         Hits expected, found;
         portable.Scan(a, range, expected);
         scanner.Scan(a, range, found);

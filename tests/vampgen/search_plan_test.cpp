@@ -74,7 +74,11 @@ TEST(SearchPlan, DigitsOfARange) {
       {{10000, 99999}, std::nullopt},
       {{5000, 5000}, std::nullopt},
       {{0, 10}, std::nullopt},
-      {{Pow10(17), Pow10(18)}, std::nullopt},
+      {{Pow10(17), Pow10(18)}, 18},
+      {{Pow10(18) - 1, Pow10(18)}, 18},
+      {{Pow10(17) - 1, Pow10(18)}, std::nullopt},
+      {{Pow10(18), Pow10(18) + 1}, std::nullopt},
+      {{Pow10(19), 18446744073709551615ull}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.range.low) + ":" + std::to_string(c.range.high));
@@ -155,6 +159,20 @@ TEST(SearchPlan, CoverOfTwelveDigitsSliceReproducesIt) {
   const std::vector<ProductRange> pieces =
       CutAt(slice, {edge - 1234567, edge, edge + 1, edge + 987654321});
   ExpectCoverReproducesTheWhole(12, slice, pieces);
+}
+
+// Eighteen digits, whose bands are ten times wider: a slice across a band boundary near the top
+// (where a slice holds few first fangs) in odd places and in shards, and the very top.
+TEST(SearchPlan, CoversOfEighteenDigitSlicesReproduceThem) {
+  const SearchPlan grid(18, WholeDigitRange(18));
+  ASSERT_EQ(grid.BandCount(), 800000u);
+  EXPECT_EQ(grid.BandAt(799999).high, Pow10(18));
+  const std::uint64_t edge = grid.BandAt(799990).low;
+  const ProductRange slice{edge - 1500000000000, edge + 700000000000};
+  ExpectCoverReproducesTheWhole(18, slice, CutAt(slice, {edge - 12345, edge, edge + 1}));
+  ExpectCoverReproducesTheWhole(18, slice, Shards(18, slice, 3));
+  const ProductRange top{Pow10(18) - 30000000000000, Pow10(18)};
+  ExpectCoverReproducesTheWhole(18, top, Shards(18, top, 7));
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ struct Listing {
   }
 };
 
-void ListRange(ProductRange range, Listing& listing) {
+void ListRange(int digits, ProductRange range, Listing& listing) {
   SearchOptions options;
-  options.digits = 12;
+  options.digits = digits;
   options.range = range;
   options.threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
   SearchFangPairs(options, [&](std::span<const FangPair> run) {
@@ -41,12 +41,28 @@ void ListRange(ProductRange range, Listing& listing) {
 TEST(ShardCoverSlow, TwelveDigitShardsMakeTheWholeRun) {
   const ProductRange whole = WholeDigitRange(12);
   Listing expected;
-  ListRange(whole, expected);
+  ListRange(12, whole, expected);
   ASSERT_EQ(expected.numbers, 4390670u);
   for (const std::uint64_t count : {2, 3, 7}) {
     SCOPED_TRACE(std::to_string(count) + " shards");
     Listing joined;
-    for (std::uint64_t k = 0; k < count; ++k) ListRange(ShardOf(12, whole, k, count), joined);
+    for (std::uint64_t k = 0; k < count; ++k) ListRange(12, ShardOf(12, whole, k, count), joined);
+    EXPECT_EQ(joined.pairs, expected.pairs);
+    EXPECT_EQ(joined.numbers, expected.numbers);
+    EXPECT_EQ(joined.hash, expected.hash);
+  }
+}
+
+// An eighteen-digit slice across a band boundary near 3.14 x 10^17, in shards.
+TEST(ShardCoverSlow, EighteenDigitShardsMakeTheSlice) {
+  const ProductRange slice{314000000000000000, 314001500000000000};
+  Listing expected;
+  ListRange(18, slice, expected);
+  ASSERT_GT(expected.numbers, 0u);
+  for (const std::uint64_t count : {2, 3, 7}) {
+    SCOPED_TRACE(std::to_string(count) + " shards");
+    Listing joined;
+    for (std::uint64_t k = 0; k < count; ++k) ListRange(18, ShardOf(18, slice, k, count), joined);
     EXPECT_EQ(joined.pairs, expected.pairs);
     EXPECT_EQ(joined.numbers, expected.numbers);
     EXPECT_EQ(joined.hash, expected.hash);

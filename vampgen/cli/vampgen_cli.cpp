@@ -32,7 +32,7 @@ constexpr const char* kHelp =
     "together rearrange the product's digits, the fangs not both ending in 0.\n"
     "Squares count: the first is 72576 x 72576 = 5267275776.\n"
     "\n"
-    "  --digits 2N        search every 2N-digit vampire number (2N even, 4 to 16)\n"
+    "  --digits 2N        search every 2N-digit vampire number (2N even, 4 to 18)\n"
     "                     and print:\n"
     "    --count            the count of numbers (the default)\n"
     "    --pair-count       the count of fang pairs\n"

@@ -7,9 +7,10 @@
 
 namespace vampires::vampgen {
 
-// The even digit counts the enumerator handles (products stay below 2^64, fang halves below 10^4).
+// The even digit counts the enumerator handles: every 18-digit product, up to 999999999^2, stays
+// below 2^64 (and below 10^18, so that 10^digits does too).
 inline constexpr int kMinDigits = 4;
-inline constexpr int kMaxDigits = 16;
+inline constexpr int kMaxDigits = 18;
 
 constexpr std::uint64_t Pow10(int n) {
   std::uint64_t value = 1;

@@ -16,10 +16,10 @@ constexpr std::uint32_t kBias = kGroupBias;
 
 // Splits value into n groups, each plus bias.
 Groups SplitGroups(std::uint64_t value, int n, std::uint32_t bias) {
-  std::uint32_t g[4] = {};
+  std::uint32_t g[5] = {};
   for (int k = 0; k < n; ++k, value /= kChunk)
     g[k] = static_cast<std::uint32_t>(value % kChunk) + bias;
-  return {g[0], g[1], g[2], g[3]};
+  return {g[0], g[1], g[2], g[3], g[4]};
 }
 
 template <int C, bool kCarryFlag>
@@ -58,7 +58,8 @@ void Scanner::Scan(std::uint64_t a, BRange range, Hits& hits) const {
     case 1: ScanChunksOf<1>(a, range, hits); break;
     case 2: ScanChunksOf<2>(a, range, hits); break;
     case 3: ScanChunksOf<3>(a, range, hits); break;
-    default: ScanChunksOf<4>(a, range, hits); break;
+    case 4: ScanChunksOf<4>(a, range, hits); break;
+    default: ScanChunksOf<5>(a, range, hits); break;
   }
 }
 
@@ -81,18 +82,22 @@ void Scanner::ScanWithLowTable(std::uint64_t a, BRange range, LowGroupScan& scan
 // The product a x b is kept as C four-digit groups and stepped by 9a with carries, so the loop
 // has no multiplication or division. Both sides' digit multisets are sums of group signatures;
 // the fixed count of padding zeros (groups of four against N- and 2N-digit numbers) folds into
-// one constant: sum(P groups) = sig(a) + sig(b) + 4C - 16 in units of the zero digit's count.
-// Each group is held biased by 2^32 - 10000, so that stepping it past 9999 overflows the 32-bit
-// register: the overflow is the decimal carry into the next group (an add-with-carry), and
-// adding the bias once more brings the group back into range.
+// one constant: sum(P groups) = sig(a) + sig(b) + 4C - 8F in units of the zero digit's count, with
+// F groups a fang (two, three for nine-digit fangs). Each group is held biased by 2^32 - 10000, so
+// that stepping it past 9999 overflows the 32-bit register: the overflow is the decimal carry into
+// the next group (an add-with-carry), and adding the bias once more brings the group back into
+// range.
 template <int C, bool kCarryFlag>
 [[gnu::noinline]] void Scanner::ScanChunks(std::uint64_t a, BRange range, Hits& hits) const {
   const Signature* sig = GroupSignatures().data();
   const std::uintptr_t biased = BiasedBase(sig);
   Groups u = SplitGroups(a * range.start, C, kBias);
   const Groups d = SplitGroups(9 * a, C, 0);
-  const Signature base = static_cast<Signature>(sig[a % kChunk] + sig[a / kChunk] +
-                                                (4 * C - 16) * int{kDigitWeight[0]});
+  // Fangs of nine digits (18-digit products) take three groups each, the others two.
+  const int fangGroups = digits_ > 16 ? 3 : 2;
+  std::uint32_t fangA = sig[a % kChunk] + sig[a / kChunk % kChunk];
+  if (fangGroups == 3) fangA += sig[a / kChunk / kChunk];
+  const auto base = static_cast<Signature>(fangA + (4 * C - 8 * fangGroups) * int{kDigitWeight[0]});
   std::uint64_t bl = range.start % kChunk;
   std::uint64_t bh = range.start / kChunk;
   std::uint64_t remaining = range.count;
@@ -100,13 +105,16 @@ template <int C, bool kCarryFlag>
     // Steps before the low group of b wraps: bl + 9 (run - 1) < 10000.
     const std::uint64_t run = std::min<std::uint64_t>(remaining, (kChunk - bl + 8) / 9);
     const std::uint64_t stop = bl + 9 * run;
-    const Signature target = static_cast<Signature>(base + sig[bh]);
+    std::uint32_t fangB = sig[bh % kChunk];
+    if (fangGroups == 3) fangB += sig[bh / kChunk];
+    const auto target = static_cast<Signature>(base + fangB);
     for (; bl != stop; bl += 9) {
       std::uint32_t sum = 0;
       sum += BiasedSignature(biased, u.g0);
       if constexpr (C > 1) sum += BiasedSignature(biased, u.g1);
       if constexpr (C > 2) sum += BiasedSignature(biased, u.g2);
       if constexpr (C > 3) sum += BiasedSignature(biased, u.g3);
+      if constexpr (C > 4) sum += BiasedSignature(biased, u.g4);
       if (static_cast<Signature>(sum - sig[bl]) == target) [[unlikely]] {
         Confirm(a, bh * kChunk + bl, hits);
       }

@@ -34,8 +34,7 @@ inline void StepGroupsWithCarryFlag(Groups& u, const Groups& d) {
         : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [u2] "+r"(u.g2), [t] "=&r"(t)
         : [d0] "r"(d.g0), [d1] "r"(d.g1), [d2] "r"(d.g2)
         : "cc");
-  } else {
-    static_assert(C == 4);
+  } else if constexpr (C == 4) {
     asm("addl %[d0], %[u0]\n\t"
         "leal -10000(%q[u0]), %[t]\n\t"
         "cmovcl %[t], %[u0]\n\t"
@@ -48,6 +47,25 @@ inline void StepGroupsWithCarryFlag(Groups& u, const Groups& d) {
         "adcl %[d3], %[u3]"
         : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [u2] "+r"(u.g2), [u3] "+r"(u.g3), [t] "=&r"(t)
         : [d0] "r"(d.g0), [d1] "r"(d.g1), [d2] "r"(d.g2), [d3] "r"(d.g3)
+        : "cc");
+  } else {
+    static_assert(C == 5);
+    asm("addl %[d0], %[u0]\n\t"
+        "leal -10000(%q[u0]), %[t]\n\t"
+        "cmovcl %[t], %[u0]\n\t"
+        "adcl %[d1], %[u1]\n\t"
+        "leal -10000(%q[u1]), %[t]\n\t"
+        "cmovcl %[t], %[u1]\n\t"
+        "adcl %[d2], %[u2]\n\t"
+        "leal -10000(%q[u2]), %[t]\n\t"
+        "cmovcl %[t], %[u2]\n\t"
+        "adcl %[d3], %[u3]\n\t"
+        "leal -10000(%q[u3]), %[t]\n\t"
+        "cmovcl %[t], %[u3]\n\t"
+        "adcl %[d4], %[u4]"
+        : [u0] "+r"(u.g0), [u1] "+r"(u.g1), [u2] "+r"(u.g2), [u3] "+r"(u.g3), [u4] "+r"(u.g4),
+          [t] "=&r"(t)
+        : [d0] "r"(d.g0), [d1] "r"(d.g1), [d2] "r"(d.g2), [d3] "r"(d.g3), [d4] "r"(d.g4)
         : "cc");
   }
 }

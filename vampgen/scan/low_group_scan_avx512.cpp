@@ -2,16 +2,17 @@
 //
 // For a = ah x 10^4 + r and b = bh x 10^4 + bl, q = floor(a x b / 10^4) = ah x b + r x bh +
 // floor(r x bl / 10^4): a term linear in b while bh stays, and one of bl alone that the table
-// holds. The lanes keep the linear term as four two-digit pieces in 16-bit lanes, add the table's
-// term with decimal carries, and look the pieces' signatures up in registers (a 100-entry table
-// held in four vector registers), so no lane waits on another and no memory is read but the
-// table's rows.
+// holds. The lanes keep the linear term, less the window's base, as P two-digit pieces in 16-bit
+// lanes (four up to 16 digits, six at 18), add the table's term with decimal carries, and look the
+// pieces' signatures up in registers (a 100-entry table held in four vector registers), so no lane
+// waits on another and no memory is read but the table's rows.
 //
 // Compiled for AVX-512 function by function (the target attribute), so that nothing shared with
 // other files is built for instructions the machine may lack; the kernel is made only where
 // KernelRuns(ScanKernel::kAvx512).
 #include "vampgen/scan/low_group_scan_avx512.hpp"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -28,12 +29,13 @@ namespace vampires::vampgen {
 namespace {
 
 inline constexpr int kVectorLanes = 32;
+inline constexpr int kMostPieces = 6;
 
 // What depends on a alone: the linear term's growth from lane to lane and from one pass to the
-// next, as two-digit pieces, least significant first.
+// next, as two-digit pieces, least significant first (those past the multiple's are zero).
 struct VectorSteps {
-  std::uint16_t offsets[4][kVectorLanes];  // 9j x multiple for lane j
-  std::uint16_t pass[4];                   // 32 x 9 x multiple
+  std::uint16_t offsets[kMostPieces][kVectorLanes];  // 9j x multiple for lane j
+  std::uint16_t pass[kMostPieces];                   // 32 x 9 x multiple
 };
 
 // One window's part for the vector loop: `count` candidates with bh and U fixed.
@@ -41,7 +43,7 @@ struct VectorWindow {
   const Signature* lowSignatures;   // per candidate: the product's low group's signature less bl's
   const std::uint16_t* highPieces;  // per candidate: floor(r x bl / 10^4) as two pieces, low first
   std::uint32_t count;
-  std::uint32_t linear;  // the linear term of the first candidate, less U x 10^8: 0 to below 10^8
+  std::uint64_t linear;  // the linear term of the first candidate less the base: 0 to below it
   Signature target;
   std::uint64_t firstB;
 };
@@ -60,21 +62,30 @@ struct PieceTable {
   __m512i t0, t1, t2, t3;  // entries 0..31, 32..63, 64..95, 96..127
 };
 
+[[gnu::target("avx512f,avx512bw")]] inline PieceTable LoadPieceTable() {
+  static const std::array<Signature, 128> pieceSignatures = PieceSignatures();
+  const auto* raw = reinterpret_cast<const __m512i*>(pieceSignatures.data());
+  return {_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1), _mm512_loadu_si512(raw + 2),
+          _mm512_loadu_si512(raw + 3)};
+}
+
 [[gnu::target("avx512f,avx512bw")]] inline __m512i LookUp(const PieceTable& t, __m512i piece) {
   const __m512i low = _mm512_permutex2var_epi16(t.t0, piece, t.t1);
   const __m512i high = _mm512_permutex2var_epi16(t.t2, piece, t.t3);
   return _mm512_mask_blend_epi16(_mm512_cmpge_epu16_mask(piece, _mm512_set1_epi16(64)), low, high);
 }
 
-// x += y in pieces, each below 100, with the carries; the top piece takes what is left over.
-[[gnu::target("avx512f,avx512bw")]] inline void AddPieces(__m512i (&x)[4], const __m512i (&y)[4]) {
+// x += y in N pieces, each below 100, with the carries; the top piece takes what is left over.
+template <int N>
+[[gnu::target("avx512f,avx512bw")]] inline void AddPieces(__m512i (&x)[N], const __m512i (&y)[N]) {
   const __m512i hundred = _mm512_set1_epi16(100);
   const __m512i one = _mm512_set1_epi16(1);
   __mmask32 carry = 0;
-  for (int k = 0; k < 4; ++k) {
+#pragma GCC unroll 8
+  for (int k = 0; k < N; ++k) {
     const __m512i sum = _mm512_add_epi16(x[k], y[k]);
     x[k] = _mm512_mask_add_epi16(sum, carry, sum, one);
-    if (k < 3) {
+    if (k < N - 1) {
       carry = _mm512_cmpge_epu16_mask(x[k], hundred);
       x[k] = _mm512_mask_sub_epi16(x[k], carry, x[k], hundred);
     }
@@ -86,8 +97,10 @@ struct PieceTable {
   return _mm512_srli_epi16(_mm512_mulhi_epu16(v, _mm512_set1_epi16(static_cast<short>(41944))), 6);
 }
 
-// Lane j's offset 9j x multiple, from the multiple's two pieces: 9j x (low piece), then 9j x (high
-// piece) plus the carry, each split in two (this runs for every first fang and band).
+// Lane j's offset 9j x multiple (multiple below 100^(P/2)), from the multiple's P/2 pieces: 9j x
+// (a piece) plus the carry from below, each split in two, the last carry in two pieces of its own
+// (this runs for every first fang). The pieces from P on are left as they are.
+template <int P>
 [[gnu::target("avx512f,avx512bw")]] VectorSteps VectorStepsOf(std::uint32_t multiple) {
   static const std::array<std::uint16_t, kVectorLanes> ninths = [] {
     std::array<std::uint16_t, kVectorLanes> lanes{};
@@ -97,74 +110,76 @@ struct PieceTable {
   }();
   const __m512i nine = _mm512_loadu_si512(ninths.data());
   const __m512i hundred = _mm512_set1_epi16(100);
-  // 9j x (multiple mod 100) and 9j x (multiple / 100) stay below 279 x 99 = 27621.
-  const __m512i low =
-      _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple % 100)));
-  const __m512i carry0 = DivideBy100(low);
-  const __m512i middle = _mm512_add_epi16(
-      _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(multiple / 100))), carry0);
-  const __m512i carry1 = DivideBy100(middle);
-  const __m512i carry2 = DivideBy100(carry1);
   VectorSteps steps;
-  _mm512_storeu_si512(steps.offsets[0], _mm512_sub_epi16(low, _mm512_mullo_epi16(carry0, hundred)));
-  _mm512_storeu_si512(steps.offsets[1],
-                      _mm512_sub_epi16(middle, _mm512_mullo_epi16(carry1, hundred)));
-  _mm512_storeu_si512(steps.offsets[2],
-                      _mm512_sub_epi16(carry1, _mm512_mullo_epi16(carry2, hundred)));
-  _mm512_storeu_si512(steps.offsets[3], carry2);
-  std::uint32_t pass = 9 * kVectorLanes * multiple;
-  for (std::uint16_t& piece : steps.pass) {
-    piece = static_cast<std::uint16_t>(pass % 100);
-    pass /= 100;
+  // 9j x piece + carry stays below 279 x 99 + 279 = 27900.
+  __m512i carry = _mm512_setzero_si512();
+  std::uint32_t rest = multiple;
+#pragma GCC unroll 4
+  for (int k = 0; k < P / 2; ++k, rest /= 100) {
+    const __m512i value = _mm512_add_epi16(
+        _mm512_mullo_epi16(nine, _mm512_set1_epi16(static_cast<short>(rest % 100))), carry);
+    carry = DivideBy100(value);
+    _mm512_storeu_si512(steps.offsets[k],
+                        _mm512_sub_epi16(value, _mm512_mullo_epi16(carry, hundred)));
   }
+  const __m512i top = DivideBy100(carry);
+  _mm512_storeu_si512(steps.offsets[P / 2],
+                      _mm512_sub_epi16(carry, _mm512_mullo_epi16(top, hundred)));
+  _mm512_storeu_si512(steps.offsets[P / 2 + 1], top);
+  if constexpr (P / 2 + 2 < P) _mm512_storeu_si512(steps.offsets[P - 1], _mm512_setzero_si512());
+  std::uint32_t pass = 9 * kVectorLanes * multiple;
+  for (int k = 0; k < P; ++k, pass /= 100) steps.pass[k] = static_cast<std::uint16_t>(pass % 100);
   return steps;
 }
 
+// The window's candidates, with P pieces of q (P = 2 x q's groups).
+template <int P>
 [[gnu::target("avx512f,avx512bw")]] void ScanWindowAvx512(const VectorWindow& w,
                                                           const VectorSteps& steps,
                                                           std::vector<std::uint64_t>& matches) {
-  static const std::array<Signature, 128> pieceSignatures = PieceSignatures();
-  const auto* raw = reinterpret_cast<const __m512i*>(pieceSignatures.data());
-  const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1),
-                         _mm512_loadu_si512(raw + 2), _mm512_loadu_si512(raw + 3)};
+  static_assert(P == 4 || P == 6);
+  const PieceTable table = LoadPieceTable();
   const __m512i hundred = _mm512_set1_epi16(100);
   const __m512i one = _mm512_set1_epi16(1);
   const __m512i lowByte = _mm512_set1_epi16(0xff);
   const __m512i target = _mm512_set1_epi16(static_cast<short>(w.target));
 
   // The linear term of each lane: the first candidate's, plus the lane's offset.
-  __m512i linear[4];
-  __m512i pass[4];
+  __m512i linear[P];
+  __m512i pass[P];
   {
-    std::uint32_t value = w.linear;
-    __m512i offsets[4];
-    for (int k = 0; k < 4; ++k, value /= 100) {
+    std::uint64_t value = w.linear;
+    __m512i offsets[P];
+#pragma GCC unroll 8
+    for (int k = 0; k < P; ++k, value /= 100) {
       linear[k] = _mm512_set1_epi16(static_cast<short>(value % 100));
       offsets[k] = _mm512_loadu_si512(steps.offsets[k]);
       pass[k] = _mm512_set1_epi16(static_cast<short>(steps.pass[k]));
     }
-    AddPieces(linear, offsets);
+    AddPieces<P>(linear, offsets);
   }
 
   for (std::uint32_t k = 0; k < w.count; k += kVectorLanes) {
     const __m512i lowSignature = _mm512_loadu_si512(w.lowSignatures + k);
     const __m512i highPieces = _mm512_loadu_si512(w.highPieces + k);
-    // q less U x 10^8, in pieces: the linear term plus floor(r x bl / 10^4).
-    __m512i q0 = _mm512_add_epi16(linear[0], _mm512_and_si512(highPieces, lowByte));
-    const __mmask32 carry0 = _mm512_cmpge_epu16_mask(q0, hundred);
-    q0 = _mm512_mask_sub_epi16(q0, carry0, q0, hundred);
-    __m512i q1 = _mm512_add_epi16(linear[1], _mm512_srli_epi16(highPieces, 8));
-    q1 = _mm512_mask_add_epi16(q1, carry0, q1, one);
-    const __mmask32 carry1 = _mm512_cmpge_epu16_mask(q1, hundred);
-    q1 = _mm512_mask_sub_epi16(q1, carry1, q1, hundred);
-    __m512i q2 = _mm512_mask_add_epi16(linear[2], carry1, linear[2], one);
-    const __mmask32 carry2 = _mm512_cmpge_epu16_mask(q2, hundred);
-    q2 = _mm512_mask_sub_epi16(q2, carry2, q2, hundred);
-    const __m512i q3 = _mm512_mask_add_epi16(linear[3], carry2, linear[3], one);
-
-    const __m512i sum = _mm512_add_epi16(
-        _mm512_add_epi16(_mm512_add_epi16(lowSignature, LookUp(table, q0)), LookUp(table, q1)),
-        _mm512_add_epi16(LookUp(table, q2), LookUp(table, q3)));
+    // q less the base, in pieces: the linear term plus floor(r x bl / 10^4).
+    __m512i q[P];
+    q[0] = _mm512_add_epi16(linear[0], _mm512_and_si512(highPieces, lowByte));
+    __mmask32 carry = _mm512_cmpge_epu16_mask(q[0], hundred);
+    q[0] = _mm512_mask_sub_epi16(q[0], carry, q[0], hundred);
+    q[1] = _mm512_add_epi16(linear[1], _mm512_srli_epi16(highPieces, 8));
+#pragma GCC unroll 8
+    for (int piece = 1; piece < P; ++piece) {
+      if (piece > 1) q[piece] = linear[piece];
+      q[piece] = _mm512_mask_add_epi16(q[piece], carry, q[piece], one);
+      if (piece < P - 1) {
+        carry = _mm512_cmpge_epu16_mask(q[piece], hundred);
+        q[piece] = _mm512_mask_sub_epi16(q[piece], carry, q[piece], hundred);
+      }
+    }
+    __m512i sum = _mm512_add_epi16(lowSignature, LookUp(table, q[0]));
+#pragma GCC unroll 8
+    for (int piece = 1; piece < P; ++piece) sum = _mm512_add_epi16(sum, LookUp(table, q[piece]));
     auto hits = static_cast<std::uint32_t>(_mm512_cmpeq_epi16_mask(sum, target));
     if (hits != 0) [[unlikely]] {
       // Lanes past the window's end read past its entries (the rows are padded) and are dropped.
@@ -174,7 +189,7 @@ struct PieceTable {
                           9 * (std::uint64_t{k} + static_cast<std::uint32_t>(__builtin_ctz(hits))));
       }
     }
-    AddPieces(linear, pass);
+    AddPieces<P>(linear, pass);
   }
 }
 
@@ -183,11 +198,9 @@ struct PieceTable {
                                                          const Signature* blSignatures,
                                                          Signature* lowSignatures,
                                                          std::uint16_t* highPieces) {
-  static const std::array<Signature, 128> pieceSignatures = PieceSignatures();
-  const auto* raw = reinterpret_cast<const __m512i*>(pieceSignatures.data());
-  const PieceTable table{_mm512_loadu_si512(raw), _mm512_loadu_si512(raw + 1),
-                         _mm512_loadu_si512(raw + 2), _mm512_loadu_si512(raw + 3)};
-  const VectorSteps steps = VectorStepsOf(residue);
+  const PieceTable table = LoadPieceTable();
+  const VectorSteps steps = VectorStepsOf<4>(residue);
+  // r x bl stays below 10^8: four pieces.
   __m512i offsets[4];
   __m512i pass[4];
   for (int k = 0; k < 4; ++k) {
@@ -201,7 +214,7 @@ struct PieceTable {
     std::uint32_t value = residue * m;
     for (int k = 0; k < 4; ++k, value /= 100)
       product[k] = _mm512_set1_epi16(static_cast<short>(value % 100));
-    AddPieces(product, offsets);
+    AddPieces<4>(product, offsets);
     for (std::uint32_t bl = m, at = m * rowLength; bl < kGroup;
          bl += 9 * kVectorLanes, at += kVectorLanes) {
       const __m512i low =
@@ -210,11 +223,12 @@ struct PieceTable {
       _mm512_storeu_si512(lowSignatures + at, low);
       _mm512_storeu_si512(highPieces + at,
                           _mm512_or_si512(product[2], _mm512_slli_epi16(product[3], 8)));
-      AddPieces(product, pass);
+      AddPieces<4>(product, pass);
     }
   }
 }
 
+template <int G>
 class Avx512WindowKernel final : public WindowKernel {
  public:
   Avx512WindowKernel() : lowSignatures_(kTableLength), highPieces_(kTableLength) {}
@@ -225,12 +239,12 @@ class Avx512WindowKernel final : public WindowKernel {
   }
 
   void StartFang(std::uint64_t a) override {
-    steps_ = VectorStepsOf(static_cast<std::uint32_t>(a / kGroup));
+    steps_ = VectorStepsOf<2 * G>(static_cast<std::uint32_t>(a / kGroup));
   }
 
   void Scan(const Window& w, std::vector<std::uint64_t>& matches) override {
     const std::uint64_t ah = w.a / kGroup;
-    // The vector loop takes the linear part of q - U x 10^8 as it stands, so it starts where
+    // The vector loop takes the linear part of q less the base as it stands, so it starts where
     // that part is no longer below zero (only just past a change of U); the few candidates
     // before go one by one.
     const std::uint64_t firstLinear = ah * w.firstB + w.a % kGroup * (w.firstB / kGroup);
@@ -243,10 +257,10 @@ class Avx512WindowKernel final : public WindowKernel {
     const VectorWindow window{lowSignatures_.data() + w.row + direct,
                               highPieces_.data() + w.row + direct,
                               w.count - direct,
-                              static_cast<std::uint32_t>(firstLinear + 9 * ah * direct - w.base),
+                              firstLinear + 9 * ah * direct - w.base,
                               w.target,
                               w.firstB + 9 * std::uint64_t{direct}};
-    ScanWindowAvx512(window, steps_, matches);
+    ScanWindowAvx512<2 * G>(window, steps_, matches);
   }
 
  private:
@@ -259,13 +273,14 @@ class Avx512WindowKernel final : public WindowKernel {
 
 }  // namespace
 
-std::unique_ptr<WindowKernel> MakeAvx512WindowKernel() {
-  return std::make_unique<Avx512WindowKernel>();
+std::unique_ptr<WindowKernel> MakeAvx512WindowKernel(int groups) {
+  if (groups == 3) return std::make_unique<Avx512WindowKernel<3>>();
+  return std::make_unique<Avx512WindowKernel<2>>();
 }
 
 #else
 
-std::unique_ptr<WindowKernel> MakeAvx512WindowKernel() {
+std::unique_ptr<WindowKernel> MakeAvx512WindowKernel(int) {
   throw std::logic_error("the avx512 kernel is not in this build");
 }
 

@@ -7,6 +7,7 @@
 namespace vampires::vampgen {
 
 // Only where KernelRuns(ScanKernel::kAvx512); in a build without it, it throws std::logic_error.
-std::unique_ptr<WindowKernel> MakeAvx512WindowKernel();
+// With q's `groups` (QGroupsOf) in the loop.
+std::unique_ptr<WindowKernel> MakeAvx512WindowKernel(int groups);
 
 }  // namespace vampires::vampgen

@@ -7,7 +7,8 @@
 
 namespace vampires::vampgen {
 
-// Only where KernelRuns(ScanKernel::kCarry); elsewhere it throws std::logic_error.
-std::unique_ptr<WindowKernel> MakeCarryWindowKernel();
+// With q's `groups` (QGroupsOf) in the loop. Only where KernelRuns(ScanKernel::kCarry); elsewhere
+// it throws std::logic_error.
+std::unique_ptr<WindowKernel> MakeCarryWindowKernel(int groups);
 
 }  // namespace vampires::vampgen

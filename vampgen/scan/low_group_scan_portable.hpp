@@ -6,6 +6,7 @@
 
 namespace vampires::vampgen {
 
-std::unique_ptr<WindowKernel> MakePortableWindowKernel();
+// With q's `groups` (QGroupsOf) in the loop.
+std::unique_ptr<WindowKernel> MakePortableWindowKernel(int groups);
 
 }  // namespace vampires::vampgen

@@ -1,11 +1,11 @@
 #pragma once
 // What the two kernels that step one candidate at a time (carry and portable) share: their table
-// and their loop over a window. Each gives its own step of q (StepCarry, StepPortably).
+// and their loop over a window. Each gives its own step of q (`Steps::Step<G>`).
 //
-// The loop keeps q = floor(a x b / 10^4), less U x 10^8, as two four-digit groups and steps them
-// by floor(18a / 10^4) two candidates on, the carry out of the product's low group coming from
-// the table. Two candidates go side by side, since the carry from one step to the next is a chain
-// of dependent instructions.
+// The loop keeps q = floor(a x b / 10^4), less the window's base, as G four-digit groups (two up to
+// 16 digits, three at 18) and steps them by floor(18a / 10^4) two candidates on, the carry out of
+// the product's low group coming from the table. Two candidates go side by side, since the carry
+// from one step to the next is a chain of dependent instructions.
 #include <cstdint>
 #include <vector>
 
@@ -17,13 +17,22 @@ namespace vampires::vampgen {
 // register, and the overflow is the decimal carry into the next group.
 inline constexpr std::uint32_t kBias = 0u - kGroup;
 
-struct TwoGroups {
-  std::uint32_t low = 0, high = 0;
+// q's groups, least significant first (g2 unused with two groups). Named members rather than an
+// array, so that the compiler keeps them in registers in the loop.
+struct QGroups {
+  std::uint32_t g0 = 0, g1 = 0, g2 = 0;
 };
 
-inline TwoGroups BiasedGroups(std::uint64_t value) {
+inline QGroups BiasedGroups(std::uint64_t value) {
   return {static_cast<std::uint32_t>(value % kGroup) + kBias,
-          static_cast<std::uint32_t>(value / kGroup % kGroup) + kBias};
+          static_cast<std::uint32_t>(value / kGroup % kGroup) + kBias,
+          static_cast<std::uint32_t>(value / kGroup / kGroup % kGroup) + kBias};
+}
+
+inline QGroups GroupsOf(std::uint64_t value) {
+  return {static_cast<std::uint32_t>(value % kGroup),
+          static_cast<std::uint32_t>(value / kGroup % kGroup),
+          static_cast<std::uint32_t>(value / kGroup / kGroup)};
 }
 
 // The signature table as seen through the bias: the address of a biased group's entry is computed
@@ -53,27 +62,28 @@ void BuildScalarRows(std::uint32_t residue, std::uint32_t* rows);
   matches.push_back(b);
 }
 
-// `Step(entry, low, high, step)`: q += step, plus the carry out of the product's low group, which
-// the entry holds (bit 16 clear).
-template <void (*Step)(std::uint32_t, std::uint32_t&, std::uint32_t&, TwoGroups)>
+// `Steps::Step<G>(entry, q, step)`: q += step, plus the carry out of the product's low group,
+// which the entry holds (bit 16 clear).
+template <int G, class Steps>
 class ScalarWindowKernel final : public WindowKernel {
+  static_assert(G == 2 || G == 3);
+
  public:
   ScalarWindowKernel() : rows_(kTableLength) {}
 
   void SetResidue(std::uint32_t residue) override { BuildScalarRows(residue, rows_.data()); }
 
-  void StartFang(std::uint64_t a) override {
-    const std::uint64_t stepOfTwo = 18 * a / kGroup;  // below 1.8 x 10^5 for eight-digit a
-    step_ = {static_cast<std::uint32_t>(stepOfTwo % kGroup),
-             static_cast<std::uint32_t>(stepOfTwo / kGroup)};
-  }
+  void StartFang(std::uint64_t a) override { step_ = GroupsOf(18 * a / kGroup); }
 
   void Scan(const Window& w, std::vector<std::uint64_t>& matches) override {
-    const TwoGroups first = BiasedGroups(w.a * w.firstB / kGroup - w.base);
-    const TwoGroups second = BiasedGroups(w.a * (w.firstB + 9) / kGroup - w.base);
     const BiasedSignatures signatures(GroupSignatures().data());
-    std::uint32_t lowA = first.low, highA = first.high;    // candidates k, k + 2, ...
-    std::uint32_t lowB = second.low, highB = second.high;  // k + 1, k + 3, ...
+    const auto sumOf = [&](std::uint32_t entry, const QGroups& q) {
+      std::uint32_t sum = entry + signatures[q.g0] + signatures[q.g1];
+      if constexpr (G == 3) sum += signatures[q.g2];
+      return static_cast<Signature>(sum);
+    };
+    QGroups qA = BiasedGroups(w.a * w.firstB / kGroup - w.base);        // candidates k, k + 2, ...
+    QGroups qB = BiasedGroups(w.a * (w.firstB + 9) / kGroup - w.base);  // k + 1, k + 3, ...
     const std::uint32_t* const entries = rows_.data() + w.row;
     const std::uint32_t* entry = entries;
     // Whole pairs only: a candidate past the window's end could hold a q beyond the window, whose
@@ -82,25 +92,22 @@ class ScalarWindowKernel final : public WindowKernel {
          entry += 2) {
       const std::uint32_t entryA = entry[0];
       const std::uint32_t entryB = entry[1];
-      const auto sumA = static_cast<Signature>(entryA + signatures[lowA] + signatures[highA]);
-      const auto sumB = static_cast<Signature>(entryB + signatures[lowB] + signatures[highB]);
+      const Signature sumA = sumOf(entryA, qA);
+      const Signature sumB = sumOf(entryB, qB);
       if (sumA == w.target) [[unlikely]]
         Record(matches, w.firstB + 9 * static_cast<std::uint64_t>(entry - entries));
       if (sumB == w.target) [[unlikely]]
         Record(matches, w.firstB + 9 * static_cast<std::uint64_t>(entry - entries + 1));
-      Step(entryA, lowA, highA, step_);
-      Step(entryB, lowB, highB, step_);
+      Steps::template Step<G>(entryA, qA, step_);
+      Steps::template Step<G>(entryB, qB, step_);
     }
-    if (w.count % 2 != 0) {
-      const auto sumA = static_cast<Signature>(*entry + signatures[lowA] + signatures[highA]);
-      if (sumA == w.target)
-        Record(matches, w.firstB + 9 * static_cast<std::uint64_t>(entry - entries));
-    }
+    if (w.count % 2 != 0 && sumOf(*entry, qA) == w.target)
+      Record(matches, w.firstB + 9 * static_cast<std::uint64_t>(entry - entries));
   }
 
  private:
   std::vector<std::uint32_t> rows_;
-  TwoGroups step_;  // floor(18a / 10^4) in two groups
+  QGroups step_;  // floor(18a / 10^4), unbiased
 };
 
 }  // namespace vampires::vampgen

@@ -14,9 +14,10 @@ const std::vector<Signature>& RowSignatures() {
 Signature WindowSum(const Window& window, std::uint64_t b) {
   const GroupSignatureTable& signatures = GroupSignatures();
   const std::uint64_t product = window.a * b;
-  const std::uint64_t q = product / kGroup - window.base;
-  return static_cast<Signature>(signatures[product % kGroup] - signatures[b % kGroup] +
-                                signatures[q % kGroup] + signatures[q / kGroup % kGroup]);
+  std::uint64_t q = product / kGroup - window.base;
+  std::uint32_t sum = signatures[product % kGroup] - signatures[b % kGroup];
+  for (int k = 0; k < window.groups; ++k, q /= kGroup) sum += signatures[q % kGroup];
+  return static_cast<Signature>(sum);
 }
 
 void MatchDirectly(const Window& window, std::uint32_t count, std::vector<std::uint64_t>& matches) {

@@ -21,21 +21,27 @@ constexpr std::uint32_t RowIndexOf(std::uint64_t bl) {
 // bl's signature at each bl's place in a table.
 const std::vector<Signature>& RowSignatures();
 
-// The values of q = floor(a x b / 10^4) that one window's loop holds: two four-digit groups.
-inline constexpr std::uint64_t kWindowWidth = std::uint64_t{kGroup} * kGroup;
+// The four-digit groups of q = floor(a x b / 10^4) that the loops hold: two up to 16-digit products
+// (nine-digit fangs would make U change every hundred candidates or so), three at 18 digits.
+constexpr int QGroupsOf(int digits) { return digits > 16 ? 3 : 2; }
+// The values of q in one window: 10^(4 x groups).
+constexpr std::uint64_t WindowWidth(int groups) {
+  return groups == 3 ? 1000000000000ull : 100000000ull;
+}
 
 // One window of a first fang a's candidates b = firstB + 9k (k < count): b's low group bl does not
-// wrap, so b's other digits stay, and neither do q's digits above its two groups,
-// U = floor(q / 10^8).
+// wrap, so b's other digits stay, and neither do q's digits above the loop's groups,
+// U = floor(q / WindowWidth(groups)).
 struct Window {
   std::uint64_t a = 0;
   std::uint64_t firstB = 0;
   std::uint32_t count = 0;
   std::uint32_t row = 0;   // RowIndexOf(firstB mod 10^4): where the candidates' entries start
-  std::uint64_t base = 0;  // U x 10^8
-  // What the signatures of the product's low group less bl's and of q's two groups add up to for
-  // a candidate that may be a pair.
+  std::uint64_t base = 0;  // U x WindowWidth(groups)
+  // What the signatures of the product's low group less bl's and of q's groups add up to for a
+  // candidate that may be a pair.
   Signature target = 0;
+  int groups = 2;  // q's groups in the loop: QGroupsOf(digits)
 };
 
 // A kernel: the table of a residue, and the loop over one window.
@@ -51,7 +57,7 @@ class WindowKernel {
 };
 
 // The sum a kernel compares with the window's target, for the candidate b of the window: the
-// signature of the product's low group less bl's, plus those of the two groups of q - U x 10^8.
+// signature of the product's low group less bl's, plus those of the groups of q - base.
 Signature WindowSum(const Window& window, std::uint64_t b);
 
 // The first `count` candidates of the window one by one, each from its product (WindowSum).

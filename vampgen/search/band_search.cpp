@@ -96,7 +96,7 @@ void BandSearch::Refill() {
 
 void BandSearch::RunWorker() {
   Hits hits;
-  LowGroupScan table(options_.kernel);
+  LowGroupScan table(plan_.Digits(), options_.kernel);
   std::unique_lock lock(mutex_);
   for (;;) {
     Work* work = nullptr;

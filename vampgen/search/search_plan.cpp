@@ -5,7 +5,12 @@
 namespace vampires::vampgen {
 namespace {
 
-std::uint64_t GridCount(int digits) { return digits <= 10 ? 1 : 8 * Pow10(digits - 12); }
+// One band up to ten digits, then 8 x 10^(digits - 12) bands (of 1.125 x 10^11 products each); at
+// 18 digits 8 x 10^5, ten times wider, as the first fangs are ten times larger.
+std::uint64_t GridCount(int digits) {
+  if (digits <= 10) return 1;
+  return digits <= 16 ? 8 * Pow10(digits - 12) : 8 * Pow10(digits - 13);
+}
 
 int DigitCount(std::uint64_t value) {
   int digits = 0;

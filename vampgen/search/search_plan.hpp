@@ -20,7 +20,7 @@ ProductRange WholeDigitRange(int digits);
 std::optional<int> DigitsOfRange(ProductRange range);
 
 // The work of one digit length is cut into bands of products along a fixed grid (one band up to
-// ten digits, 8 x 10^(digits-12) from twelve on), so that the bands of any range are pieces of the
+// ten digits, 8 x 10^(digits-12) from twelve to sixteen, 8 x 10^5 at eighteen), so that the bands of any range are pieces of the
 // same grid: a checkpoint or a shard names products, never band numbers of its own.
 class SearchPlan {
  public:
