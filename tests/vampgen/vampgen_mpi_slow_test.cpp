@@ -1,5 +1,6 @@
 // vampgen spread over four MPI ranks on this machine (Open MPI's mpirun, oversubscribed): the same
-// counts and listings as one process, and a job that loses a rank resumes from its checkpoint.
+// counts and listings as one process, a job that loses a rank resumes from its checkpoint, and one
+// that loses its coordinator, rank 0, ends within seconds, again and again.
 // Labelled slow (whole twelve-digit runs and seconds of fourteen-digit work): the sanitizer run
 // leaves them out, `make test` runs them.
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
@@ -104,6 +107,23 @@ TEST(VampgenMpi, TenDigitsOnFourRanksAsInOneProcess) {
   }
 }
 
+// What does not depend on the rank is told once for the job, by rank 0.
+TEST(VampgenMpi, AnswersOfNoRankArePrintedOnce) {
+  SKIP_WITHOUT_MPI();
+  ScopedWorkDir dir;
+  const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+  EXPECT_EQ(Mpirun("--fangs 125460", out, err), "125460 = 204 x 615\n125460 = 246 x 510\n");
+  EXPECT_EQ(Mpirun("--help", out, err), OneProcess("--help", dir.path() / "one.txt"));
+  int status = 0;
+  Shell(MpirunCommand(4, "--digits 7", out, err), &status);
+  EXPECT_EQ(status, 2);
+  const std::string complaint = ReadFileText(err);
+  const auto first = complaint.find("vampgen: the digit count must be even");
+  ASSERT_NE(first, std::string::npos) << complaint;
+  EXPECT_EQ(complaint.find("vampgen: the digit count must be even", first + 1), std::string::npos)
+      << complaint;
+}
+
 // The count follows from the listing: one run at twelve digits checks both.
 TEST(VampgenMpi, TwelveDigitsOnFourRanksAsInOneProcess) {
   SKIP_WITHOUT_MPI();
@@ -149,6 +169,136 @@ TEST(VampgenMpi, AJobThatLosesARankFailsAndResumesFromItsCheckpoint) {
   const auto saved = vampgen::ReadCheckpoint(checkpoint);
   ASSERT_TRUE(saved && *saved);
   EXPECT_LT((*saved)->next, kHigh) << "the job ended before the kill; nothing to resume";
+  EXPECT_EQ(Mpirun(args, out, err), OneProcess(range, dir.path() / "one.txt"));
+}
+
+// Whether the process is gone (a zombie counts as gone: it has ended, only its status is left).
+bool Gone(pid_t pid) {
+  const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+  const auto state = stat.rfind(") ");
+  return stat.empty() || state == std::string::npos || stat[state + 2] == 'Z' ||
+         stat[state + 2] == 'X';
+}
+
+// Rank 0 killed at a random moment of each of twenty jobs: every job ends within 30 s, all of its
+// ranks with it, and the checkpoint carries the listing on, so that the job run at last to its end
+// gives the one-process listing byte for byte. A job that ends before its kill is checked too and
+// started afresh.
+TEST(VampgenMpi, LosingTheCoordinatorEndsTheJobAndTheCheckpointResumesIt) {
+  SKIP_WITHOUT_MPI();
+  ScopedWorkDir dir;
+  const std::random_device::result_type seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::filesystem::path checkpoint = dir.path() / "job.ckpt",
+                              listing = dir.path() / "job.txt";
+  const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+  // The top of fourteen digits, one thread a rank: seconds of work in small bands, so that kills
+  // fall at the start, in the middle with work saved, and at the end of jobs.
+  const std::string range = "--range 70000000000000:100000000000000 --pairs";
+  const std::string expected = OneProcess(range + " --threads 4", dir.path() / "one.txt");
+  ASSERT_GT(expected.size(), 1000000u);
+  const std::string args = range + " --threads 1 --checkpoint " + Quote(checkpoint.string()) +
+                           " --output " + Quote(listing.string());
+  int kills = 0, finished = 0, advanced = 0;
+  std::uint64_t lastNext = 0;
+  for (int job = 0; kills < 20 && job < 40; ++job) {
+    SCOPED_TRACE("job " + std::to_string(job) + ", after " + std::to_string(kills) + " kills");
+    ChildProcess mpirun;
+    ChildLaunch launch;
+    launch.command = {"/bin/sh", "-c", MpirunCommand(4, args, out, err)};
+    ASSERT_TRUE(Succeeded(mpirun.Start(launch)));
+    const auto started = std::chrono::steady_clock::now();
+    const auto moment =
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 5000)(random));
+    std::vector<std::pair<pid_t, int>> ranks;
+    pid_t coordinator = -1;
+    // The ranks are known once mpirun has started them all; rank 0 dies at the chosen moment.
+    WaitFor(
+        [&] {
+          if (mpirun.Poll()) return true;
+          if (coordinator < 0) {
+            ranks = RanksOf(mpirun.pid());
+            for (const auto& [pid, rank] : ranks)
+              if (rank == 0 && ranks.size() == 4) coordinator = pid;
+          }
+          return coordinator > 0 && std::chrono::steady_clock::now() - started >= moment;
+        },
+        30s, 5ms);
+    if (mpirun.Poll()) {
+      ASSERT_EQ(*mpirun.Poll(), 0) << ReadFileText(err);
+      ++finished;
+      EXPECT_TRUE(ReadFileText(listing) == expected) << "the resumed listing differs";
+      std::filesystem::remove(checkpoint);
+      std::filesystem::remove(listing);
+      continue;
+    }
+    ASSERT_GT(coordinator, 0) << "no rank 0 after 30 s";
+    kill(coordinator, SIGKILL);
+    ++kills;
+    const std::optional<int> status = mpirun.Wait(30s);
+    ASSERT_TRUE(status) << "the job did not end within 30 s of losing rank 0\n"
+                        << ReadFileText(err);
+    for (const auto& [pid, rank] : ranks)
+      EXPECT_TRUE(WaitFor([&] { return Gone(pid); }, 5s)) << "rank " << rank << " lives on";
+    const auto saved = vampgen::ReadCheckpoint(checkpoint);
+    EXPECT_TRUE(saved) << saved.error();
+    if (saved && *saved && (*saved)->next > lastNext) {
+      ++advanced;
+      lastNext = (*saved)->next;
+    }
+    if (*status == 0) {
+      lastNext = 0;
+      // Rank 0 had finished the job just before its kill: then the listing must be whole.
+      ++finished;
+      EXPECT_TRUE(ReadFileText(listing) == expected) << "a job said it succeeded; listing differs";
+      std::filesystem::remove(checkpoint);
+      std::filesystem::remove(listing);
+    }
+  }
+  EXPECT_EQ(kills, 20);
+  Mpirun(args, out, err);
+  EXPECT_TRUE(ReadFileText(listing) == expected) << "the resumed listing differs";
+  std::cout << kills << " coordinators killed, " << advanced << " after work was saved, "
+            << finished << " jobs ended before or at their kill\n";
+}
+
+// A coordinator that falls silent without dying (stopped here; a node gone from the network, a
+// hang) is noticed by the searching ranks themselves: they end within seconds, and so does the job.
+TEST(VampgenMpi, ACoordinatorThatFallsSilentEndsTheJobWithinSeconds) {
+  SKIP_WITHOUT_MPI();
+  ScopedWorkDir dir;
+  const std::filesystem::path checkpoint = dir.path() / "job.ckpt";
+  const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+  const std::string range = "--range 10000000000000:10675000000000";
+  const std::string args = range + " --threads 1 --checkpoint " + Quote(checkpoint.string());
+  ChildProcess mpirun;
+  ChildLaunch launch;
+  launch.command = {"/bin/sh", "-c", MpirunCommand(4, args, out, err)};
+  ASSERT_TRUE(Succeeded(mpirun.Start(launch)));
+  std::vector<std::pair<pid_t, int>> ranks;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        ranks = RanksOf(mpirun.pid());
+        const auto saved = vampgen::ReadCheckpoint(checkpoint);
+        return ranks.size() == 4 && saved && *saved;
+      },
+      60s));
+  pid_t coordinator = -1;
+  for (const auto& [pid, rank] : ranks)
+    if (rank == 0) coordinator = pid;
+  ASSERT_GT(coordinator, 0);
+  kill(coordinator, SIGSTOP);
+  const std::optional<int> status = mpirun.Wait(20s);
+  kill(coordinator, SIGKILL);  // in case mpirun left it stopped
+  kill(coordinator, SIGCONT);
+  ASSERT_TRUE(status) << "the job did not end within 20 s of its coordinator's silence";
+  EXPECT_NE(*status, 0);
+  EXPECT_NE(ReadFileText(err).find("has heard nothing from the coordinator (rank 0) for 5 s"),
+            std::string::npos)
+      << ReadFileText(err);
+  for (const auto& [pid, rank] : ranks)
+    EXPECT_TRUE(WaitFor([&] { return Gone(pid); }, 5s)) << "rank " << rank << " lives on";
   EXPECT_EQ(Mpirun(args, out, err), OneProcess(range, dir.path() / "one.txt"));
 }
 

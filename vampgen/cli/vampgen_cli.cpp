@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <streambuf>
 #include <thread>
 
 #include "common/standard_output.hpp"
@@ -78,6 +79,13 @@ constexpr const char* kHelp =
     "read or written), 2 on a usage error, 130 when stopped by Ctrl-C or SIGTERM\n"
     "with a checkpoint written.\n";
 
+// Takes whatever is written and keeps none of it.
+class DiscardBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
 int Print(std::ostream& out, std::ostream& err, const std::string& text) {
   errno = 0;
   out << text;
@@ -105,8 +113,15 @@ int RunFangs(const Command& command, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunVampgen(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+int RunVampgen(std::span<const std::string> args, std::ostream& realOut, std::ostream& realErr,
                bool errIsTerminal) {
+  // Under mpirun every rank runs the same command line. What does not depend on the rank (the
+  // help, a usage error, --fangs, --data) rank 0 alone prints or does, once for the job.
+  const bool otherRank = RankFromLauncher() > 0;
+  DiscardBuffer discard;
+  std::ostream silent(&discard);
+  std::ostream& out = otherRank ? silent : realOut;
+  std::ostream& err = otherRank ? silent : realErr;
   Command command;
   if (const Problem problem = ParseCommandLine(args, command)) {
     err << "vampgen: " << *problem << "\nTry 'vampgen --help'.\n";
@@ -126,15 +141,23 @@ int RunVampgen(std::span<const std::string> args, std::ostream& out, std::ostrea
   }
   if (command.threads == 0)
     command.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  if (command.fangsOf) return RunFangs(command, out, err);
+  if (command.fangsOf) return otherRank ? kStatusOk : RunFangs(command, out, err);
   if (command.dataDir) {
+    if (otherRank) return kStatusOk;
     if (const Status written = WriteDataFiles(*command.dataDir, command.threads); !written) {
       err << "vampgen: " << written.error() << '\n';
       return kStatusFailure;
     }
     return kStatusOk;
   }
-  if (command.mpi || RunningUnderMpi()) return RunMpiSearch(command, out, err, errIsTerminal);
+  if (command.mpi || RunningUnderMpi()) {
+    if (command.estimate) {
+      err << "vampgen: --estimate times this machine alone; run it without mpirun or --mpi\n";
+      return kStatusUsage;
+    }
+    // Every rank takes its part; a searching rank speaks only of itself.
+    return RunMpiSearch(command, realOut, realErr, errIsTerminal);
+  }
   if (command.estimate) return RunEstimate(command, out, err);
   return RunLocalSearch(command, out, err, errIsTerminal);
 }

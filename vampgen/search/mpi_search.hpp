@@ -11,6 +11,10 @@ namespace vampires::vampgen {
 // Whether this process was started by mpirun (with more than one rank).
 bool RunningUnderMpi();
 
+// This process's rank in the MPI job that started it, as its launcher tells it before MPI is
+// started; 0 outside one.
+int RankFromLauncher();
+
 // Built without MPI: a message saying so, exit status 1.
 int RunMpiSearch(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal);
 

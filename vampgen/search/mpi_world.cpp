@@ -13,4 +13,11 @@ bool RunningUnderMpi() {
   return false;
 }
 
+int RankFromLauncher() {
+  for (const char* name : {"OMPI_COMM_WORLD_RANK", "PMIX_RANK", "PMI_RANK"}) {
+    if (const char* rank = std::getenv(name); rank != nullptr) return std::atoi(rank);
+  }
+  return 0;
+}
+
 }  // namespace vampires::vampgen
