@@ -6,7 +6,7 @@
 // --site: the built site (build-web/site); --run: the native build's run folder (programs, data).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -14,6 +14,7 @@ import { parseArgs } from 'node:util';
 
 import { keyEvent, launchBrowser, serveFolder } from './browser_harness.mjs';
 import { decodePng } from './png_decode.mjs';
+import { scriptedRun as nativeRun } from './scripted_runs.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -50,18 +51,7 @@ after(async () => {
 });
 
 // The screens of a scripted run of the native program: file names in order, read as bytes.
-let runCount = 0;
-function scriptedRun(program, keys) {
-  const dir = join(scratch, `run${++runCount}`);
-  try {
-    execFileSync(join(options.run, program), ['--keys', keys, '--screens', dir],
-                 { cwd: options.run, stdio: ['ignore', 'ignore', 'pipe'] });
-  } catch (error) {
-    if (typeof error.status !== 'number') throw error;  // a run ends with its own status; that is fine
-  }
-  const names = readdirSync(dir).sort();
-  return { names, read: (name) => readFileSync(join(dir, name)), dir };
-}
+const scriptedRun = (program, keys) => nativeRun(options.run, scratch, program, keys);
 
 // The page of `program`, at its default pace unless `pace` is given (as ?pace= takes it).
 async function openProgram(program, pace = '') {
@@ -80,15 +70,17 @@ async function typeAndWaitForRead(name) {
 
 const pageDump = () => browser.evaluate('vampiresPage.screenDump()');
 
-// The canvas's 640 x 480 picture: it is drawn at a whole step, each pixel of the picture a square
-// of step x step canvas pixels of one colour.
+// The canvas's 640 x 480 picture. At a whole step each pixel of the picture is a square of step x
+// step canvas pixels of one colour; between whole steps the canvas holds the picture averaged to
+// its size (classroom_test.mjs checks what is shown then), and the picture is the page's frame.
 async function canvasPixels() {
   const base64 = await browser.evaluate(`(() => {
     const canvas = document.getElementById('screen');
     const step = canvas.width / 640;
-    const full = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const data = new Uint8ClampedArray(640 * 480 * 4);
-    for (let y = 0; y < 480; ++y) {
+    const full = Number.isInteger(step) ? canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data
+                                        : vampiresPage.framePixels();
+    const data = Number.isInteger(step) ? new Uint8ClampedArray(640 * 480 * 4) : full;
+    for (let y = 0; y < 480 && data !== full; ++y) {
       for (let x = 0; x < 640; ++x) {
         const at = ((y * step) * canvas.width + x * step) * 4;
         for (let dy = 0; dy < step; ++dy)

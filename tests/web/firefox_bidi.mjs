@@ -29,6 +29,8 @@ function preferences(downloads) {
     'browser.helperApps.neverAsk.saveToDisk': 'text/plain',
     'full-screen-api.allow-trusted-requests-only': false,
     'full-screen-api.warning.timeout': 0,
+    'full-screen-api.ignore-widgets': true,
+    'focusmanager.testmode': true,
   };
   return Object.entries(prefs).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`).join('\n') + '\n';
 }
@@ -41,7 +43,7 @@ export class Firefox {
     const profile = mkdtempSync(join(tmpdir(), 'vampires-firefox-'));
     const downloads = join(profile, 'downloads');
     writeFileSync(join(profile, 'user.js'), preferences(downloads));
-    const child = spawn(executable, ['--headless', '--no-remote', '--profile', profile, '--remote-debugging-port=0', 'about:blank'],
+    const child = spawn(executable, ['--headless', '--no-remote', '--profile', profile, '--remote-debugging-port=0', '--window-size=1400,1100', 'about:blank'],
                         { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' } });
     let stderr = '';
     const address = await new Promise((resolve, reject) => {
@@ -61,6 +63,8 @@ export class Firefox {
     await browser.send('session.new', { capabilities: { alwaysMatch: { acceptInsecureCerts: true } } });
     const { contexts } = await browser.send('browsingContext.getTree', {});
     browser.context = contexts[0].context;
+    // A focused page: full screen and the keyboard's focus ring need one.
+    await browser.send('browsingContext.activate', { context: browser.context });
     await browser.send('session.subscribe', { events: ['network.beforeRequestSent'] });
     return browser;
   }

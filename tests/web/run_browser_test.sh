@@ -2,12 +2,13 @@
 # The web edition's browser tests.
 #   run_browser_test.sh build SOURCE_DIR WEB_BUILD_DIR NATIVE_RUN_DIR
 #     builds the site (emscripten) into WEB_BUILD_DIR/site, once for both browsers;
-#   run_browser_test.sh chromium|firefox SOURCE_DIR WEB_BUILD_DIR NATIVE_RUN_DIR
-#     runs browser_test.mjs in that browser, headless, against the built site.
+#   run_browser_test.sh chromium|firefox SOURCE_DIR WEB_BUILD_DIR NATIVE_RUN_DIR [TEST]
+#     runs TEST (browser_test, the default, or classroom_test) in that browser, headless, against
+#     the built site.
 # Without emscripten, the browser or node it says so on one line and exits 77, which CTest reports
 # as skipped.
 set -euo pipefail
-what=$1 source_dir=$2 web_build=$3 run_dir=$4
+what=$1 source_dir=$2 web_build=$3 run_dir=$4 test=${5:-browser_test}
 
 needs() {
   for tool in "$@"; do
@@ -34,5 +35,5 @@ esac
 # node 20 has its WebSocket (for Firefox's WebDriver BiDi) behind a flag; later ones have it.
 flags=()
 node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' || flags+=(--experimental-websocket)
-exec node "${flags[@]}" "$source_dir/tests/web/browser_test.mjs" --site "$web_build/site" --run "$run_dir" \
+exec node "${flags[@]}" "$source_dir/tests/web/$test.mjs" --site "$web_build/site" --run "$run_dir" \
   --browser "$what" --executable "$browser"

@@ -1,5 +1,6 @@
 // One program in the page: the canvas, the keys, the data files and the end of a run.
-import { canvasFit, HEIGHT, WIDTH } from './canvas_fit.js';
+import { AreaScaler } from './area_scale.js';
+import { canvasFit, centredOffset, HEIGHT, WIDTH } from './canvas_fit.js';
 import { fetchDataFile } from './data_files.js';
 import { supplyGlyphs } from './glyph_raster.js';
 import { keepSiteOffline } from './offline.js';
@@ -108,8 +109,15 @@ const taskChannel = new MessageChannel();
 
 const absolutePath = (path) => (path.startsWith('/') ? path : `${RUN_DIR}/${path}`);
 
-// The program's pixels onto the canvas at its step, each source pixel a whole square of them.
+// The program's pixels onto the canvas: at a whole step each source pixel a square of them, else
+// averaged down (or up) to the canvas's size, which is then the size it is shown at.
+let scaler = null;
 function drawRows(firstRow, rowCount) {
+  if (scaler) {
+    const { top, image: scaled } = scaler.scale(image.data, firstRow, rowCount);
+    context.putImageData(scaled, 0, top);
+    return;
+  }
   const step = canvas.width / WIDTH;
   context.imageSmoothingEnabled = false;
   context.drawImage(source, 0, firstRow, WIDTH, rowCount, 0, firstRow * step, WIDTH * step, rowCount * step);
@@ -282,12 +290,15 @@ async function copyScreenText() {
   statusLine.textContent = 'The screen text is copied.';
 }
 
+const isSideLayout = () => getComputedStyle(document.body).getPropertyValue('--layout').trim() === 'side' ||
+  document.fullscreenElement !== null;
+
 // The room the canvas has: its column of the page, less what the other rows of it need.
 function canvasRoom() {
   const stage = document.getElementById('stage');
   const box = stage.getBoundingClientRect();
   const fullScreen = document.fullscreenElement === stage;
-  if (fullScreen || getComputedStyle(document.body).getPropertyValue('--layout').trim() === 'side')
+  if (fullScreen || isSideLayout())
     return [box.width, fullScreen ? box.height : window.innerHeight];
   const rowOf = (id) => document.getElementById(id).getBoundingClientRect();
   const others = Math.max(rowOf('top').bottom, rowOf('tools').bottom) + rowOf('side').height;
@@ -299,13 +310,22 @@ function fitCanvas() {
   const [roomWidth, roomHeight] = canvasRoom();
   const fit = canvasFit(roomWidth, roomHeight, ratio);
   page.fit = { ...fit, ratio };
-  if (canvas.width !== WIDTH * fit.step) {
-    canvas.width = WIDTH * fit.step;  // a new size clears the canvas: it is drawn again whole
-    canvas.height = HEIGHT * fit.step;
+  const [width, height] = fit.smooth ? [fit.width, fit.height] : [WIDTH * fit.step, HEIGHT * fit.step];
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;  // a new size clears the canvas: it is drawn again whole
+    canvas.height = height;
+    scaler = fit.smooth ? new AreaScaler(WIDTH, HEIGHT, width, height) : null;
     drawRows(0, HEIGHT);
   }
   canvas.style.width = `${fit.width / ratio}px`;
   canvas.style.height = `${fit.height / ratio}px`;
+  // Centred in its room on whole device pixels: a picture between them would be resampled. Where
+  // the keys go below, the screen's row is as high as the picture.
+  const stageElement = document.getElementById('stage');
+  stageElement.style.height = isSideLayout() ? '' : `${fit.height / ratio}px`;
+  const stage = stageElement.getBoundingClientRect();
+  canvas.style.left = `${centredOffset(stage.left, stage.width, fit.width, ratio)}px`;
+  canvas.style.top = `${centredOffset(stage.top, Math.min(stage.height, roomHeight), fit.height, ratio)}px`;
   canvas.classList.toggle('smooth', fit.smooth);
 }
 

@@ -1,0 +1,351 @@
+// The web edition as a class meets it, in a headless browser (Chromium or Firefox ESR): crisp and
+// legible at the common window sizes and on phones, within the window; offline after one visit;
+// clear where it cannot run (a file, no JavaScript); the page's controls reached from the
+// keyboard; bad program names answered with the list of programs; the data files fetched
+// compressed and behind the first screen; the teacher's aids.
+//   node classroom_test.mjs --site DIR --run DIR [--browser chromium|firefox] [--executable PATH]
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+import { parseArgs } from 'node:util';
+
+import { keyEvent, launchBrowser, serveFolder } from './browser_harness.mjs';
+import { decodePng } from './png_decode.mjs';
+import { areaAverage, compareToReference } from './picture_compare.mjs';
+import { scriptedRun as nativeRun } from './scripted_runs.mjs';
+
+const { values: options } = parseArgs({
+  options: {
+    site: { type: 'string' }, run: { type: 'string' },
+    browser: { type: 'string', default: 'chromium' }, executable: { type: 'string' },
+  },
+});
+assert.ok(options.site && options.run, 'usage: classroom_test.mjs --site DIR --run DIR');
+const BROWSER = options.browser;
+options.executable ||= BROWSER === 'firefox' ? '/usr/bin/firefox-esr' : '/usr/bin/chromium';
+options.site = resolve(options.site);
+options.run = resolve(options.run);
+
+const { CP437 } = await import(pathToFileURL(join(options.site, 'js', 'cp437_table.js')));
+const PROGRAM_LIST = JSON.parse(readFileSync(new URL('../../apps/programs.json', import.meta.url))).programs;
+const PROGRAM_NAMES = PROGRAM_LIST.map((p) => p.name);
+
+let browser;
+let site;
+const scratch = mkdtempSync(join(tmpdir(), 'vampires-classroom-test-'));
+const scriptedRun = (program, keys) => nativeRun(options.run, scratch, program, keys);
+
+before(async () => {
+  site = await serveFolder(options.site);
+  browser = await launchBrowser(BROWSER, options.executable);
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+async function openProgram(program, { pace = '', url = site.url } = {}) {
+  await browser.open(`${url}/run.html?program=${program}${pace ? `&pace=${pace}` : ''}`);
+  await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', `${program}'s first key wait`);
+}
+
+async function typeAndWaitForRead(name) {
+  const waits = await browser.evaluate('vampiresPage.keyWaits');
+  await browser.press(keyEvent(name));
+  await browser.waitFor(`vampiresPage.keyWaits > ${waits} || vampiresPage.outcome`, `the key wait after ${name}`);
+}
+
+const settle = () => browser.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 50))))');
+
+// A screen file's rows as the page's text copy shows them: code page 437 characters, no blanks at
+// the ends of rows.
+function screenText(screenFile) {
+  return screenFile.toString('latin1').split('\n').slice(1, 26)
+    .map((row) => [...row].map((ch) => CP437[ch.charCodeAt(0)]).join('').replace(/[ \u00a0]+$/, '')).join('\n');
+}
+
+const mirroredText = async () => {
+  await browser.waitFor('vampiresPage.mirroredWaits === vampiresPage.keyWaits', 'the screen text of this key wait');
+  return browser.evaluate(`document.getElementById('screen-text').textContent`);
+};
+
+// How the page shows the canvas: its box in CSS pixels, its backing store, the window and page.
+const layout = () => browser.evaluate(`(() => {
+  const canvas = document.getElementById('screen');
+  const box = canvas.getBoundingClientRect();
+  return {
+    box: { left: box.left, top: box.top, width: box.width, height: box.height },
+    backing: [canvas.width, canvas.height], ratio: devicePixelRatio,
+    window: [innerWidth, innerHeight],
+    page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+    smooth: canvas.classList.contains('smooth'),
+  };
+})()`);
+
+// The picture as the browser shows it, in device pixels, against the program's 640 x 480 frame
+// reduced to the same size by averaging areas: a dropped or unevenly doubled row or column of
+// pixels is far from that; smoothing is near it. Also the scale rule and the page's bounds.
+async function checkShownPicture(where) {
+  await browser.evaluate('document.activeElement.blur()');  // no focus ring over the picture
+  const shown = await layout();
+  const { box, ratio } = shown;
+  assert.ok(shown.page[0] <= shown.window[0] && shown.page[1] <= shown.window[1],
+            `${where}: the page (${shown.page}) overflows the window (${shown.window})`);
+  assert.ok(box.left >= -0.01 && box.top >= -0.01 && box.left + box.width <= shown.window[0] + 0.01 &&
+            box.top + box.height <= shown.window[1] + 0.01, `${where}: the canvas is cut at the window's edge`);
+  const width = Math.round(box.width * ratio);
+  const height = Math.round(box.height * ratio);
+  assert.equal(width * 3, height * 4, `${where}: ${width} x ${height} device pixels is not 4:3`);
+  // The canvas is shown at its own size, never rescaled by the browser.
+  assert.deepEqual(shown.backing, [width, height], `${where}: the canvas's pixels are the shown ones`);
+  if (!shown.smooth) assert.ok(Number.isInteger(width / 640), `${where}: a whole step, not ${width / 640}`);
+  else assert.ok(Math.floor(width / 640) < 0.85 * (width / 640), `${where}: ${width / 640} should be a whole step`);
+  const frame = Buffer.from(await browser.evaluate(`(() => {
+    const data = vampiresPage.framePixels();
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return btoa(text);
+  })()`), 'base64');
+  const screenshot = decodePng(await browser.screenshot());
+  assert.equal(screenshot.width, Math.round(shown.window[0] * ratio), `${where}: the screenshot is in device pixels`);
+  const left = Math.round(box.left * ratio);
+  const top = Math.round(box.top * ratio);
+  const reference = areaAverage(frame, 640, 480, width, height);
+  // Where a box edge falls between device pixels the browser may place the picture one over.
+  const inside = ([dx, dy]) => left + dx >= 0 && top + dy >= 0 && left + dx + width <= screenshot.width &&
+    top + dy + height <= screenshot.height;
+  const result = [-1, 0, 1].flatMap((dy) => [-1, 0, 1].map((dx) => [dx, dy])).filter(inside)
+    .map(([dx, dy]) => compareToReference(screenshot, left + dx, top + dy, reference, width, height))
+    .reduce((best, r) => (r.maxDiff < best.maxDiff ? r : best));
+  if (process.env.SHOW_COMPARE) console.log(where, JSON.stringify(shown), JSON.stringify(result));
+  // A dropped or doubled row or column of a stroke is off by half the contrast or more.
+  assert.ok(result.maxDiff <= 48 && result.meanDiff <= 1.5,
+            `${where}: the shown picture differs from the reference: ${JSON.stringify(result)}`);
+  return shown;
+}
+
+const VIEWPORTS = [
+  { width: 1280, height: 800 }, { width: 1366, height: 768 }, { width: 1280, height: 720 },
+  { width: 1024, height: 768 }, { width: 1920, height: 1080 }, { width: 500, height: 700 },
+  { width: 390, height: 844, deviceScaleFactor: 3 }, { width: 844, height: 390, deviceScaleFactor: 3 },
+];
+
+// explore6's listing of the 148 pairs (a screen of digits) and its plot, with its labels.
+test('every window size: crisp or evenly smoothed, 4:3, inside the window, every digit legible', async () => {
+  try {
+    for (const viewport of VIEWPORTS) {
+      await browser.setViewport(viewport);
+      await openProgram('explore6');
+      const where = `${viewport.width} x ${viewport.height} at ${viewport.deviceScaleFactor || 1}x`;
+      await typeAndWaitForRead('P');  // the first page of the listing
+      await settle();
+      await checkShownPicture(`${where}, the listing`);
+      for (let page = 0; page < 4 && !(await browser.evaluate('vampiresPage.graphicsShown()')); ++page)
+        await typeAndWaitForRead(' ');
+      assert.ok(await browser.evaluate('vampiresPage.graphicsShown()'), `${where}: the plot`);
+      await settle();
+      await checkShownPicture(`${where}, the plot`);
+    }
+  } finally {
+    await browser.setViewport(null);
+  }
+});
+
+// Headless Firefox never gives its page the window's focus, and so denies full screen (and
+// shows no focus ring): those checks need a page with focus, as Chromium's is.
+const pageHasFocus = () => browser.evaluate('document.hasFocus()');
+
+test('full screen: the button fills the screen with the picture by the same rule', async (t) => {
+  await browser.setViewport({ width: 1280, height: 800 });
+  try {
+    await openProgram('explore6');
+    if (!(await pageHasFocus())) {
+      t.skip(`${BROWSER} gives the headless page no focus, so no full screen; checked in Chromium`);
+      return;
+    }
+    await typeAndWaitForRead('P');
+    await browser.evaluate(`document.getElementById('fullscreen').focus()`);
+    await browser.press(keyEvent('<Enter>'));  // a person's press, which full screen needs
+    await browser.waitFor(`document.fullscreenElement === document.getElementById('stage')`, 'full screen');
+    await settle();
+    const shown = await checkShownPicture('full screen');
+    const [stageWidth, stageHeight] = await browser.evaluate(`(() => {
+      const box = document.getElementById('stage').getBoundingClientRect();
+      return [box.width, box.height];
+    })()`);
+    assert.ok(Math.abs(shown.box.width - stageWidth) < 5 || Math.abs(shown.box.height - stageHeight) < 5 ||
+              !shown.smooth, `full screen: the picture (${shown.box.width} x ${shown.box.height}) fills ${stageWidth} x ${stageHeight}`);
+    await browser.evaluate('document.exitFullscreen()');
+  } finally {
+    await browser.setViewport(null);
+  }
+});
+
+test('offline: after one visit the program runs with the network gone', async () => {
+  const own = await serveFolder(options.site);  // an origin of its own, so its cache is fresh
+  const native = scriptedRun('explore6', 'P');
+  try {
+    await openProgram('explore6', { url: own.url });
+    await browser.evaluate(`(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      while (registration.active.state !== 'activated') await new Promise((r) => setTimeout(r, 20));
+    })()`);
+    await own.stop();
+    await browser.setOffline(true);
+    await openProgram('explore6', { url: own.url });
+    assert.equal(await browser.evaluate('vampiresPage.screenDump()'), native.read('0001.txt').toString('latin1'));
+    await typeAndWaitForRead('P');  // its data file, from the kept copy
+    assert.equal(await browser.evaluate('vampiresPage.screenDump()'), native.read('0002.txt').toString('latin1'));
+  } finally {
+    await browser.setOffline(false);
+    await own.stop();
+  }
+});
+
+test('opened as a file: says it must be served, and how', async () => {
+  await browser.open(pathToFileURL(join(options.site, 'run.html')).href);
+  await browser.waitFor(`document.getElementById('served-only') !== null`, 'the served-only message');
+  const text = await browser.evaluate(`document.getElementById('served-only').innerText`);
+  assert.match(text, /must be served by a web server/);
+  assert.match(text, /python3 -m http\.server/);
+});
+
+test('without JavaScript: the noscript message', async () => {
+  // A frame whose scripts are off (sandboxed without allow-scripts) shows the page as a browser
+  // with JavaScript switched off does.
+  await browser.open(`${site.url}/index.html`);
+  const text = await browser.evaluate(`new Promise((resolve) => {
+    const frame = document.createElement('iframe');
+    frame.sandbox = 'allow-same-origin';
+    frame.src = 'run.html?program=explore6';
+    frame.onload = () => {
+      const message = frame.contentDocument.querySelector('.cannot-run');
+      resolve(message ? message.innerText : '');
+    };
+    document.body.append(frame);
+  })`);
+  assert.match(text, /JavaScript, which is switched\s+off/);
+});
+
+test('keyboard: Tab leaves the canvas, reaches "all programs" and the download; Enter saves end.txt', async () => {
+  const dir = join(scratch, 'explore8-full');
+  mkdirSync(dir);
+  execFileSync(join(options.run, 'explore8'), ['--keys', 'SQ<Enter>'], { cwd: dir, stdio: 'ignore' });
+  const want = readFileSync(join(dir, 'end.txt'), 'latin1');
+  const downloads = await browser.setDownloadFolder(join(scratch, 'downloads'));
+  rmSync(join(downloads, 'end.txt'), { force: true });
+
+  await openProgram('explore8', { pace: 'full' });
+  const focused = () => browser.evaluate(`(() => {
+    const e = document.activeElement;
+    return { id: e.id, href: e.getAttribute('href'), text: e.textContent.trim(), outline: getComputedStyle(e).outlineStyle };
+  })()`);
+  assert.equal((await focused()).id, 'screen');
+  const waits = await browser.evaluate('vampiresPage.keyWaits');
+  await browser.press({ key: 'Tab', code: 'Tab', keyCode: 9 });
+  const next = await focused();
+  assert.notEqual(next.id, 'screen', 'Tab moves the focus off the canvas');
+  if (await pageHasFocus()) assert.notEqual(next.outline, 'none', 'the focused control shows a ring');
+  assert.equal(await browser.evaluate('vampiresPage.keyWaits'), waits, 'the program got no Tab');
+
+  await browser.evaluate(`document.getElementById('screen').focus()`);
+  for (const key of ['S', 'Q', '<Enter>']) await typeAndWaitForRead(key);
+  assert.deepEqual(await browser.evaluate('vampiresPage.outcome'), { status: 0, message: '' });
+  const seen = [];
+  for (let i = 0; i < 40 && !seen.some((e) => e.text === 'Download end.txt'); ++i) {
+    await browser.press({ key: 'Tab', code: 'Tab', keyCode: 9 });
+    seen.push(await focused());
+  }
+  assert.ok(seen.some((e) => e.href === 'index.html'), `Tab reaches "all programs": ${JSON.stringify(seen)}`);
+  assert.equal(seen.at(-1).text, 'Download end.txt', `Tab reaches the download: ${JSON.stringify(seen)}`);
+  await browser.press(keyEvent('<Enter>'));
+  const saved = join(downloads, 'end.txt');
+  for (let i = 0; i < 200 && !existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(existsSync(saved), 'Enter on the download saves end.txt');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(readFileSync(saved, 'latin1'), want);
+  assert.equal(await browser.evaluate('vampiresPage.running'), false, 'Enter on the link starts no run');
+});
+
+test('a name that is no program, however it is spelt, gets the list of the programs', async () => {
+  for (const name of ['nosuch', '__proto__', 'constructor', 'toString', 'hasOwnProperty', 'valueOf', 'EXPLORE6']) {
+    await browser.open(`${site.url}/run.html?program=${encodeURIComponent(name)}`);
+    await browser.waitFor('window.vampiresPage && vampiresPage.outcome !== null', `the answer to ${name}`);
+    const shown = await browser.evaluate(`({
+      text: document.getElementById('unknown').innerText,
+      hidden: document.getElementById('unknown').hidden,
+      links: [...document.querySelectorAll('#program-list a')].map((a) => a.getAttribute('href')),
+    })`);
+    assert.equal(shown.hidden, false, name);
+    assert.ok(shown.text.includes(`There is no program named "${name}"`), `${name}: ${shown.text}`);
+    assert.deepEqual(shown.links, PROGRAM_NAMES.map((p) => `run.html?program=${p}`), name);
+  }
+});
+
+test('explore10: the menu before the data file arrives, which comes compressed; the screen text', async () => {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const own = await serveFolder(options.site, { hold: (path) => (path === '/data/vamp10gh.txt.gz' ? held : null) });
+  try {
+    const native = scriptedRun('explore10', 'D');
+    await openProgram('explore10', { url: own.url });
+    assert.ok(own.requests.includes('/data/vamp10gh.txt.gz'), `the compressed file is asked for: ${own.requests}`);
+    assert.ok(!own.requests.includes('/data/vamp10gh.txt'), 'the plain file is not');
+    assert.equal(await mirroredText(), screenText(native.read('0001.txt')), 'the menu as text');
+    await typeAndWaitForRead('D');
+    assert.equal(await mirroredText(), screenText(native.read('0002.txt')), 'the listing as text');
+    await typeAndWaitForRead('<Esc>');
+    await browser.press(keyEvent('P'));  // the program waits for the file, which is still held
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await browser.evaluate('vampiresPage.graphicsShown()'), false, 'no plot before its data');
+    release();
+    await browser.waitFor('vampiresPage.graphicsShown()', 'the plot once the file has arrived');
+  } finally {
+    release();
+    await own.stop();
+  }
+});
+
+test('teacher aids: labelled keys, hints, the example, pace buttons, the copy button, the label', async () => {
+  for (const entry of PROGRAM_LIST) {
+    await openProgram(entry.name);
+    const page = await browser.evaluate(`({
+      keys: [...document.querySelectorAll('#keys button')].map((b) => b.textContent),
+      hint: document.getElementById('hint').textContent,
+      label: document.getElementById('screen').getAttribute('aria-label'),
+      paces: [...document.querySelectorAll('#pace button')].map((b) => b.textContent),
+    })`);
+    for (const { key, label } of entry.menuKeys) assert.ok(page.keys.includes(`${key} ${label}`), `${entry.name}: ${page.keys}`);
+    assert.equal(page.hint, entry.webHint);
+    assert.ok(page.label.includes(entry.name), `the canvas's label names ${entry.name}: ${page.label}`);
+    assert.deepEqual(page.paces, ['1/2x', '1x', '2x', 'full']);
+  }
+
+  // longmul18's example typed by its button, at full pace: the worked example's vampire.
+  const example = PROGRAM_LIST.find((p) => p.name === 'longmul18').webExample;
+  const keys = example.flatMap((line) => [...line, '<Enter>']);
+  const native = scriptedRun('longmul18', keys.join(''));
+  await openProgram('longmul18', { pace: 'full' });
+  await browser.evaluate(`document.getElementById('example').click()`);
+  await browser.waitFor(`vampiresPage.keyWaits >= ${keys.length + 1}`, 'the example typed and its vampire');
+  const screen = `${String(keys.length + 1).padStart(4, '0')}.txt`;
+  assert.equal(await browser.evaluate('vampiresPage.screenDump()'), native.read(screen).toString('latin1'));
+  await browser.evaluate(`document.getElementById('copy').click()`);
+  await browser.waitFor('vampiresPage.copied !== null', 'the copy');
+  assert.equal(await browser.evaluate('vampiresPage.copied'), screenText(native.read(screen)));
+
+  // explore6's search at its own pace takes half a minute; "full" ends it at once.
+  await openProgram('explore6');
+  await browser.press(keyEvent('S'));
+  await browser.waitFor(`vampiresPage.screenDump().includes('<Esc>')`, 'the search');
+  await browser.evaluate(`[...document.querySelectorAll('#pace button')].find((b) => b.textContent === 'full').click()`);
+  await browser.waitFor(`vampiresPage.screenDump().includes('Of the 156 candidates found')`, 'the closing message at full pace', 15000);
+  assert.equal(await browser.evaluate(`document.querySelector('#pace button[aria-pressed="true"]').textContent`), 'full');
+});
+
+process.on('exit', () => { if (existsSync(scratch)) rmSync(scratch, { recursive: true, force: true }); });
