@@ -25,10 +25,18 @@ struct PlacedText {
   friend bool operator==(const PlacedText&, const PlacedText&) = default;
 };
 
+// A line drawn, both ends included, kept beside its pixels so that a front-end that shrinks the
+// picture knows its frame (the plot's axes) and keeps the texts where they stand against it.
+struct PlacedLine {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  friend bool operator==(const PlacedLine&, const PlacedLine&) = default;
+};
+
 // 640x480 pixels of the 16 colours, one byte a pixel, row by row from the top.
 struct Framebuffer {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(kGraphicsWidth * kGraphicsHeight, 0);
   std::vector<PlacedText> texts;  // in the order written; cleared with the pixels
+  std::vector<PlacedLine> lines;  // the same
 
   static constexpr bool OnScreen(int x, int y) {
     return x >= 0 && x < kGraphicsWidth && y >= 0 && y < kGraphicsHeight;

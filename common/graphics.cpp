@@ -19,6 +19,7 @@ void Graphics::Open(int16_t driver, int16_t mode, std::string_view) {
   Display& display = con_.display();
   std::fill(display.graphics.pixels.begin(), display.graphics.pixels.end(), uint8_t{0});
   display.graphics.texts.clear();
+  display.graphics.lines.clear();
   colour_ = kWhite;
   display.graphicsMode = true;
 }
@@ -34,6 +35,7 @@ void Graphics::NotOpen() {
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
   Framebuffer& fb = Canvas();
+  fb.lines.push_back(PlacedLine{x1, y1, x2, y2});
   // Drawn from the same end whichever way it is given, so a line is the same pixels both ways.
   if (std::pair(x2, y2) < std::pair(x1, y1)) {
     std::swap(x1, x2);

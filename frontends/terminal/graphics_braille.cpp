@@ -135,8 +135,11 @@ void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& repor
   }
   dotsWide = std::max(dotsWide, 2);
   dotsHigh = std::max(dotsHigh, 4);
-  // The font's pixels are too fine for dots: texts come as characters, their pixels left out.
-  const IndexedImage image = ScaleFramebuffer(framebuffer, dotsWide, dotsHigh, TextPixels::LeftOut);
+  // The font's pixels are too fine for dots: texts come as characters, a cell a character (two
+  // dots by four), their pixels left out. The margins around the axes keep that scale.
+  const PictureMap map = MapPicture(framebuffer, dotsWide, dotsHigh, 2.0 / 8, 4.0 / 8);
+  const IndexedImage image =
+      ScaleFramebuffer(framebuffer, map, dotsWide, dotsHigh, TextPixels::LeftOut);
   const int cellsWide = (dotsWide + 1) / 2;
   const int cellsHigh = (dotsHigh + 3) / 4;
   const int left = std::max(0, (columns - cellsWide) / 2);
@@ -145,9 +148,10 @@ void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& repor
   BrailleWindow window(columns, rows);
   window.PutDots(image, left, top);
   for (const PlacedText& text : framebuffer.texts) {
-    // The cell row of the glyphs' middle, the cell column of the text's corner.
-    const int row = top + (text.y + 4) * dotsHigh / kGraphicsHeight / 4;
-    const int column = left + text.x * dotsWide / kGraphicsWidth / 2;
+    // The cell of the text's first character, by the middle of its glyphs' height.
+    const auto [x, y] = map.PlaceText(text);
+    const int column = left + static_cast<int>(x / 2 + 0.5);
+    const int row = top + static_cast<int>((y + 2) / 4);
     window.PutText(text.text, text.colour, column, row);
   }
   AppendBlackClear(colours, out);

@@ -132,6 +132,14 @@ IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int hei
                               TextPixels texts) {
   width = std::max(width, 1);
   height = std::max(height, 1);
+  return ScaleFramebuffer(framebuffer, MapPicture(framebuffer, width, height, 1.0, 1.0), width,
+                          height, texts);
+}
+
+IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, const PictureMap& map, int width,
+                              int height, TextPixels texts) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
   IndexedImage image{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * height)};
   const bool reducing = width < kGraphicsWidth || height < kGraphicsHeight;
   // Texts are put back at their own size below, or written as characters by the caller.
@@ -142,14 +150,23 @@ IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int hei
     const std::size_t at = static_cast<std::size_t>(y) * kGraphicsWidth + x;
     return withoutTexts ? source[at] : framebuffer.pixels[at] & 15;
   };
-  // The source columns and rows each image pixel covers: at least one, none twice.
-  std::vector<int> columnStart(width + 1);
-  for (int x = 0; x <= width; ++x) columnStart[x] = x * kGraphicsWidth / width;
+  // The source columns and rows each image pixel covers: at least one, none twice. Whole steps
+  // take every pixel alike; a smaller picture follows the map, whose margins keep their size.
+  const auto starts = [reducing](const AxisMap& axis, int size, int sourceSize) {
+    std::vector<int> start(static_cast<std::size_t>(size) + 1);
+    for (int i = 0; i <= size; ++i)
+      start[i] = reducing ? std::clamp(static_cast<int>(axis.Unmap(i) + 1e-9), 0, sourceSize)
+                          : i * sourceSize / size;
+    start[size] = sourceSize;
+    return start;
+  };
+  const std::vector<int> columnStart = starts(map.x, width, kGraphicsWidth);
+  const std::vector<int> rowStart = starts(map.y, height, kGraphicsHeight);
   for (int y = 0; y < height; ++y) {
-    const int top = y * kGraphicsHeight / height;
-    const int bottom = std::max(top + 1, (y + 1) * kGraphicsHeight / height);
+    const int top = std::min(rowStart[y], kGraphicsHeight - 1);
+    const int bottom = std::max(top + 1, rowStart[y + 1]);
     for (int x = 0; x < width; ++x) {
-      const int left = columnStart[x];
+      const int left = std::min(columnStart[x], kGraphicsWidth - 1);
       const int right = std::max(left + 1, columnStart[x + 1]);
       uint8_t colour = sourceAt(left, top);
       if (right - left > 1 || bottom - top > 1) {
@@ -164,13 +181,11 @@ IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int hei
     }
   }
   if (reducing && texts == TextPixels::Drawn) {
-    // Each text where its corner falls in the smaller picture, moved in as far as it must to show
-    // whole: scaled, the font's strokes would merge ("10" would read "18").
+    // Each text at its own size where the map puts it: scaled, the font's strokes would merge
+    // ("10" would read "18"); at the framebuffer's places, the labels would run into the axes.
     for (const PlacedText& text : framebuffer.texts) {
-      const int textWidth = 8 * static_cast<int>(text.text.size());
-      const int x = std::clamp(text.x * width / kGraphicsWidth, 0, std::max(0, width - textWidth));
-      const int y = std::clamp(text.y * height / kGraphicsHeight, 0, std::max(0, height - 8));
-      DrawTextAt(text, x, y, image);
+      const auto [x, y] = map.PlaceText(text);
+      DrawTextAt(text, static_cast<int>(x + 0.5), static_cast<int>(y + 0.5), image);
     }
   }
   return image;

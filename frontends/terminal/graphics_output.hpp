@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/framebuffer.hpp"
+#include "common/picture_map.hpp"
 #include "frontends/terminal/colour_mode.hpp"
 
 namespace vampires {
@@ -61,7 +62,8 @@ std::string_view GraphicsLeaveSequence(GraphicsMeans means);
 // are pixel exact; smaller sizes keep every lone point (each pixel takes the commonest colour
 // other than black of the area it covers). Texts are drawn at their own size over a smaller
 // picture, so that their letters stay whole, or left out for a means that writes them as
-// characters.
+// characters; the plot's margins keep that size too (MapPicture), so that the labels stand
+// against the axes and the edges as they do in the framebuffer.
 enum class TextPixels { Drawn, LeftOut };
 struct IndexedImage {
   int width = 0;
@@ -71,6 +73,9 @@ struct IndexedImage {
 };
 IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, int width, int height,
                               TextPixels texts = TextPixels::Drawn);
+// The same on a map of the caller's (MapPicture): one whose texts have another scale.
+IndexedImage ScaleFramebuffer(const Framebuffer& framebuffer, const PictureMap& map, int width,
+                              int height, TextPixels texts);
 
 // Where the pixel means put the picture: its size and the cell (1-based) of its top-left corner.
 // Whole steps of 640 x 480 where the window allows (at most kMaxScale), the largest 4:3 size

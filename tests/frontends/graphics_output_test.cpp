@@ -213,9 +213,10 @@ TEST(BrailleTest, DotsInColourAndTextsAsCharacters) {
     if (row.find("10 Digit Numbers") != std::string::npos) textRow = r;
   }
   EXPECT_EQ(textRow, 19);
-  EXPECT_EQ(cells.text[19 * 80 + 6 + 40], "1");  // x 385 of 640: cell 40 of 67
-  EXPECT_EQ(cells.text[19 * 80 + 6 + 55], "s");
-  EXPECT_EQ(cells.Foreground(19 * 80 + 6 + 40), 97);
+  // x 385 to 512 of 640, its middle at 449: cells 39 to 54 of 67, a cell a character.
+  EXPECT_EQ(cells.text[19 * 80 + 6 + 39], "1");
+  EXPECT_EQ(cells.text[19 * 80 + 6 + 54], "s");
+  EXPECT_EQ(cells.Foreground(19 * 80 + 6 + 39), 97);
   // The point (106,92): dot (22,19), cell (11,4) of the picture, bright yellow.
   const std::string& point = cells.text[4 * 80 + 6 + 11];
   ASSERT_EQ(point.size(), 3u) << point;

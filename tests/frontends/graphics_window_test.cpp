@@ -3,12 +3,16 @@
 // scales), every cell outside the picture black, and no braille dots beside the labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/font8x8.hpp"
 #include "common/framebuffer.hpp"
+#include "common/picture_map.hpp"
 #include "explorers/explorer_programs.hpp"
 #include "frontends/terminal/graphics_output.hpp"
 #include "tests/support/scripted_run.hpp"
@@ -142,9 +146,12 @@ TEST(GraphicsWindowTest, PixelMeansFillEveryWindowWithEveryPointAndWholeLabels) 
           for (int x = 0; x < image.width; ++x)
             ASSERT_EQ(image.At(x, y), plot.At(x / scale, y / scale)) << x << "," << y;
       } else {
-        // Each point a yellow pixel where it falls, give or take the pixel rounding puts it in.
+        // Each point a yellow pixel where the picture's map puts it (the margins around the axes
+        // keep their size), give or take the pixel rounding puts it in.
+        const PictureMap map = MapPicture(plot, image.width, image.height, 1.0, 1.0);
         for (const auto& [x, y] : points) {
-          const int sx = x * image.width / kGraphicsWidth, sy = y * image.height / kGraphicsHeight;
+          const int sx = static_cast<int>(map.x.Map(x + 0.5));
+          const int sy = static_cast<int>(map.y.Map(y + 0.5));
           bool shown = false;
           for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
@@ -152,10 +159,11 @@ TEST(GraphicsWindowTest, PixelMeansFillEveryWindowWithEveryPointAndWholeLabels) 
                                 sy + dy < image.height && image.At(sx + dx, sy + dy) == kYellow);
           EXPECT_TRUE(shown) << "the point at " << x << "," << y;
         }
-        for (const PlacedText& text : plot.texts)
-          EXPECT_TRUE(TextShowsNear(image, text, text.x * image.width / kGraphicsWidth,
-                                    text.y * image.height / kGraphicsHeight))
+        for (const PlacedText& text : plot.texts) {
+          const auto [x, y] = map.PlaceText(text);
+          EXPECT_TRUE(TextShowsNear(image, text, static_cast<int>(x), static_cast<int>(y)))
               << "the label \"" << text.text << "\" at its own size";
+        }
       }
       // Every cell black, the picture centred within a cell.
       const TerminalCells cells = Paint(out, window.columns, window.rows);
@@ -220,6 +228,205 @@ TEST(GraphicsWindowTest, BrailleFillsEveryWindowWithTextsWholeAndNothingBesideTh
           EXPECT_NE(cells.Row(r)[c], '#')
               << "dots beside \"" << text.text << "\" at " << c << "," << r;
         }
+    }
+  }
+}
+
+// The axes of a picture as its pixels show them: the column and the row with the longest run of
+// white, each with that run's first and last pixel.
+struct Axes {
+  int column = -1, columnTop = 0, columnBottom = -1;
+  int row = -1, rowLeft = 0, rowRight = -1;
+  bool On(int x, int y) const {
+    return (x == column && y >= columnTop && y <= columnBottom) ||
+           (y == row && x >= rowLeft && x <= rowRight);
+  }
+};
+template <typename IsWhite>
+Axes FindAxes(int width, int height, IsWhite white) {
+  Axes axes;
+  int longest = 0;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0, run = 0; y < height; ++y) {
+      run = white(x, y) ? run + 1 : 0;
+      if (run > longest) longest = run, axes.column = x, axes.columnBottom = y;
+    }
+  axes.columnTop = axes.columnBottom - longest + 1;
+  longest = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0, run = 0; x < width; ++x) {
+      run = white(x, y) ? run + 1 : 0;
+      if (run > longest) longest = run, axes.row = y, axes.rowRight = x;
+    }
+  axes.rowLeft = axes.rowRight - longest + 1;
+  return axes;
+}
+
+// The same for terminal cells: the longest run of cells of axis dots, which may pass through the
+// characters of a label standing on the axis (a run starts and ends with dots).
+template <typename IsDots, typename IsCharacter>
+Axes FindCellAxes(int columns, int rows, IsDots dots, IsCharacter character) {
+  Axes axes;
+  const auto longestRun = [&](int lines, int length, auto cell, int& line, int& first, int& last) {
+    int longest = 0;
+    for (int l = 0; l < lines; ++l)
+      for (int i = 0, start = -1, end = -1; i <= length; ++i) {
+        const bool isDots = i < length && cell(l, i, true);
+        if (isDots && start < 0) start = i;
+        if (isDots) end = i;
+        if (i == length || (!isDots && !cell(l, i, false))) {
+          if (start >= 0 && end - start + 1 > longest)
+            longest = end - start + 1, line = l, first = start, last = end;
+          start = end = -1;
+        }
+      }
+  };
+  longestRun(
+      columns, rows,
+      [&](int c, int r, bool wantDots) { return wantDots ? dots(c, r) : character(c, r); },
+      axes.column, axes.columnTop, axes.columnBottom);
+  longestRun(
+      rows, columns,
+      [&](int r, int c, bool wantDots) { return wantDots ? dots(c, r) : character(c, r); },
+      axes.row, axes.rowLeft, axes.rowRight);
+  return axes;
+}
+
+// Whether the glyph pixel (column c, row r) of character i of `text` at (x, y) is set.
+bool GlyphPixel(const PlacedText& text, std::size_t i, int r, int c) {
+  return GlyphOf(text.text[i])[r] & (0x80 >> c);
+}
+
+// Where the text shows whole at its own size, searched around where an even scaling would put it,
+// clear of the places of texts found before; nothing where it does not show whole.
+std::optional<std::pair<int, int>> FindText(const DecodedImage& image, const PlacedText& text,
+                                            std::vector<std::array<int, 4>>& taken) {
+  const int width = 8 * static_cast<int>(text.text.size());
+  const int guessX = text.x * image.width / kGraphicsWidth;
+  const int guessY = text.y * image.height / kGraphicsHeight;
+  std::optional<std::pair<int, int>> best;
+  int bestDistance = 0;
+  for (int y = std::max(0, guessY - 40); y <= std::min(image.height - 8, guessY + 40); ++y)
+    for (int x = std::max(0, guessX - 60); x <= std::min(image.width - width, guessX + 60); ++x) {
+      bool clear = true;
+      for (const auto& box : taken)
+        clear = clear && (x + width <= box[0] || x >= box[2] || y + 8 <= box[1] || y >= box[3]);
+      bool whole = clear;
+      for (std::size_t i = 0; i < text.text.size() && whole; ++i)
+        for (int r = 0; r < 8 && whole; ++r)
+          for (int c = 0; c < 8 && whole; ++c)
+            if (GlyphPixel(text, i, r, c))
+              whole = image.At(x + 8 * static_cast<int>(i) + c, y + r) == text.colour;
+      const int distance = std::abs(x - guessX) + std::abs(y - guessY);
+      if (whole && (!best || distance < bestDistance))
+        best = std::pair(x, y), bestDistance = distance;
+    }
+  if (best) taken.push_back({best->first, best->second, best->first + width, best->second + 8});
+  return best;
+}
+
+// The plot's texts, the longest first: a short label ("0") is sought only where no longer one is.
+std::vector<PlacedText> LongestFirst(const Framebuffer& plot) {
+  std::vector<PlacedText> texts = plot.texts;
+  std::stable_sort(texts.begin(), texts.end(), [](const PlacedText& a, const PlacedText& b) {
+    return a.text.size() > b.text.size();
+  });
+  return texts;
+}
+
+TEST(GraphicsWindowTest, ShrunkPixelPlotsKeepTheLabelsOffTheAxesAndInsideTheEdges) {
+  const Framebuffer& plot = Explore6Plot();
+  const Axes full =
+      FindAxes(kGraphicsWidth, kGraphicsHeight, [&](int x, int y) { return plot.At(x, y) == 15; });
+  ASSERT_EQ(full.column, 25);
+  ASSERT_EQ(full.row, 460);
+  int shrunk = 0;
+  for (const GraphicsMeans means : {GraphicsMeans::Sixel, GraphicsMeans::Kitty})
+    for (const Window& window : kWindows) {
+      SCOPED_TRACE(::testing::Message()
+                   << (means == GraphicsMeans::Sixel ? "sixel " : "kitty ") << window);
+      std::string out;
+      EncodeGraphicsFrame(plot, means, window.geometry(), out);
+      const DecodedImage image = Decode(means, out);
+      if (image.width >= kGraphicsWidth) continue;  // whole steps: every pixel exact, above
+      ++shrunk;
+      const Axes axes =
+          FindAxes(image.width, image.height, [&](int x, int y) { return image.At(x, y) == 15; });
+      std::vector<std::array<int, 4>> taken;
+      for (const PlacedText& text : LongestFirst(plot)) {
+        SCOPED_TRACE(text.text);
+        const auto at = FindText(image, text, taken);
+        ASSERT_TRUE(at) << "whole, none of it cut at an edge";
+        // A glyph pixel on an axis is one that lies on it in the full-size plot too.
+        for (std::size_t i = 0; i < text.text.size(); ++i)
+          for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+              if (!GlyphPixel(text, i, r, c)) continue;
+              const int column = 8 * static_cast<int>(i) + c;
+              if (axes.On(at->first + column, at->second + r)) {
+                EXPECT_TRUE(full.On(text.x + column, text.y + r))
+                    << "pixel " << column << "," << r << " on an axis only when shrunk";
+              }
+            }
+      }
+    }
+  EXPECT_GE(shrunk, 2) << "xterm's small font and 8 x 16 cells give pictures below full size";
+}
+
+TEST(GraphicsWindowTest, BraillePlotsKeepTheLabelsOffTheAxesAndInsideTheEdges) {
+  const Framebuffer& plot = Explore6Plot();
+  const Axes full =
+      FindAxes(kGraphicsWidth, kGraphicsHeight, [&](int x, int y) { return plot.At(x, y) == 15; });
+  for (const Window& window : kWindows) {
+    SCOPED_TRACE(::testing::Message() << window);
+    std::string out;
+    EncodeGraphicsFrame(plot, GraphicsMeans::Braille, window.geometry(), out);
+    const TerminalCells cells = Paint(out, window.columns, window.rows);
+    // The axes as cells of white braille dots, with the characters a label put among them.
+    const auto at = [&](int column, int row) {
+      return static_cast<std::size_t>(row) * window.columns + column;
+    };
+    const auto dots = [&](int column, int row) {
+      return cells.text[at(column, row)].size() == 3 && cells.Foreground(at(column, row)) == 97;
+    };
+    const auto character = [&](int column, int row) {
+      return cells.text[at(column, row)].size() == 1 && cells.text[at(column, row)] != " ";
+    };
+    const Axes axes = FindCellAxes(window.columns, window.rows, dots, character);
+    std::vector<bool> used(cells.text.size());
+    for (const PlacedText& text : LongestFirst(plot)) {
+      SCOPED_TRACE(text.text);
+      // The label as characters on one row, in cells no longer label has.
+      int row = -1, column = -1;
+      for (int r = 0; r < window.rows && row < 0; ++r) {
+        const std::string line = cells.Row(r);
+        for (std::size_t at = line.find(text.text); at != std::string::npos && row < 0;
+             at = line.find(text.text, at + 1)) {
+          bool free = true;
+          for (std::size_t i = 0; i < text.text.size(); ++i)
+            free = free && !used[static_cast<std::size_t>(r) * window.columns + at + i];
+          if (free) row = r, column = static_cast<int>(at);
+        }
+      }
+      ASSERT_GE(row, 0) << "whole on one row, none of it cut at an edge";
+      for (std::size_t i = 0; i < text.text.size(); ++i) {
+        used[static_cast<std::size_t>(row) * window.columns + column + i] = true;
+        // Where an axis runs through the character's cell, the character's glyph meets that axis
+        // in the full-size plot too.
+        const int c = column + static_cast<int>(i);
+        if (!axes.On(c, row)) continue;
+        bool meets = false;
+        for (int r = 0; r < 8; ++r)
+          for (int x = 0; x < 8; ++x)
+            meets = meets || full.On(text.x + 8 * static_cast<int>(i) + x, text.y + r);
+        EXPECT_TRUE(meets) << "character " << i << " on an axis only in braille, cell " << c << ","
+                           << row << " (axes: column " << axes.column << " rows " << axes.columnTop
+                           << "-" << axes.columnBottom << ", row " << axes.row << " columns "
+                           << axes.rowLeft << "-" << axes.rowRight << ")\n"
+                           << cells.Row(row - 1) << "\n"
+                           << cells.Row(row) << "\n"
+                           << cells.Row(row + 1);
+      }
     }
   }
 }
