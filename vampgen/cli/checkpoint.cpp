@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "vampgen/cli/atomic_file.hpp"
 #include "vampgen/cli/file_kind.hpp"
@@ -47,6 +50,15 @@ std::string EncodePath(const std::string& path) {
     }
   }
   return word;
+}
+
+// A whole number as written: digits only, no sign, no leading zero, no blank.
+std::optional<std::uint64_t> Decimal(std::string_view text) {
+  if (text.empty() || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 std::optional<std::string> DecodePath(const std::string& word) {
@@ -113,38 +125,49 @@ std::optional<Checkpoint> ParseCheckpoint(const std::string& text) {
   if (checkAt == std::string::npos || text.size() != checkAt + 6 + 16 + 1 || text.back() != '\n')
     return std::nullopt;
   if (text.substr(checkAt + 6, 16) != Hex(CheckSum(text.substr(0, checkAt)))) return std::nullopt;
-  std::istringstream lines(text.substr(0, checkAt));
-  std::string line;
-  if (!std::getline(lines, line) || (line != kHeader && line != kOlderHeader)) return std::nullopt;
+  // Read exactly as written: one way to write each checkpoint, so no other text is taken for it.
+  std::vector<std::string_view> lines;
+  for (std::string_view body(text.data(), checkAt); !body.empty();) {
+    const auto end = body.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    lines.push_back(body.substr(0, end));
+    body.remove_prefix(end + 1);
+  }
+  if (lines.size() < 2 || (lines[0] != kHeader && lines[0] != kOlderHeader)) return std::nullopt;
   Checkpoint c;
-  c.outputUnknown = line == kOlderHeader;
-  if (!std::getline(lines, line) || !line.starts_with("run ")) return std::nullopt;
-  c.run = line.substr(4);
-  for (auto [name, field] :
-       {std::pair{"next", &c.next}, std::pair{"numbers", &c.numbers}, std::pair{"pairs", &c.pairs},
-        std::pair{"tested", &c.tested}, std::pair{"output-bytes", &c.outputBytes}}) {
-    std::string key;
-    if (!(lines >> key >> *field) || key != name) return std::nullopt;
+  c.outputUnknown = lines[0] == kOlderHeader;
+  if (lines.size() != (c.outputUnknown ? 7u : 8u) || !lines[1].starts_with("run "))
+    return std::nullopt;
+  c.run = lines[1].substr(4);
+  std::size_t at = 2;
+  for (auto [name, field] : {std::pair{"next ", &c.next}, std::pair{"numbers ", &c.numbers},
+                             std::pair{"pairs ", &c.pairs}, std::pair{"tested ", &c.tested},
+                             std::pair{"output-bytes ", &c.outputBytes}}) {
+    const std::string_view line = lines[at++];
+    if (!line.starts_with(name)) return std::nullopt;
+    const std::optional<std::uint64_t> value = Decimal(line.substr(std::strlen(name)));
+    if (!value) return std::nullopt;
+    *field = *value;
   }
-  if (!c.outputUnknown) {
-    std::string key, first;
-    if (!(lines >> key >> first) || key != "output-file") return std::nullopt;
-    if (first != "none") {
-      OutputMark mark;
-      std::string hash, path;
-      std::istringstream device(first);
-      if (!(device >> mark.device) || !(lines >> mark.inode >> hash >> path) || hash.size() != 16 ||
-          hash.find_first_not_of("0123456789abcdef") != std::string::npos)
-        return std::nullopt;
-      mark.hash = std::stoull(hash, nullptr, 16);
-      const std::optional<std::string> decoded = DecodePath(path);
-      if (!decoded) return std::nullopt;
-      mark.path = *decoded;
-      c.output = mark;
-    }
+  if (c.outputUnknown) return c;
+  std::string_view line = lines[at];
+  if (line == "output-file none") return c;
+  if (!line.starts_with("output-file ")) return std::nullopt;
+  line.remove_prefix(12);
+  std::string_view words[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto blank = i < 3 ? line.find(' ') : line.size();
+    if (blank == std::string_view::npos) return std::nullopt;
+    words[i] = line.substr(0, blank);
+    line.remove_prefix(std::min(line.size(), blank + 1));
   }
-  std::string rest;
-  if (lines >> rest) return std::nullopt;
+  const std::optional<std::uint64_t> device = Decimal(words[0]), inode = Decimal(words[1]);
+  const std::optional<std::string> path = DecodePath(std::string(words[3]));
+  if (!device || !inode || words[2].size() != 16 ||
+      words[2].find_first_not_of("0123456789abcdef") != std::string_view::npos || !path ||
+      path->empty() || EncodePath(*path) != words[3])
+    return std::nullopt;
+  c.output = OutputMark{*device, *inode, std::stoull(std::string(words[2]), nullptr, 16), *path};
   return c;
 }
 
