@@ -22,7 +22,9 @@ namespace {
 constexpr double kCursorTurnMs = 8 * 1000.0 / 70.0;
 constexpr double kCellsTurnMs = 16 * 1000.0 / 70.0;
 constexpr double kIdleWakeMs = 1000;
-constexpr double kFrameMs = 1000.0 / 60.0;
+// At full pace the screen changes faster than anyone reads; a frame costs the page a redraw of
+// every changed row, so it is drawn 30 times a second there.
+constexpr double kFullPaceFrameMs = 1000.0 / 30.0;
 constexpr long kMaxPollsPerClockRead = 1L << 20;
 
 // A key from the page: kind << 8 | code, kinds 0 character, 1 scan code, 2 Ctrl-Break.
@@ -100,7 +102,7 @@ std::optional<Key> WebFrontend::PollAtFullPace(const Display& display) {
   else if (elapsed > 2.0) pollsPerClockRead_ = std::max(pollsPerClockRead_ / 2, 1L);
   pollsUntilClockRead_ = pollsPerClockRead_;
   lastClockRead_ = now;
-  if (now - lastFrame_ < kFrameMs) return std::nullopt;
+  if (now - lastFrame_ < kFullPaceFrameMs) return std::nullopt;
   Present(display);
   WebHostNextTask();
   lastFrame_ = lastClockRead_ = emscripten_get_now();

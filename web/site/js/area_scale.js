@@ -2,20 +2,24 @@
 // picture's pixels it covers, in proportion to how much of each it covers. Every source pixel
 // counts and every stroke comes out the same width, in every browser alike.
 
-// For each of `to` pixels over `from`: the first source pixel it covers and the share of each.
+// For each of `to` pixels over `from`: the first source pixel it covers and the shares of the
+// (at most TAPS) pixels from there, as flat tables.
+const TAPS = 3;
 function spans(from, to) {
   const scale = from / to;
+  if (scale > 2) throw new Error('area_scale: at most halving');  // then a pixel covers > 3
   const first = new Int32Array(to);
-  const weights = [];
+  const shares = new Float32Array(to * TAPS);
   for (let i = 0; i < to; ++i) {
     const start = i * scale;
     const end = Math.min(from, (i + 1) * scale);
-    first[i] = Math.floor(start);
-    const shares = [];
-    for (let s = first[i]; s < end; ++s) shares.push((Math.min(end, s + 1) - Math.max(start, s)) / scale);
-    weights.push(Float32Array.from(shares));
+    first[i] = Math.min(Math.floor(start), from - TAPS);
+    for (let k = 0; k < TAPS; ++k) {
+      const s = first[i] + k;
+      shares[i * TAPS + k] = Math.max(0, Math.min(end, s + 1) - Math.max(start, s)) / scale;
+    }
   }
-  return { first, weights };
+  return { first, shares };
 }
 
 export class AreaScaler {
@@ -29,45 +33,33 @@ export class AreaScaler {
   // The shown rows that source rows [firstRow, firstRow + rowCount) of the RGBA `pixels` reach,
   // scaled: {top, image} to put on the canvas at (0, top).
   scale(pixels, firstRow, rowCount) {
-    const { fromWidth, toWidth, toHeight, across, down, rows } = this;
-    const top = Math.floor((firstRow * toHeight) / this.fromHeight);
-    const bottom = Math.min(toHeight, Math.ceil(((firstRow + rowCount) * toHeight) / this.fromHeight));
+    const { fromWidth, fromHeight, toWidth, toHeight, across, down, rows } = this;
+    const top = Math.floor((firstRow * toHeight) / fromHeight);
+    const bottom = Math.min(toHeight, Math.ceil(((firstRow + rowCount) * toHeight) / fromHeight));
     const sourceFirst = down.first[top];
-    const lastWeights = down.weights[bottom - 1];
-    const sourceEnd = down.first[bottom - 1] + lastWeights.length;
+    const sourceEnd = Math.min(fromHeight, down.first[bottom - 1] + TAPS);
+    const { first: xFirst, shares: xShares } = across;
     for (let y = sourceFirst; y < sourceEnd; ++y) {
-      for (let x = 0; x < toWidth; ++x) {
-        const shares = across.weights[x];
-        let at = (y * fromWidth + across.first[x]) * 4;
-        let r = 0, g = 0, b = 0;
-        for (let k = 0; k < shares.length; ++k, at += 4) {
-          r += shares[k] * pixels[at];
-          g += shares[k] * pixels[at + 1];
-          b += shares[k] * pixels[at + 2];
-        }
-        const out = (y * toWidth + x) * 3;
-        rows[out] = r;
-        rows[out + 1] = g;
-        rows[out + 2] = b;
+      const rowStart = y * fromWidth * 4;
+      let out = y * toWidth * 3;
+      for (let x = 0, w = 0; x < toWidth; ++x, w += TAPS, out += 3) {
+        const at = rowStart + xFirst[x] * 4;
+        const a = xShares[w], b = xShares[w + 1], c = xShares[w + 2];
+        rows[out] = a * pixels[at] + b * pixels[at + 4] + c * pixels[at + 8];
+        rows[out + 1] = a * pixels[at + 1] + b * pixels[at + 5] + c * pixels[at + 9];
+        rows[out + 2] = a * pixels[at + 2] + b * pixels[at + 6] + c * pixels[at + 10];
       }
     }
     const image = new ImageData(toWidth, bottom - top);
     const data = image.data;
-    for (let y = top; y < bottom; ++y) {
-      const shares = down.weights[y];
-      const first = down.first[y];
-      for (let x = 0; x < toWidth; ++x) {
-        let r = 0, g = 0, b = 0;
-        for (let k = 0; k < shares.length; ++k) {
-          const at = ((first + k) * toWidth + x) * 3;
-          r += shares[k] * rows[at];
-          g += shares[k] * rows[at + 1];
-          b += shares[k] * rows[at + 2];
-        }
-        const out = ((y - top) * toWidth + x) * 4;
-        data[out] = r + 0.5;
-        data[out + 1] = g + 0.5;
-        data[out + 2] = b + 0.5;
+    const stride = toWidth * 3;
+    for (let y = top, out = 0; y < bottom; ++y) {
+      const a = down.shares[y * TAPS], b = down.shares[y * TAPS + 1], c = down.shares[y * TAPS + 2];
+      let at = down.first[y] * stride;
+      for (let x = 0; x < toWidth; ++x, at += 3, out += 4) {
+        data[out] = a * rows[at] + b * rows[at + stride] + c * rows[at + 2 * stride] + 0.5;
+        data[out + 1] = a * rows[at + 1] + b * rows[at + 1 + stride] + c * rows[at + 1 + 2 * stride] + 0.5;
+        data[out + 2] = a * rows[at + 2] + b * rows[at + 2 + stride] + c * rows[at + 2 + 2 * stride] + 0.5;
         data[out + 3] = 255;
       }
     }

@@ -55,13 +55,31 @@ const dataFiles = new Map();  // path in the page's file system -> {name, arrive
 const host = {
   keys: [],
   wake: null,
-  // Rows firstRow to firstRow + rowCount - 1 of the program's canvas pixels changed.
+  // Rows firstRow to firstRow + rowCount - 1 of the program's canvas pixels may have changed:
+  // only the runs of rows that did are drawn again (a search changes its progress line and one
+  // line of its list, far apart).
   present(pointer, firstRow, rowCount) {
-    const start = firstRow * WIDTH * 4;
-    const end = (firstRow + rowCount) * WIDTH * 4;
-    image.data.set(page.module.HEAPU8.subarray(pointer + start, pointer + end), start);
-    sourceContext.putImageData(image, 0, 0, 0, firstRow, WIDTH, rowCount);
-    drawRows(firstRow, rowCount);
+    const from = new Uint32Array(page.module.HEAPU8.buffer, pointer, WIDTH * HEIGHT);
+    const to = new Uint32Array(image.data.buffer);
+    // Runs closer than a text row apart are drawn as one.
+    const end = firstRow + rowCount;
+    let run = -1;
+    let lastChanged = -1;
+    const flush = () => {
+      to.set(from.subarray(run * WIDTH, (lastChanged + 1) * WIDTH), run * WIDTH);
+      sourceContext.putImageData(image, 0, 0, 0, run, WIDTH, lastChanged + 1 - run);
+      drawRows(run, lastChanged + 1 - run);
+      run = -1;
+    };
+    for (let row = firstRow; row < end; ++row) {
+      if (rowEquals(from, to, row)) {
+        if (run >= 0 && row - lastChanged > 16) flush();
+        continue;
+      }
+      if (run < 0) run = row;
+      lastChanged = row;
+    }
+    if (run >= 0) flush();
     if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
   },
   // The program waits for a key; the tests count these waits as the scripted runs count screens.
@@ -106,6 +124,11 @@ const host = {
   },
 };
 const taskChannel = new MessageChannel();
+
+function rowEquals(a, b, row) {
+  for (let i = row * WIDTH, end = i + WIDTH; i < end; ++i) if (a[i] !== b[i]) return false;
+  return true;
+}
 
 const absolutePath = (path) => (path.startsWith('/') ? path : `${RUN_DIR}/${path}`);
 
