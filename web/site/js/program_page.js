@@ -323,8 +323,11 @@ function canvasRoom() {
   const fullScreen = document.fullscreenElement === stage;
   if (fullScreen || isSideLayout())
     return [box.width, fullScreen ? box.height : window.innerHeight];
+  // The keys below at their smallest: on a phone held upright they then grow into what is left.
+  document.body.classList.add('measuring');
   const rowOf = (id) => document.getElementById(id).getBoundingClientRect();
   const others = Math.max(rowOf('top').bottom, rowOf('tools').bottom) + rowOf('side').height;
+  document.body.classList.remove('measuring');
   return [box.width, window.innerHeight - others];
 }
 
