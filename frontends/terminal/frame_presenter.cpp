@@ -44,6 +44,9 @@ void FramePresenter::Present(const Display& display, const TerminalGeometry& geo
   if (graphicsOnScreen_) out += GraphicsLeaveSequence(means_);
   graphicsOnScreen_ = false;
   graphicsShown_ = false;
+  // A window reported larger than any real one is taken as the most a plot fills (CappedGeometry).
+  const TerminalGeometry capped = CappedGeometry(geometry);
+  renderer_.SetWindow(capped.columns, capped.rows);
   renderer_.Render(display.text, out);
 }
 

@@ -1,5 +1,6 @@
 #include "frontends/terminal/screen_renderer.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -11,7 +12,6 @@ namespace vampires {
 
 namespace {
 
-using esc::AppendMoveTo;
 using esc::AppendNumber;
 
 // DECSCUSR: 3 blinking underline for the PC's short cursors, 1 blinking block for tall ones.
@@ -21,6 +21,45 @@ int ShapeFor(const TextScreen& screen) {
 }
 
 }  // namespace
+
+void ScreenRenderer::SetWindow(int columns, int rows) {
+  if (columns == windowColumns_ && rows == windowRows_) return;
+  windowColumns_ = columns;
+  windowRows_ = rows;
+  left_ = std::max(0, (columns - kColumns) / 2);
+  top_ = std::max(0, (rows - kRows) / 2);
+  valid_ = false;
+}
+
+void ScreenRenderer::AppendMoveTo(int column, int row, std::string& out) const {
+  esc::AppendMoveTo(column + left_, row + top_, out);
+}
+
+void ScreenRenderer::AppendBlackSurround(std::string& out) {
+  out += esc::kCsi;
+  out += "0;";
+  AppendColourParameters(mode_, 0, 0, out);
+  out += 'm';
+  out += esc::kClearScreen;
+  // Blanks written into the cells around the screen too: a terminal that erases to its own
+  // background keeps none of it.
+  const std::string all(static_cast<std::size_t>(windowColumns_), ' ');
+  const std::string left(static_cast<std::size_t>(left_), ' ');
+  const std::string right(static_cast<std::size_t>(windowColumns_ - left_ - kColumns), ' ');
+  for (int row = 1; row <= windowRows_; ++row) {
+    const bool beside = row > top_ && row <= top_ + kRows;
+    if (beside && left.empty() && right.empty()) continue;
+    esc::AppendMoveTo(1, row, out);
+    if (!beside) {
+      out += all;
+      continue;
+    }
+    out += left;
+    if (right.empty()) continue;
+    esc::AppendMoveTo(left_ + kColumns + 1, row, out);
+    out += right;
+  }
+}
 
 void ScreenRenderer::AppendAttr(uint8_t attr, std::string& out) {
   if (sgrAttr_ == attr) return;
@@ -38,7 +77,8 @@ void ScreenRenderer::Render(const TextScreen& screen, std::string& out) {
   if (full) {
     // Everything the terminal shows is unknown: start from a cleared terminal and a known state.
     out += esc::kResetAttributes;
-    out += esc::kClearScreen;
+    if (windowColumns_ > kColumns || windowRows_ > kRows) AppendBlackSurround(out);
+    else out += esc::kClearScreen;
     sgrAttr_ = -1;
     shownShape_ = -1;
     shownVisible_ = !screen.CursorVisible();  // forces the visibility to be sent

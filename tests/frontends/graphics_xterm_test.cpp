@@ -87,6 +87,62 @@ bool TextShows(const Screenshot& shot, const std::string& text, int scale, int l
   return false;
 }
 
+// The white column and row of the longest runs in the rectangle: the plot's axes as shown.
+struct ShownAxes {
+  int column = -1, columnTop = 0, columnBottom = -1;
+  int row = -1, rowLeft = 0, rowRight = -1;
+  bool On(int x, int y) const {
+    return (x == column && y >= columnTop && y <= columnBottom) ||
+           (y == row && x >= rowLeft && x <= rowRight);
+  }
+};
+ShownAxes FindShownAxes(const Screenshot& shot, int left, int top, int right, int bottom) {
+  ShownAxes axes;
+  int longest = 0;
+  for (int x = left; x < right; ++x)
+    for (int y = top, run = 0; y < bottom; ++y) {
+      run = Near(shot.At(x, y), kWhite) ? run + 1 : 0;
+      if (run > longest) longest = run, axes.column = x, axes.columnBottom = y;
+    }
+  axes.columnTop = axes.columnBottom - longest + 1;
+  longest = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left, run = 0; x < right; ++x) {
+      run = Near(shot.At(x, y), kWhite) ? run + 1 : 0;
+      if (run > longest) longest = run, axes.row = y, axes.rowRight = x;
+    }
+  axes.rowLeft = axes.rowRight - longest + 1;
+  return axes;
+}
+
+// Every place in the rectangle where `text` shows whole in white at its own size: its glyphs'
+// pixels white, the others not, but where an axis runs through them.
+std::vector<std::pair<int, int>> TextPlaces(const Screenshot& shot, const ShownAxes& axes,
+                                            const std::string& text, int left, int top, int right,
+                                            int bottom) {
+  std::vector<std::pair<int, int>> places;
+  const int width = 8 * static_cast<int>(text.size());
+  for (int y0 = top; y0 + 8 <= bottom; ++y0)
+    for (int x0 = left; x0 + width <= right; ++x0) {
+      bool whole = true;
+      for (std::size_t i = 0; i < text.size() && whole; ++i)
+        for (int r = 0; r < 8 && whole; ++r)
+          for (int c = 0; c < 8 && whole; ++c) {
+            const int x = x0 + 8 * static_cast<int>(i) + c, y = y0 + r;
+            const bool on = (GlyphOf(text[i])[r] & (0x80 >> c)) != 0;
+            whole =
+                on ? Near(shot.At(x, y), kWhite) : !Near(shot.At(x, y), kWhite) || axes.On(x, y);
+          }
+      if (whole) places.emplace_back(x0, y0);
+    }
+  return places;
+}
+
+// The full-size plot's axes: x 25 from y 3 to 460, and y 460 from x 25 to 630.
+bool OnFullSizeAxis(int x, int y) {
+  return (x == 25 && y >= 3 && y <= 460) || (y == 460 && x >= 25 && x <= 630);
+}
+
 // xterm's own background, set to a colour the program never draws: none of it may stay in the
 // window while the plot is shown.
 constexpr uint32_t kTerminalBackground = 0x204060;
@@ -178,6 +234,39 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   const int step = std::max(window.scale, 1);
   EXPECT_TRUE(TextShows(*shot, "10 Digit Numbers", step, kBorder, kBorder, cellsRight, cellsBottom))
       << "the caption, legible at " << step << "x";
+  if (window.scale == 0) {
+    // Shrunk: each value label whole, once beside the y axis and once below the x axis, and
+    // none of its pixels on an axis unless it is so in the full-size plot too.
+    const ShownAxes axes = FindShownAxes(*shot, kBorder, kBorder, cellsRight, cellsBottom);
+    ASSERT_GT(axes.columnBottom - axes.columnTop, 200) << "the y axis";
+    ASSERT_GT(axes.rowRight - axes.rowLeft, 250) << "the x axis";
+    const struct {
+      const char* text;
+      int besideY, belowX;  // the label's y beside the y axis, its x below the x axis
+    } labels[] = {
+        {"100000", 5, 592}, {"75000", 113, 463}, {"50000", 227, 313}, {"25000", 342, 163}};
+    for (const auto& label : labels) {
+      SCOPED_TRACE(label.text);
+      const auto places =
+          TextPlaces(*shot, axes, label.text, kBorder, kBorder, cellsRight, cellsBottom);
+      ASSERT_EQ(places.size(), 2u) << "whole, twice, none of it cut at an edge";
+      for (const auto& [x, y] : places) {
+        const bool below = y > axes.row;
+        const int fullX = below ? label.belowX : 0, fullY = below ? 470 : label.besideY;
+        const std::string text = label.text;
+        for (std::size_t i = 0; i < text.size(); ++i)
+          for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+              if (!(GlyphOf(text[i])[r] & (0x80 >> c))) continue;
+              const int dx = 8 * static_cast<int>(i) + c;
+              if (axes.On(x + dx, y + r)) {
+                EXPECT_TRUE(OnFullSizeAxis(fullX + dx, fullY + r))
+                    << "pixel " << dx << "," << r << " on an axis only when shrunk";
+              }
+            }
+      }
+    }
+  }
   if (window.scale > 0) {
     // Where the image's corner is, from the point at (625, 0); the rest must be where it belongs.
     const auto top = std::min_element(points.begin(), points.end(),

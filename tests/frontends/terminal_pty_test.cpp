@@ -149,6 +149,26 @@ TEST_F(TerminalPty, ALargerWindowShowsTheMenuAndABraillePlotWithoutResidue) {
   TmuxPane pane;
   ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6", 120, 40)));
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
+  // The menu in the middle of the window, as the plot is: 20 columns and 7 rows further than in
+  // an 80 x 25 one.
+  {
+    TmuxPane stock;
+    ASSERT_TRUE(vampires::testing::Succeeded(stock.Start("explore6")));
+    ASSERT_TRUE(stock.ScreenShows(kMenuEntry)) << stock.Capture();
+    const auto where = [](const std::string& screen) {
+      std::istringstream lines(screen);
+      int row = 0;
+      for (std::string line; std::getline(lines, line); ++row)
+        if (const std::size_t at = line.find(kMenuEntry); at != std::string::npos)
+          return std::pair(row, static_cast<int>(at));
+      return std::pair(-1, -1);
+    };
+    const auto [stockRow, stockColumn] = where(stock.Capture());
+    const auto [row, column] = where(pane.Capture());
+    EXPECT_EQ(row, stockRow + 7) << pane.Capture();
+    EXPECT_EQ(column, stockColumn + 20) << pane.Capture();
+    Shell("kill -TERM " + stock.Pid());
+  }
   pane.Keys("P");
   // The listing of vamp6gph.dat, a key a page, then the plot.
   for (int page = 0; page < 10 && pane.Capture().find("Tallomere") == std::string::npos; ++page) {

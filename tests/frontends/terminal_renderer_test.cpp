@@ -8,6 +8,7 @@
 #include "common/framebuffer.hpp"
 #include "frontends/terminal/cp437.hpp"
 #include "frontends/terminal/screen_renderer.hpp"
+#include "tests/support/terminal_cells.hpp"
 
 namespace vampires {
 namespace {
@@ -235,6 +236,50 @@ TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
     fresh.Feed(out);
     ExpectShows(fresh, screen, mode, "after Invalidate");
   }
+}
+
+TEST(ScreenRenderer, ALargerWindowShowsTheScreenInItsMiddleBlackAround) {
+  ScreenRenderer renderer(ColourMode::Ansi16);
+  TextScreen screen;
+  for (Cell& cell : screen.cells) cell = Cell{'.', 0x17};
+  screen.At(1, 1).ch = 'A';
+  screen.At(80, 25).ch = 'Z';
+  renderer.SetWindow(121, 40);  // 41 columns and 15 rows to spare: 20 left, 7 above
+  std::string out;
+  renderer.Render(screen, out);
+  const testing::TerminalCells cells = testing::PaintTerminal(out, 121, 40, "unwritten");
+  EXPECT_FALSE(cells.overflow);
+  EXPECT_EQ(cells.TextAt(20, 7), "A");
+  EXPECT_EQ(cells.TextAt(99, 31), "Z");
+  for (int row = 0; row < 40; ++row)
+    for (int column = 0; column < 121; ++column) {
+      const bool screenCell = column >= 20 && column < 100 && row >= 7 && row < 32;
+      const std::size_t at = static_cast<std::size_t>(row) * 121 + column;
+      if (screenCell) {
+        ASSERT_NE(cells.text[at], " ") << column << "," << row;
+      } else {
+        ASSERT_EQ(cells.text[at], " ") << column << "," << row << ": a blank written";
+        ASSERT_TRUE(cells.black[at]) << column << "," << row << ": black";
+      }
+    }
+  // Changes and the cursor land in the screen's place too.
+  screen.At(2, 1).ch = 'B';
+  screen.cursorColumn = 5;
+  screen.cursorRow = 3;
+  screen.cursorStart = 6;
+  screen.cursorEnd = 7;
+  out.clear();
+  renderer.Render(screen, out);
+  EXPECT_NE(out.find("\x1b[8;22H"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[10;25H"), std::string::npos) << out;
+  // The window at 80 x 25 again: the screen at the top left, drawn anew.
+  renderer.SetWindow(80, 25);
+  out.clear();
+  renderer.Render(screen, out);
+  const testing::TerminalCells small = testing::PaintTerminal(out, 80, 25);
+  EXPECT_FALSE(small.overflow);
+  EXPECT_EQ(small.TextAt(0, 0), "A");
+  EXPECT_EQ(small.TextAt(79, 24), "Z");
 }
 
 TEST(ScreenRenderer, ColoursOfThePcPaletteInSixteenColours) {
