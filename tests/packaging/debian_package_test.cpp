@@ -170,6 +170,10 @@ TEST_F(DebianPackage, VampgenWithMpiComesInAPackageApart) {
 
 TEST_F(DebianPackage, LintianFindsNothingToSay) {
   if (!testing::OnPath("lintian")) GTEST_SKIP() << "no lintian here (Debian: lintian)";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer build's programs are instrumented, not hardened: lintian checks "
+                  "the plain build's packages";
+#endif
   const Package& package = Packages();
   ASSERT_FALSE(package.deb().empty()) << "no .deb made";
   for (const fs::path& deb : {package.deb(), package.mpiDeb()}) {
