@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "vampgen/scan/cpu_target.hpp"
 #include "vampgen/scan/fang_math.hpp"
 #include "vampgen/scan/fang_scanner.hpp"
+#include "vampgen/scan/group_steps_carry.hpp"
+#include "vampgen/scan/group_steps_portable.hpp"
 #include "vampgen/scan/low_group_scan.hpp"
 #include "vampgen/scan/scan_kernel.hpp"
 
@@ -111,21 +114,28 @@ std::uint64_t FirstReaching(std::uint64_t a, std::uint64_t b0, std::uint64_t q) 
   return b <= b0 ? b0 : b0 + CeilDiv(b - b0, 9) * 9;
 }
 
-// Where the linear term ah x b + r x bh of a first candidate falls `shortBy` below a multiple of
-// the window width while its q does not (the vector loop must start past such candidates): a
-// candidate b near `from` with it, if one is found.
-std::optional<std::uint64_t> JustShortOfTheBase(int digits, std::uint64_t a, std::uint64_t from,
-                                                std::uint64_t shortBy) {
-  const std::uint64_t ah = a / 10000, r = a % 10000, width = WidthOf(digits);
-  const std::uint64_t base = (a * from / 10000 / width + 1) * width;
-  for (std::uint64_t bh = base / a + 1; bh > 0 && bh + 3000 > base / a; --bh) {
-    if (bh * a + shortBy > base) continue;
-    const std::uint64_t rest = base - shortBy - bh * a;  // ah x bl must make it up
-    if (rest % ah != 0 || rest / ah >= 10000) continue;
-    const std::uint64_t bl = rest / ah;
-    if (r * bl / 10000 >= shortBy) return bh * 10000 + bl;
+// Runs from candidates b whose q has just reached a multiple of the window width while the linear
+// term ah x b + r x bh is still 1 short of it (modulo 9ah): the vector loop must start exactly past
+// such candidates. Small residues r make them common.
+void AddRunsJustShortOfTheBase(int digits, std::mt19937_64& random, std::vector<FangRun>& runs) {
+  const std::uint64_t low = Pow10(digits / 2 - 1), high = Pow10(digits / 2) - 1;
+  const std::uint64_t width = WidthOf(digits);
+  std::uniform_int_distribution<std::uint64_t> highPart(low / 10000 + 1, high / 10000);
+  std::uniform_int_distribution<std::uint64_t> residue(1, 60);
+  int found = 0;
+  for (int tries = 0; tries < 400 && found < 8; ++tries) {
+    const std::uint64_t ah = highPart(random), r = residue(random), a = ah * 10000 + r;
+    for (std::uint64_t base = width; base <= a * high / 10000 && found < 8; base += width) {
+      for (std::uint64_t b = std::max(a, CeilDiv(base * 10000, a)); b <= high; ++b) {
+        const std::uint64_t linear = ah * b + r * (b / 10000);
+        if (linear >= base) break;
+        if ((base - linear) % (9 * ah) != 1) continue;
+        runs.push_back({std::to_string(digits) + " digits, linear term 1 short of the base", digits,
+                        a, b, 40});
+        ++found;
+      }
+    }
   }
-  return std::nullopt;
 }
 
 // A (residue, bl) for each table entry whose signature is 0 or 0xffff, with and without a carry,
@@ -183,17 +193,7 @@ std::vector<FangRun> TestRuns() {
             {size + "q across a multiple of " + std::to_string(unit), digits, a, start, 80});
       }
     }
-    for (int k = 0; k < 20; ++k) {
-      const std::uint64_t a = fang(random);
-      const std::uint64_t from = std::uniform_int_distribution<std::uint64_t>(a, high)(random);
-      for (const std::uint64_t shortBy :
-           {std::uint64_t{1}, std::uint64_t{2}, 9 * (a / 10000) + 1}) {
-        const std::optional<std::uint64_t> b = JustShortOfTheBase(digits, a, from, shortBy);
-        if (!b || *b > high || *b < a) continue;
-        runs.push_back({size + "linear term short of the base by " + std::to_string(shortBy),
-                        digits, a, *b, 40});
-      }
-    }
+    AddRunsJustShortOfTheBase(digits, random, runs);
     for (const std::uint64_t a :
          {low + 10000 - low % 10000, high - high % 10000, high, high - 9, low + 9999}) {
       runs.push_back({size + "a = " + std::to_string(a), digits, a, high - 9 * 2999, 3000});
@@ -279,6 +279,57 @@ TEST(ScanKernels, ShortRangeScanFindsThePortablePairs) {
       }
     }
   }
+}
+
+// The short-range scan's step of the product's groups, each kernel's, against plain addition: the
+// product x (below 10^(4C)) plus 9a, over random values and values whose groups are 9999 or 0, so
+// that a carry ripples through every group.
+template <int C>
+void ExpectGroupStepsAdd(const char* kernel, void (*step)(Groups&, const Groups&)) {
+  SCOPED_TRACE(std::string(kernel) + ", " + std::to_string(C) + " groups");
+  const auto split = [](std::uint64_t value, std::uint32_t bias) {
+    std::uint32_t g[5] = {};
+    for (int k = 0; k < C; ++k, value /= 10000)
+      g[k] = static_cast<std::uint32_t>(value % 10000) + bias;
+    return Groups{g[0], g[1], g[2], g[3], g[4]};
+  };
+  const std::uint64_t top = Pow10(4 * C);
+  std::mt19937_64 random(C);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> sums;
+  for (int k = 0; k < 2000; ++k) {
+    const std::uint64_t d = std::uniform_int_distribution<std::uint64_t>(
+        1, std::min<std::uint64_t>(top / 2, 9000000000))(random);
+    sums.emplace_back(std::uniform_int_distribution<std::uint64_t>(0, top - 1 - d)(random), d);
+    // Every group but the top one at 9999, so that a carry ripples through them all; and a step
+    // whose low group is 0.
+    const std::uint64_t nines = Pow10(4 * (C - 1)) - 1 + Pow10(4 * (C - 1)) * (k % 5000);
+    sums.emplace_back(nines, d);
+    sums.emplace_back(top / 2 - 1, d - d % 10000);
+  }
+  for (const auto& [x, d] : sums) {
+    if (x + d >= top) continue;
+    Groups u = split(x, kGroupBias);
+    step(u, split(d, 0));
+    const Groups expected = split(x + d, kGroupBias);
+    const std::uint32_t g[5] = {u.g0, u.g1, u.g2, u.g3, u.g4};
+    const std::uint32_t e[5] = {expected.g0, expected.g1, expected.g2, expected.g3, expected.g4};
+    for (int k = 0; k < C; ++k) ASSERT_EQ(g[k], e[k]) << x << " + " << d << ", group " << k;
+  }
+}
+
+template <int C>
+void ExpectEveryKernelsGroupStepsAdd() {
+  ExpectGroupStepsAdd<C>("portable", StepGroupsPortably<C>);
+#ifdef VAMPGEN_X86_KERNELS
+  ExpectGroupStepsAdd<C>("carry", StepGroupsWithCarryFlag<C>);
+#endif
+}
+
+TEST(ScanKernels, GroupStepsAddWithEveryCarry) {
+  ExpectEveryKernelsGroupStepsAdd<2>();
+  ExpectEveryKernelsGroupStepsAdd<3>();
+  ExpectEveryKernelsGroupStepsAdd<4>();
+  ExpectEveryKernelsGroupStepsAdd<5>();
 }
 
 }  // namespace

@@ -161,6 +161,31 @@ TEST(SearchPlan, CoverOfTwelveDigitsSliceReproducesIt) {
   ExpectCoverReproducesTheWhole(12, slice, pieces);
 }
 
+// Bands named in order are searched as stretches (many at the top of a length, where a band gives
+// each first fang only a few hundred second fangs), and still handed out band by band: each band's
+// pairs are those of the band searched alone.
+TEST(SearchPlan, StretchesOfBandsGiveEachBandItsOwnPairs) {
+  const SearchPlan whole16(16, WholeDigitRange(16));
+  EXPECT_EQ(SearchPlan(12, WholeDigitRange(12)).StretchAt(0), 1u);
+  EXPECT_GT(whole16.StretchAt(79000), whole16.StretchAt(100));
+  EXPECT_EQ(whole16.StretchAt(79999), 1u);  // the last band
+  const ProductRange range{whole16.BandAt(79950).low + 777, whole16.BandAt(79990).high - 5};
+  const SearchPlan plan(16, range);
+  ASSERT_GT(plan.StretchAt(0), 8u);
+  std::vector<FangPair> bandByBand;
+  for (std::uint64_t k = 0; k < plan.BandCount(); ++k) {
+    const std::vector<FangPair> band = FindFangPairs(Options(16, plan.BandAt(k)));
+    bandByBand.insert(bandByBand.end(), band.begin(), band.end());
+  }
+  EXPECT_EQ(FindFangPairs(Options(16, range)), bandByBand);
+  SearchOptions options = Options(16, range);
+  std::uint64_t runs = 0;
+  options.progress = [](std::uint64_t, std::uint64_t) {};
+  const std::uint64_t tested = SearchFangPairs(options, [&](std::span<const FangPair>) { ++runs; });
+  EXPECT_EQ(tested, CandidatePairs(16, range));
+  EXPECT_GT(runs, 8u);
+}
+
 // Eighteen digits, whose bands are ten times wider: a slice across a band boundary near the top
 // (where a slice holds few first fangs) in odd places and in shards, and the very top.
 TEST(SearchPlan, CoversOfEighteenDigitSlicesReproduceThem) {

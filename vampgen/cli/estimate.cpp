@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "common/exit_status.hpp"
 #include "common/standard_output.hpp"
@@ -16,17 +17,24 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   const int digits = command.digits ? *command.digits : *DigitsOfRange(*command.range);
   const SearchPlan plan(digits, SearchRangeOf(command));
   const std::uint64_t total = CandidatePairs(digits, plan.Range());
-  // Enough bands to keep every thread busy and to see the range's ends and middle, evenly spaced.
-  const std::uint64_t samples =
-      std::min<std::uint64_t>(plan.BandCount(), std::max(16, 2 * command.threads));
-  std::uint64_t taken = 0;
+  // Eight stretches of bands (each as the search takes it), evenly spaced, to see the range's ends
+  // and middle; a stretch keeps every thread busy by itself.
+  const std::uint64_t samples = std::min<std::uint64_t>(plan.BandCount(), 8);
+  std::vector<std::uint64_t> bands;
+  for (std::uint64_t k = 0; k < samples; ++k) {
+    const std::uint64_t start = (k * 2 + 1) * plan.BandCount() / (2 * samples);
+    const std::uint64_t next = (k * 2 + 3) * plan.BandCount() / (2 * samples);
+    const std::uint64_t end = std::min(start + plan.StretchAt(start), std::max(start + 1, next));
+    for (std::uint64_t band = start; band < end; ++band) bands.push_back(band);
+  }
+  std::size_t taken = 0;
   const auto start = std::chrono::steady_clock::now();
   std::uint64_t tested = 0;
   {
     BandSearch search(plan, {.withTrailingZeros = command.candidates, .threads = command.threads},
                       [&]() -> std::optional<std::uint64_t> {
-                        if (taken == samples) return std::nullopt;
-                        return (taken++ * 2 + 1) * plan.BandCount() / (2 * samples);
+                        if (taken == bands.size()) return std::nullopt;
+                        return bands[taken++];
                       });
     while (std::optional<BandResult> band = search.Next()) tested += band->candidates;
   }
@@ -42,7 +50,7 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   if (plan.Range() != WholeDigitRange(digits))
     out << " (products " << plan.Range().low << " to " << plan.Range().high << ")";
   out << " on " << command.threads << (command.threads == 1 ? " thread" : " threads") << ": "
-      << total << " candidate pairs at " << rate << " M/s, timed on " << samples << " of "
+      << total << " candidate pairs at " << rate << " M/s, timed on " << bands.size() << " of "
       << plan.BandCount() << " bands\n";
   return FlushStandardOutput(out, err, "vampgen");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace vampires::vampgen {
 namespace {
@@ -14,11 +15,12 @@ bool ByProductThenFirst(const FangPair& x, const FangPair& y) {
 
 }  // namespace
 
-// One band being searched: its first fangs cut into slices (items), either runs of consecutive
-// first fangs or, where tables pay, runs of residues a mod 10000.
+// One stretch of consecutive bands being searched as one: its first fangs cut into slices (items),
+// either runs of consecutive first fangs or, where tables pay, runs of residues a mod 10000.
 struct BandSearch::Work {
-  std::uint64_t index = 0;
-  ProductRange band;
+  std::uint64_t index = 0;  // the first band's
+  std::uint64_t bands = 1;
+  ProductRange band;  // the products of all its bands
   ARange as;
   bool byLowDigits = false;
   std::uint64_t slice = 1;
@@ -58,11 +60,27 @@ void BandSearch::Refill() {
       std::lock_guard lock(mutex_);
       if (noMoreBands_ || window_.size() >= std::max<std::size_t>(1, options_.bandsAhead)) return;
     }
-    const std::optional<std::uint64_t> index = nextBand_();
+    const std::optional<std::uint64_t> index =
+        pending_ ? std::exchange(pending_, std::nullopt) : nextBand_();
     auto work = std::make_unique<Work>();
+    bool last = !index;
     if (index) {
+      // The bands that follow join the stretch as long as they come in order.
+      const std::uint64_t wanted = plan_.StretchAt(*index);
+      while (work->bands < wanted) {
+        const std::optional<std::uint64_t> next = nextBand_();
+        if (!next) {
+          last = true;
+          break;
+        }
+        if (*next != *index + work->bands) {
+          pending_ = next;
+          break;
+        }
+        ++work->bands;
+      }
       work->index = *index;
-      work->band = plan_.BandAt(*index);
+      work->band = {plan_.BandAt(*index).low, plan_.BandAt(*index + work->bands - 1).high};
       work->as = FirstFangsOf(fangs, work->band.low, work->band.high);
       work->hits.keepPairs = options_.keepPairs;
       if (work->as.first <= work->as.last) {
@@ -80,15 +98,14 @@ void BandSearch::Refill() {
     }
     {
       std::lock_guard lock(mutex_);
-      if (!index) {
-        noMoreBands_ = true;
-      } else {
+      if (index) {
         if (!spareProducts_.empty()) {
           work->hits.products = std::move(spareProducts_.back());
           spareProducts_.pop_back();
         }
         window_.push_back(std::move(work));
       }
+      if (last) noMoreBands_ = true;
     }
     workAdded_.notify_all();
   }
@@ -161,6 +178,11 @@ void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGrou
 }
 
 std::optional<BandResult> BandSearch::Next(const std::function<bool()>& tick) {
+  if (!ready_.empty()) {
+    BandResult result = std::move(ready_.front());
+    ready_.pop_front();
+    return result;
+  }
   std::unique_ptr<Work> work;
   {
     std::unique_lock lock(mutex_);
@@ -178,28 +200,55 @@ std::optional<BandResult> BandSearch::Next(const std::function<bool()>& tick) {
     window_.pop_front();
   }
   Refill();
-
-  BandResult result;
-  result.index = work->index;
-  result.candidates = work->candidates;
-  if (options_.keepPairs) {
-    std::sort(work->hits.pairs.begin(), work->hits.pairs.end(), ByProductThenFirst);
-    result.list = std::move(work->hits.pairs);
-    result.pairs = result.list.size();
-    for (std::size_t i = 0; i < result.list.size(); ++i) {
-      result.numbers += i == 0 || result.list[i].product != result.list[i - 1].product;
-    }
-  } else {
-    std::vector<std::uint64_t>& products = work->hits.products;
-    std::sort(products.begin(), products.end());
-    result.pairs = products.size();
-    result.numbers = static_cast<std::uint64_t>(std::unique(products.begin(), products.end()) -
-                                                products.begin());
-    products.clear();
-    std::lock_guard lock(mutex_);
-    spareProducts_.push_back(std::move(products));
-  }
+  SplitIntoBands(*work);
+  BandResult result = std::move(ready_.front());
+  ready_.pop_front();
   return result;
+}
+
+// The stretch's pairs in order, cut at its bands' boundaries into one result a band. Its candidates
+// go to its last band: they are counted for the stretch as a whole.
+void BandSearch::SplitIntoBands(Work& work) {
+  const auto resultOf = [&](std::uint64_t k) {
+    BandResult result;
+    result.index = work.index + k;
+    if (k + 1 == work.bands) result.candidates = work.candidates;
+    return result;
+  };
+  if (options_.keepPairs) {
+    std::vector<FangPair>& pairs = work.hits.pairs;
+    std::sort(pairs.begin(), pairs.end(), ByProductThenFirst);
+    auto from = pairs.begin();
+    for (std::uint64_t k = 0; k < work.bands; ++k) {
+      const std::uint64_t high = plan_.BandAt(work.index + k).high;
+      const auto to = std::partition_point(from, pairs.end(),
+                                           [&](const FangPair& p) { return p.product < high; });
+      BandResult result = resultOf(k);
+      result.list.assign(from, to);
+      result.pairs = result.list.size();
+      for (std::size_t i = 0; i < result.list.size(); ++i) {
+        result.numbers += i == 0 || result.list[i].product != result.list[i - 1].product;
+      }
+      ready_.push_back(std::move(result));
+      from = to;
+    }
+    return;
+  }
+  std::vector<std::uint64_t>& products = work.hits.products;
+  std::sort(products.begin(), products.end());
+  auto from = products.begin();
+  for (std::uint64_t k = 0; k < work.bands; ++k) {
+    const std::uint64_t high = plan_.BandAt(work.index + k).high;
+    const auto to = std::lower_bound(from, products.end(), high);
+    BandResult result = resultOf(k);
+    result.pairs = static_cast<std::uint64_t>(to - from);
+    for (auto p = from; p != to; ++p) result.numbers += p == from || *p != *(p - 1);
+    ready_.push_back(std::move(result));
+    from = to;
+  }
+  products.clear();
+  std::lock_guard lock(mutex_);
+  spareProducts_.push_back(std::move(products));
 }
 
 }  // namespace vampires::vampgen

@@ -1,6 +1,8 @@
 #pragma once
-// The threaded search of a plan's bands: workers take slices of the next few bands from one queue
-// (so none idles at the end of a band) and the calling thread receives each band whole, in order.
+// The threaded search of a plan's bands: workers take slices of the next few stretches of bands
+// from one queue (so none idles at the end of one), and the calling thread receives each band
+// whole, in order. Bands named one after the other are searched as stretches
+// (SearchPlan::StretchAt).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -30,7 +32,7 @@ struct BandSearchOptions {
   bool withTrailingZeros = false;
   bool keepPairs = false;  // fill BandResult::list; otherwise only the counts
   int threads = 1;
-  std::size_t bandsAhead = 4;          // bands worked on at once: bounds the memory held
+  std::size_t bandsAhead = 4;          // stretches worked on at once: bounds the memory held
   ScanKernel kernel = ActiveKernel();  // one that runs here
 };
 
@@ -46,7 +48,8 @@ class BandSearch {
 
   // The next band's result in the order the bands were named; nullopt when all are done. While it
   // waits, `tick` runs about ten times a second on the calling thread; when it returns false, Next
-  // gives up waiting and returns nullopt.
+  // gives up waiting and returns nullopt. The candidates of a stretch are all in its last band's
+  // result.
   std::optional<BandResult> Next(const std::function<bool()>& tick = {});
 
   // Candidate pairs tested so far, in finished and unfinished bands.
@@ -55,6 +58,7 @@ class BandSearch {
  private:
   struct Work;
   void Refill();
+  void SplitIntoBands(Work& work);
   void RunWorker();
   void SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table,
                    std::uint64_t& tested) const;
@@ -67,6 +71,8 @@ class BandSearch {
   std::mutex mutex_;
   std::condition_variable workAdded_, sliceDone_;
   std::deque<std::unique_ptr<Work>> window_;  // guarded by mutex_, as Work's counters and hits
+  std::optional<std::uint64_t> pending_;      // a band named but not yet in a stretch
+  std::deque<BandResult> ready_;              // bands of a finished stretch, not yet handed out
   // The product buffers of finished bands, kept for the next ones (guarded by mutex_): freed and
   // grown again, band after band, in the workers' malloc arenas, they would leave each arena
   // holding a band's worth, so that the peak grew with the run's length instead of its bands.

@@ -80,6 +80,16 @@ ProductRange SearchPlan::BandAt(std::uint64_t index) const {
   return {std::max(gridLow, range_.low), std::min(gridHigh, range_.high)};
 }
 
+std::uint64_t SearchPlan::StretchAt(std::uint64_t index) const {
+  // A first fang a near the square root of the product gets about width / 9a candidates.
+  constexpr std::uint64_t kRun = 4000;
+  constexpr std::uint64_t kMostBands = 64;
+  const ProductRange band = BandAt(index);
+  const std::uint64_t largestFirst = ISqrt(band.high - 1);
+  const std::uint64_t bands = CeilDiv(9 * kRun * largestFirst, gridWidth_);
+  return std::clamp<std::uint64_t>(bands, 1, std::min(kMostBands, bandCount_ - index));
+}
+
 std::optional<std::uint64_t> SearchPlan::BandStartingAt(std::uint64_t product) const {
   if (product == range_.high) return bandCount_;
   for (std::uint64_t lo = 0, hi = bandCount_; lo < hi;) {

@@ -20,8 +20,9 @@ ProductRange WholeDigitRange(int digits);
 std::optional<int> DigitsOfRange(ProductRange range);
 
 // The work of one digit length is cut into bands of products along a fixed grid (one band up to
-// ten digits, 8 x 10^(digits-12) from twelve to sixteen, 8 x 10^5 at eighteen), so that the bands of any range are pieces of the
-// same grid: a checkpoint or a shard names products, never band numbers of its own.
+// ten digits, 8 x 10^(digits-12) from twelve to sixteen, 8 x 10^5 at eighteen), so that the bands
+// of any range are pieces of the same grid: a checkpoint or a shard names products, never band
+// numbers of its own.
 class SearchPlan {
  public:
   SearchPlan(int digits, ProductRange range);
@@ -34,6 +35,11 @@ class SearchPlan {
   // The index of the first band whose products are all at least `product`, for products at band
   // boundaries (a resumed run starts there).
   std::optional<std::uint64_t> BandStartingAt(std::uint64_t product) const;
+  // How many bands from `index` on (at least one, at most to the end) are best searched as one
+  // stretch: enough that each first fang gets a long run of second fangs, since a run costs a
+  // set-up of its own. Towards the top of a length, where the first fangs are largest, a band gives
+  // each only a few hundred; the results are still handed out band by band.
+  std::uint64_t StretchAt(std::uint64_t index) const;
 
  private:
   int digits_;
