@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -303,6 +304,59 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   int exitStatus = -1;
   statusFile >> exitStatus;
   EXPECT_EQ(exitStatus, 0);
+}
+
+// A stock 80 x 24 xterm that allows window operations: the program asks it for 80 x 25 at
+// start, shows its menu rather than the too-small message, and asks the old size back at exit.
+TEST(GraphicsXtermResizeTest, An80By24XtermThatAllowsItIsAskedFor25RowsAndGivenItsSizeBack) {
+  if (!OnPath("xterm")) GTEST_SKIP() << "xterm is not installed";
+  if (const auto missing = testing::VirtualDisplay::MissingTool())
+    GTEST_SKIP() << *missing << " is not installed";
+  const fs::path program = fs::path(VAMPIRES_RUN_DIR) / "explore6";
+  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+  testing::ScopedWorkDir dir;
+  auto started = testing::VirtualDisplay::Start();
+  if (!started) GTEST_SKIP() << started.error();
+  const testing::VirtualDisplay& x = *started;
+
+  // The shell in the window says the size before and after the program, and its status.
+  const fs::path sizes = dir.path() / "sizes";
+  const std::string inner = "stty size > " + Quote(sizes.string()) + "; " +
+                            Quote(program.string()) + "; echo $? >> " + Quote(sizes.string()) +
+                            "; stty size >> " + Quote(sizes.string()) + "; sleep 30";
+  ChildProcess xterm;
+  testing::ChildLaunch xtermSpec;
+  xtermSpec.command = {"xterm",     "-xrm",      "XTerm*allowWindowOps: true",
+                       "-geometry", "80x24+0+0", "-e",
+                       "sh",        "-c",        inner};
+  xtermSpec.env = {x.Environment(), "VAMPIRES_GRAPHICS="};
+  ASSERT_TRUE(testing::Succeeded(xterm.Start(xtermSpec)));
+
+  std::optional<Screenshot> shot;
+  ASSERT_TRUE(Poll([&] {
+    shot = x.Shot();
+    return shot && MenuGreyPixels(*shot) > 1000;
+  })) << "no menu: the window did not take 80 x 25";
+  // The menu's 25th row shows: the window is 25 cells of 13 pixels high (and its borders).
+  int lowest = 0;
+  for (int y = 0; y < shot->height; ++y)
+    for (int xx = 0; xx < shot->width; ++xx)
+      if (IsMenuGrey(shot->At(xx, y))) lowest = std::max(lowest, y);
+  EXPECT_GT(lowest, kBorder + 24 * 13) << "the menu reaches the 25th row";
+
+  x.MoveMouse(20, 20);
+  x.Type("Q");
+  x.Key("Return");
+  const auto text = [&] {
+    std::ifstream in(sizes);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  ASSERT_TRUE(Poll([&] {
+    const std::string now = text();
+    return std::count(now.begin(), now.end(), '\n') >= 3;
+  })) << "the program did not end: "
+      << text();
+  EXPECT_EQ(text(), "24 80\n0\n24 80\n") << "80 x 24 before, status 0, and 80 x 24 again after";
 }
 
 }  // namespace
