@@ -123,31 +123,34 @@ TEST(CheckpointOutput, AResumeOntoAnotherOrAChangedFileIsRefusedAndWritesNothing
 // in its place as a copy (a restore, another mount). Bytes past those the checkpoint covers are
 // what a killed run wrote after its last checkpoint, and go.
 TEST(CheckpointOutput, TheListingMovedOrPutBackOrLongerResumes) {
-  FinishedListing run;
   struct Case {
     const char* what;
-    std::function<void()> move;
+    std::function<void(const FinishedListing&)> move;
     std::string output;
   } cases[] = {
-      {"renamed", [] { fs::rename("listing.txt", "moved.txt"); }, "moved.txt"},
+      {"renamed", [](const FinishedListing&) { fs::rename("listing.txt", "moved.txt"); },
+       "moved.txt"},
       {"a copy put in its place",
-       [] {
+       [](const FinishedListing&) {
+         // The original kept under another name, so that the copy cannot take its inode number.
+         fs::create_hard_link("listing.txt", "original.txt");
          fs::copy_file("listing.txt", "copy.txt");
          fs::rename("copy.txt", "listing.txt");
        },
        "listing.txt"},
       {"with more written after the checkpoint",
-       [&] { run.dir.Write("listing.txt", run.listing + "10000000000 1 2\n1"); }, "listing.txt"},
+       [](const FinishedListing& run) {
+         run.dir.Write("listing.txt", run.listing + "10000000000 1 2\n1");
+       },
+       "listing.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    run.dir.Write("listing.txt", run.listing);
-    run.dir.Write("run.ckpt", run.checkpoint);  // a resume records where the listing is now
-    c.move();
+    const FinishedListing run;
+    c.move(run);
     const ToolRun resumed = Vampgen(WithOutput(c.output));
     EXPECT_EQ(resumed.status, kStatusOk) << resumed.err;
     EXPECT_TRUE(testing::ReadFileText(c.output) == run.listing) << "the listing differs";
-    fs::remove("moved.txt");
   }
 }
 
