@@ -263,43 +263,54 @@ TEST(VampgenMpi, LosingTheCoordinatorEndsTheJobAndTheCheckpointResumesIt) {
             << finished << " jobs ended before or at their kill\n";
 }
 
-// A coordinator that falls silent without dying (stopped here; a node gone from the network, a
-// hang) is noticed by the searching ranks themselves: they end within seconds, and so does the job.
-TEST(VampgenMpi, ACoordinatorThatFallsSilentEndsTheJobWithinSeconds) {
+// A rank that falls silent without dying (stopped here; a node gone from the network, a hang) is
+// noticed by the others: the searching ranks end when rank 0 is silent, rank 0 ends the job when a
+// searching rank is, within seconds. mpirun alone would wait for ever.
+TEST(VampgenMpi, ARankThatFallsSilentEndsTheJobWithinSeconds) {
   SKIP_WITHOUT_MPI();
-  ScopedWorkDir dir;
-  const std::filesystem::path checkpoint = dir.path() / "job.ckpt";
-  const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-  const std::string range = "--range 10000000000000:10675000000000";
-  const std::string args = range + " --threads 1 --checkpoint " + Quote(checkpoint.string());
-  ChildProcess mpirun;
-  ChildLaunch launch;
-  launch.command = {"/bin/sh", "-c", MpirunCommand(4, args, out, err)};
-  ASSERT_TRUE(Succeeded(mpirun.Start(launch)));
-  std::vector<std::pair<pid_t, int>> ranks;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        ranks = RanksOf(mpirun.pid());
-        const auto saved = vampgen::ReadCheckpoint(checkpoint);
-        return ranks.size() == 4 && saved && *saved;
-      },
-      60s));
-  pid_t coordinator = -1;
-  for (const auto& [pid, rank] : ranks)
-    if (rank == 0) coordinator = pid;
-  ASSERT_GT(coordinator, 0);
-  kill(coordinator, SIGSTOP);
-  const std::optional<int> status = mpirun.Wait(20s);
-  kill(coordinator, SIGKILL);  // in case mpirun left it stopped
-  kill(coordinator, SIGCONT);
-  ASSERT_TRUE(status) << "the job did not end within 20 s of its coordinator's silence";
-  EXPECT_NE(*status, 0);
-  EXPECT_NE(ReadFileText(err).find("has heard nothing from the coordinator (rank 0) for 5 s"),
-            std::string::npos)
-      << ReadFileText(err);
-  for (const auto& [pid, rank] : ranks)
-    EXPECT_TRUE(WaitFor([&] { return Gone(pid); }, 5s)) << "rank " << rank << " lives on";
-  EXPECT_EQ(Mpirun(args, out, err), OneProcess(range, dir.path() / "one.txt"));
+  struct Case {
+    int stopped;
+    std::string message;
+  } cases[] = {
+      {0, "has heard nothing from the coordinator (rank 0) for 5 s: it is taken as lost"},
+      {2, "vampgen: rank 2 has been silent for 5 s: it is taken as lost, and the job ends"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rank " + std::to_string(c.stopped) + " stopped");
+    ScopedWorkDir dir;
+    const std::filesystem::path checkpoint = dir.path() / "job.ckpt";
+    const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+    const std::string range = "--range 10000000000000:10675000000000";
+    const std::string args = range + " --threads 1 --checkpoint " + Quote(checkpoint.string());
+    ChildProcess mpirun;
+    ChildLaunch launch;
+    launch.command = {"/bin/sh", "-c", MpirunCommand(4, args, out, err)};
+    ASSERT_TRUE(Succeeded(mpirun.Start(launch)));
+    std::vector<std::pair<pid_t, int>> ranks;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          ranks = RanksOf(mpirun.pid());
+          const auto saved = vampgen::ReadCheckpoint(checkpoint);
+          return ranks.size() == 4 && saved && *saved;
+        },
+        60s));
+    pid_t stopped = -1;
+    for (const auto& [pid, rank] : ranks)
+      if (rank == c.stopped) stopped = pid;
+    ASSERT_GT(stopped, 0);
+    kill(stopped, SIGSTOP);
+    const std::optional<int> status = mpirun.Wait(20s);
+    if (!Gone(stopped)) {  // mpirun left it stopped
+      kill(stopped, SIGKILL);
+      kill(stopped, SIGCONT);
+    }
+    ASSERT_TRUE(status) << "the job did not end within 20 s of the silence";
+    EXPECT_NE(*status, 0);
+    EXPECT_NE(ReadFileText(err).find(c.message), std::string::npos) << ReadFileText(err);
+    for (const auto& [pid, rank] : ranks)
+      EXPECT_TRUE(WaitFor([&] { return Gone(pid); }, 5s)) << "rank " << rank << " lives on";
+    EXPECT_EQ(Mpirun(args, out, err), OneProcess(range, dir.path() / "one.txt"));
+  }
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ namespace {
 enum Tag : int { kTagRequest = 1, kTagAssign, kTagResult, kTagList, kTagAlive, kTagDone };
 constexpr std::uint64_t kNoMoreBands = std::numeric_limits<std::uint64_t>::max();
 constexpr int kCoordinator = 0;
-// Rank 0 says it is alive this often, whatever else it is doing (writing, syncing, checking a
-// listing on resume); a searching rank that hears nothing from it for kCoordinatorSilence takes it
-// as lost and ends, so that mpirun ends the job even where the loss of rank 0 is not noticed
-// (a stopped process, a node gone from the network, a hang in the MPI library).
+// Every rank says it is alive this often (rank 0 whatever else it is doing: writing, syncing,
+// checking a listing on resume). A rank silent for kSilence is taken as lost: a searching rank
+// that hears nothing from rank 0 ends, rank 0 that hears nothing from a searching rank ends the
+// job, so that it ends even where mpirun does not notice the loss (a stopped process, a node gone
+// from the network, a hang in the MPI library).
 constexpr auto kHeartbeat = std::chrono::milliseconds(500);
-constexpr auto kCoordinatorSilence = std::chrono::seconds(5);
+constexpr auto kSilence = std::chrono::seconds(5);
 constexpr auto kPoll = std::chrono::milliseconds(1);
 
 // MPI_Init_thread and MPI_Finalize around the run. Calls into MPI are serialised: the searching
@@ -57,6 +58,14 @@ class MpiSession {
   int size_ = 1;
 };
 
+// A heartbeat, sent without waiting for it to arrive.
+void SendAlive(int rank) {
+  static const int kAlive = 1;
+  MPI_Request request;
+  MPI_Isend(&kAlive, 1, MPI_INT, rank, kTagAlive, MPI_COMM_WORLD, &request);
+  MPI_Request_free(&request);
+}
+
 // The fixed part of a band's result on the wire; the pairs follow as a second message.
 struct ResultHeader {
   std::uint64_t index, numbers, pairs, candidates, listed;
@@ -67,18 +76,17 @@ class CoordinatorWatch {
  public:
   CoordinatorWatch(int rank, std::ostream& err) : rank_(rank), err_(err) {}
 
-  // Takes in the heartbeats that have come; ends the process once rank 0 has been silent too long.
+  // Takes in the heartbeats that have come and sends one when due; ends the process once rank 0
+  // has been silent too long.
   void Check() {
-    for (int waiting = 1; waiting;) {
-      MPI_Iprobe(kCoordinator, kTagAlive, MPI_COMM_WORLD, &waiting, MPI_STATUS_IGNORE);
-      if (!waiting) break;
-      int alive = 0;
-      MPI_Recv(&alive, 1, MPI_INT, kCoordinator, kTagAlive, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-      Heard();
+    Drain();
+    if (Clock::now() - lastBeat_ >= kHeartbeat) {
+      SendAlive(kCoordinator);
+      lastBeat_ = Clock::now();
     }
-    if (Clock::now() - lastHeard_ < kCoordinatorSilence) return;
+    if (Clock::now() - lastHeard_ < kSilence) return;
     err_ << "vampgen: rank " << rank_ << " has heard nothing from the coordinator (rank 0) for "
-         << kCoordinatorSilence.count()
+         << kSilence.count()
          << " s: it is taken as lost, and this rank ends; the same mpirun command resumes the job "
             "from its checkpoint\n"
          << std::flush;
@@ -86,6 +94,15 @@ class CoordinatorWatch {
     std::_Exit(kStatusFailure);
   }
   void Heard() { lastHeard_ = Clock::now(); }
+  void Drain() {
+    for (int waiting = 1; waiting;) {
+      MPI_Iprobe(kCoordinator, kTagAlive, MPI_COMM_WORLD, &waiting, MPI_STATUS_IGNORE);
+      if (!waiting) break;
+      int alive = 0;
+      MPI_Recv(&alive, 1, MPI_INT, kCoordinator, kTagAlive, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+      Heard();
+    }
+  }
 
   // Waits for the requests to complete, watching rank 0 meanwhile.
   void Wait(std::vector<MPI_Request>& requests) {
@@ -103,6 +120,7 @@ class CoordinatorWatch {
   int rank_;
   std::ostream& err_;
   Clock::time_point lastHeard_ = Clock::now();
+  Clock::time_point lastBeat_{};
 };
 
 void SendResult(const BandResult& band, CoordinatorWatch& watch) {
@@ -143,7 +161,7 @@ void AwaitDone(CoordinatorWatch& watch) {
   }
   int word = 0;
   MPI_Recv(&word, 1, MPI_INT, kCoordinator, kTagDone, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-  watch.Check();  // the heartbeats sent before it
+  watch.Drain();  // the heartbeats sent before it
 }
 
 // A searching rank: asks for a band whenever its window has room, sends each result back.
@@ -200,12 +218,7 @@ class CoordinatorLink {
  private:
   using Clock = std::chrono::steady_clock;
   void SendHeartbeat() {
-    static const int kAlive = 1;
-    for (int rank = 1; rank < ranks_; ++rank) {
-      MPI_Request request;
-      MPI_Isend(&kAlive, 1, MPI_INT, rank, kTagAlive, MPI_COMM_WORLD, &request);
-      MPI_Request_free(&request);
-    }
+    for (int rank = 1; rank < ranks_; ++rank) SendAlive(rank);
     lastBeat_ = Clock::now();
   }
   void Beat(std::stop_token stop) {
@@ -222,6 +235,15 @@ class CoordinatorLink {
   Clock::time_point lastBeat_{};
   std::jthread heartbeat_;
 };
+
+// The first searching rank not heard from for kSilence, or 0.
+int SilentRank(const std::vector<std::chrono::steady_clock::time_point>& lastHeard) {
+  const auto now = std::chrono::steady_clock::now();
+  for (std::size_t rank = 1; rank < lastHeard.size(); ++rank) {
+    if (now - lastHeard[rank] >= kSilence) return static_cast<int>(rank);
+  }
+  return 0;
+}
 
 // Rank 0: hands out bands in order to whichever rank asks, puts the results back in order.
 int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal,
@@ -243,6 +265,8 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
   std::uint64_t outstanding = 0;
   int searching = mpi.Size() - 1;
   std::map<std::uint64_t, BandResult> arrived;
+  std::vector<std::chrono::steady_clock::time_point> lastHeard(static_cast<std::size_t>(mpi.Size()),
+                                                               std::chrono::steady_clock::now());
   while (searching > 0 || outstanding > 0) {
     // mpirun passes a Ctrl-C on as SIGTERM, and sends it too when a rank has died: keep what is
     // done and end the job.
@@ -259,7 +283,13 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
       const auto lock = link.Lock();
       link.BeatIfDue();
       MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &status);
-      if (waiting && status.MPI_TAG == kTagRequest) {
+      if (waiting)
+        lastHeard[static_cast<std::size_t>(status.MPI_SOURCE)] = std::chrono::steady_clock::now();
+      if (waiting && status.MPI_TAG == kTagAlive) {
+        int alive = 0;
+        MPI_Recv(&alive, 1, MPI_INT, status.MPI_SOURCE, kTagAlive, MPI_COMM_WORLD,
+                 MPI_STATUS_IGNORE);
+      } else if (waiting && status.MPI_TAG == kTagRequest) {
         int ask = 0;
         MPI_Recv(&ask, 1, MPI_INT, status.MPI_SOURCE, kTagRequest, MPI_COMM_WORLD,
                  MPI_STATUS_IGNORE);
@@ -284,6 +314,17 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
       }
     }
     if (!waiting) {
+      // Judged only with every message that has come taken in: a long write is no silence.
+      if (const int lost = SilentRank(lastHeard); lost > 0) {
+        progress.Clear();
+        err << "vampgen: rank " << lost << " has been silent for " << kSilence.count()
+            << " s: it is taken as lost, and the job ends; the same mpirun command resumes it "
+               "from its checkpoint\n"
+            << std::flush;
+        session.SaveProgress(true);
+        const auto lock = link.Lock();
+        MPI_Abort(MPI_COMM_WORLD, kStatusFailure);
+      }
       // MPI's blocking receive spins a core while it waits; rank 0 has little to do, so it looks
       // for messages a thousand times a second and sleeps in between.
       progress.Update(session.Tested(), total, session.TestedBefore());
