@@ -17,9 +17,10 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   const int digits = command.digits ? *command.digits : *DigitsOfRange(*command.range);
   const SearchPlan plan(digits, SearchRangeOf(command));
   const std::uint64_t total = CandidatePairs(digits, plan.Range());
-  // Eight stretches of bands (each as the search takes it), evenly spaced, to see the range's ends
-  // and middle; a stretch keeps every thread busy by itself.
-  const std::uint64_t samples = std::min<std::uint64_t>(plan.BandCount(), 8);
+  // Sixteen stretches of bands (each as the search takes it), evenly spaced, to see the range's
+  // ends and middle; of each, a few slices for every thread, evenly spaced too (all of a stretch
+  // that has fewer).
+  const std::uint64_t samples = std::min<std::uint64_t>(plan.BandCount(), 16);
   std::vector<std::uint64_t> bands;
   for (std::uint64_t k = 0; k < samples; ++k) {
     const std::uint64_t start = (k * 2 + 1) * plan.BandCount() / (2 * samples);
@@ -31,7 +32,10 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   const auto start = std::chrono::steady_clock::now();
   std::uint64_t tested = 0;
   {
-    BandSearch search(plan, {.withTrailingZeros = command.candidates, .threads = command.threads},
+    BandSearch search(plan,
+                      {.withTrailingZeros = command.candidates,
+                       .threads = command.threads,
+                       .itemsPerStretch = 4 * static_cast<std::uint64_t>(command.threads)},
                       [&]() -> std::optional<std::uint64_t> {
                         if (taken == bands.size()) return std::nullopt;
                         return bands[taken++];
@@ -50,8 +54,8 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   if (plan.Range() != WholeDigitRange(digits))
     out << " (products " << plan.Range().low << " to " << plan.Range().high << ")";
   out << " on " << command.threads << (command.threads == 1 ? " thread" : " threads") << ": "
-      << total << " candidate pairs at " << rate << " M/s, timed on " << bands.size() << " of "
-      << plan.BandCount() << " bands\n";
+      << total << " candidate pairs at " << rate << " M/s, timed on parts of " << bands.size()
+      << " of " << plan.BandCount() << " bands\n";
   return FlushStandardOutput(out, err, "vampgen");
 }
 

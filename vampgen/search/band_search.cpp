@@ -25,6 +25,7 @@ struct BandSearch::Work {
   bool byLowDigits = false;
   std::uint64_t slice = 1;
   std::uint64_t items = 0;
+  std::uint64_t stride = 1;    // items taken: 0, stride, 2 stride, ... (all but when sampling)
   std::uint64_t nextItem = 0;  // the rest guarded by mutex_
   std::uint64_t itemsLeft = 0;
   std::uint64_t candidates = 0;
@@ -94,7 +95,9 @@ void BandSearch::Refill() {
           work->items = CeilDiv(span, work->slice);
         }
       }
-      work->itemsLeft = work->items;
+      if (options_.itemsPerStretch > 0)
+        work->stride = std::max<std::uint64_t>(1, work->items / options_.itemsPerStretch);
+      work->itemsLeft = CeilDiv(work->items, work->stride);
     }
     {
       std::lock_guard lock(mutex_);
@@ -128,7 +131,8 @@ void BandSearch::RunWorker() {
       return noMoreBands_ && window_.empty();
     });
     if (!work) return;
-    const std::uint64_t item = work->nextItem++;
+    const std::uint64_t item = work->nextItem;
+    work->nextItem += work->stride;
     lock.unlock();
     hits.keepPairs = work->hits.keepPairs;
     hits.Clear();
