@@ -1,8 +1,11 @@
 // The fast fang-pair search beside the plain method, the inner scan's loops side by side on the
 // same work, and the 10- and 12-digit counts on one thread and on every core, in wall-clock time
-// (the search runs on worker threads). `--with-14-digits` adds the 14-digit count on every core
-// (minutes of work) and on one thread (about an hour).
+// (the search runs on worker threads). FlatRate16Digits and FlatRate18Digits time the search on one
+// thread near the bottom and the top of a length side by side, and the plain method beside it on a
+// narrow slice at each place. `--with-14-digits` adds the 14-digit count on every core (minutes of
+// work) and on one thread (about an hour).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +16,8 @@
 #include "vampgen/scan/fang_math.hpp"
 #include "vampgen/scan/fang_search.hpp"
 #include "vampgen/scan/low_group_scan.hpp"
+#include "vampgen/search/band_search.hpp"
+#include "vampgen/search/search_plan.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -75,6 +80,76 @@ void ScanLoop(benchmark::State& state, ScanKernel kernel, int digits) {
   state.SetItemsProcessed(static_cast<std::int64_t>(candidates));
 }
 
+// The process's CPU seconds: the searches run on a worker thread while this one waits, and a shared
+// machine's load would swell wall-clock times.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Candidates a CPU second on one thread over the stretch of bands that the search takes at
+// `product`: two slices of it (of 64), as --estimate times them.
+double StretchRate(int digits, std::uint64_t product) {
+  const SearchPlan whole(digits, WholeDigitRange(digits));
+  const std::uint64_t width = (whole.Range().high - whole.Range().low) / whole.BandCount();
+  const std::uint64_t index = (product - whole.Range().low) / width;
+  const SearchPlan plan(
+      digits, {whole.BandAt(index).low, whole.BandAt(index + whole.StretchAt(index) - 1).high});
+  std::uint64_t next = 0, tested = 0;
+  const double start = CpuSeconds();
+  {
+    BandSearch search(plan, {.threads = 1, .itemsPerStretch = 2},
+                      [&]() -> std::optional<std::uint64_t> {
+                        if (next == plan.BandCount()) return std::nullopt;
+                        return next++;
+                      });
+    while (const std::optional<BandResult> band = search.Next()) tested += band->candidates;
+  }
+  return static_cast<double>(tested) / (CpuSeconds() - start);
+}
+
+// The search's CPU time over the plain method's on [product, product + width), one thread each.
+double TimeAgainstPlain(int digits, std::uint64_t product, std::uint64_t width) {
+  SearchOptions options;
+  options.digits = digits;
+  options.range = ProductRange{product, product + width};
+  double start = CpuSeconds();
+  const std::vector<FangPair> fast = FindFangPairs(options);
+  const double fastSeconds = CpuSeconds() - start;
+  start = CpuSeconds();
+  const std::vector<FangPair> plain =
+      testing::FindFangPairsPlainlyIn(digits, product, product + width);
+  const double plainSeconds = CpuSeconds() - start;
+  if (fast != plain) return -1;
+  return fastSeconds / plainSeconds;
+}
+
+// Near the bottom (10^(d-1)), at 0.9 x 10^d and at 0.99 x 10^d: the rates, the top's over the
+// bottom's, and the time against the plain method on a narrow slice (the plain method tries every
+// pair, so the slice holds a few million pairs; the search's per-first-fang cost rules there).
+void FlatRate(benchmark::State& state, int digits, std::uint64_t plainWidth) {
+  const std::uint64_t bottom = Pow10(digits - 1), high = Pow10(digits);
+  const std::uint64_t top = high / 10 * 9, veryTop = high / 100 * 99;
+  double rates[3] = {};
+  double plainRatios[2] = {};
+  for (auto _ : state) {
+    rates[0] = StretchRate(digits, bottom);
+    rates[1] = StretchRate(digits, top);
+    rates[2] = StretchRate(digits, veryTop);
+    plainRatios[0] = TimeAgainstPlain(digits, bottom + plainWidth, plainWidth);
+    plainRatios[1] = TimeAgainstPlain(digits, top, 20 * plainWidth);
+  }
+  if (plainRatios[0] < 0 || plainRatios[1] < 0) state.SkipWithError("the searches disagree");
+  state.counters["bottom_G_per_s"] = rates[0] / 1e9;
+  state.counters["top_G_per_s"] = rates[1] / 1e9;
+  state.counters["very_top_G_per_s"] = rates[2] / 1e9;
+  state.counters["top_over_bottom"] = rates[1] / rates[0];
+  state.counters["very_top_over_bottom"] = rates[2] / rates[0];
+  state.counters["vs_plain_bottom"] = plainRatios[0];
+  state.counters["vs_plain_top"] = plainRatios[1];
+}
+
 }  // namespace
 }  // namespace vampires::vampgen
 
@@ -109,6 +184,16 @@ int main(int argc, char** argv) {
       })->Unit(benchmark::kMillisecond);
     }
   }
+  benchmark::RegisterBenchmark("FlatRate16Digits",
+                               [](benchmark::State& state) { FlatRate(state, 16, 2000000); })
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("FlatRate18Digits",
+                               [](benchmark::State& state) { FlatRate(state, 18, 1000000); })
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime()
+      ->Iterations(1);
   benchmark::RegisterBenchmark("TenDigitsOneThread", TenDigitsOneThread)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
