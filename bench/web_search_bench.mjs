@@ -1,6 +1,8 @@
 // The cost of the web edition: explore8's complete search in headless Chromium at full pace
-// against the native program's scripted run of the same search, best of a few rounds each; and
-// how soon the page shows its first screen, and how large the site is.
+// against the native program's scripted run of the same search, best of a few rounds each, with
+// the program in a Web Worker (a host that sends the cross-origin isolation headers) and in the
+// page's own thread (any plain host); how soon the page shows its first screen, and how large
+// the site is.
 //   node web_search_bench.mjs --site DIR --run DIR [--chromium PATH] [--rounds N]
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
@@ -34,11 +36,12 @@ function nativeSearchSeconds() {
   return best;
 }
 
-async function webSearchSeconds(browser, url) {
+async function webSearchSeconds(browser, url, engine) {
   let best = Infinity;
   let firstScreen = Infinity;
   for (let i = 0; i < rounds; ++i) {
     await browser.open(`${url}/run.html?program=explore8&pace=full`);
+    await browser.waitFor(`window.vampiresPage && vampiresPage.engine === '${engine}'`, `the program in the ${engine}`);
     await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', 'the menu');
     firstScreen = Math.min(firstScreen, await browser.evaluate('vampiresPage.firstScreenMs'));
     const ms = await browser.evaluate(`new Promise((resolve) => {
@@ -62,18 +65,22 @@ function folderBytes(dir) {
 }
 
 const site = await serveFolder(options.site);
+const isolatedSite = await serveFolder(options.site, { isolated: true });
 const browser = await Browser.launch(options.chromium);
 try {
   const native = nativeSearchSeconds();
-  const web = await webSearchSeconds(browser, site.url);
+  const worker = await webSearchSeconds(browser, isolatedSite.url, 'worker');
+  const web = await webSearchSeconds(browser, site.url, 'page');
   console.log(`explore8 complete search, best of ${rounds}:`);
-  console.log(`  native scripted run   ${native.toFixed(3)} s`);
-  console.log(`  in headless Chromium  ${web.best.toFixed(3)} s  (${(web.best / native).toFixed(2)} x native)`);
-  console.log(`first screen drawn ${web.firstScreen.toFixed(0)} ms after the page began to load`);
+  console.log(`  native scripted run                 ${native.toFixed(3)} s`);
+  console.log(`  in headless Chromium, a Web Worker  ${worker.best.toFixed(3)} s  (${(worker.best / native).toFixed(2)} x native)`);
+  console.log(`  in headless Chromium, the page      ${web.best.toFixed(3)} s  (${(web.best / native).toFixed(2)} x native)`);
+  console.log(`first screen drawn ${Math.min(web.firstScreen, worker.firstScreen).toFixed(0)} ms after the page began to load`);
   const wasm = statSync(join(options.site, 'vampires.wasm')).size;
   const js = statSync(join(options.site, 'vampires.js')).size;
   console.log(`site ${(folderBytes(options.site) / 1e6).toFixed(2)} MB (program ${(wasm / 1e3).toFixed(0)} KB wasm + ${(js / 1e3).toFixed(0)} KB js)`);
 } finally {
   await browser.close();
   site.server.close();
+  isolatedSite.server.close();
 }

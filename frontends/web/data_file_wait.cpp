@@ -11,8 +11,13 @@ extern "C" int __real_open(const char* path, int flags, ...);
 
 EM_JS(int, WebHostFilePending, (const char* path),
       { return Module.webHost.filePending(UTF8ToString(path)) ? 1 : 0; });
+#ifdef VAMPIRES_WEB_WORKER
+EM_JS(void, WebHostAwaitFile, (const char* path),
+      { Module.webHost.awaitFile(UTF8ToString(path)); });
+#else
 EM_ASYNC_JS(void, WebHostAwaitFile, (const char* path),
             { await Module.webHost.awaitFile(UTF8ToString(path)); });
+#endif
 
 extern "C" int __wrap_open(const char* path, int flags, ...) {
   mode_t mode = 0;

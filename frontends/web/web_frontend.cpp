@@ -8,14 +8,21 @@
 
 namespace vampires {
 
-// The page's side (web/site/js/program_page.js provides Module.webHost).
+// The page's side (web/site/js/program_page.js provides Module.webHost, or js/program_worker.js
+// in the build that runs in a Web Worker).
 EM_JS(void, WebHostPresent, (const uint32_t* pixels, int firstRow, int rowCount),
       { Module.webHost.present(pixels, firstRow, rowCount); });
 EM_JS(int, WebHostTakeKey, (), { return Module.webHost.takeKey(); });
 EM_JS(void, WebHostReadBegins, (), { Module.webHost.readBegins(); });
+#ifdef VAMPIRES_WEB_WORKER
+// In a Web Worker the page's side waits on Atomics itself, and the page never needs the thread.
+EM_JS(void, WebHostWaitForKey, (double timeoutMs), { Module.webHost.waitForKey(timeoutMs); });
+EM_JS(void, WebHostNextTask, (), { Module.webHost.nextTask(); });
+#else
 EM_ASYNC_JS(void, WebHostWaitForKey, (double timeoutMs),
             { await Module.webHost.waitForKey(timeoutMs); });
 EM_ASYNC_JS(void, WebHostNextTask, (), { await Module.webHost.nextTask(); });
+#endif
 
 namespace {
 
@@ -123,6 +130,7 @@ std::optional<Key> WebFrontend::PollAtPace(const Display& display) {
 }
 
 Key WebFrontend::Read(const Display& display) {
+  Present(display);  // the screen of this wait is on the canvas when the page hears of it
   WebHostReadBegins();
   TakePageKeys();
   while (keys_.empty()) {

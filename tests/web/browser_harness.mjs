@@ -19,8 +19,10 @@ const CONTENT_TYPES = {
 const COMMAND_TIMEOUT_MS = 60000;
 
 // Serves `root` on a free port of 127.0.0.1. requests lists the paths asked for, in order; hold,
-// a function of a path, may return a promise that the answer waits for (a slow network).
-export function serveFolder(root, { hold = () => null } = {}) {
+// a function of a path, may return a promise that the answer waits for (a slow network);
+// isolated sends the headers that make a page cross-origin isolated, as some hosts can.
+const ISOLATION_HEADERS = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+export function serveFolder(root, { hold = () => null, isolated = false } = {}) {
   const requests = [];
   const sockets = new Set();
   const server = createServer(async (request, response) => {
@@ -32,7 +34,7 @@ export function serveFolder(root, { hold = () => null } = {}) {
       const body = readFileSync(file);
       await hold(path);
       response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] || 'application/octet-stream',
-                                'Content-Length': body.length });
+                                'Content-Length': body.length, ...(isolated ? ISOLATION_HEADERS : {}) });
       response.end(body);
     } catch {
       response.writeHead(404);

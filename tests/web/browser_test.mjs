@@ -20,6 +20,8 @@ const { values: options } = parseArgs({
   options: {
     site: { type: 'string' }, run: { type: 'string' },
     browser: { type: 'string', default: 'chromium' }, executable: { type: 'string' },
+    // Served with the headers of cross-origin isolation: the program runs in a Web Worker.
+    isolated: { type: 'boolean', default: false },
   },
 });
 const BROWSER = options.browser;
@@ -41,7 +43,7 @@ let site;
 const scratch = mkdtempSync(join(tmpdir(), 'vampires-web-test-'));
 
 before(async () => {
-  site = await serveFolder(options.site);
+  site = await serveFolder(options.site, { isolated: options.isolated });
   browser = await launchBrowser(BROWSER, options.executable);
 });
 after(async () => {
@@ -57,6 +59,7 @@ const scriptedRun = (program, keys) => nativeRun(options.run, scratch, program, 
 async function openProgram(program, pace = '') {
   await browser.open(`${site.url}/run.html?program=${program}${pace ? `&pace=${pace}` : ''}`);
   await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', `${program}'s first key wait`);
+  assert.equal(await browser.evaluate('vampiresPage.engine'), options.isolated ? 'worker' : 'page', 'where the program runs');
 }
 
 const keyWaits = () => browser.evaluate('vampiresPage.keyWaits');

@@ -22,6 +22,7 @@ const { values: options } = parseArgs({
   options: {
     site: { type: 'string' }, run: { type: 'string' },
     browser: { type: 'string', default: 'chromium' }, executable: { type: 'string' },
+    isolated: { type: 'boolean', default: false },  // the program in a Web Worker
   },
 });
 assert.ok(options.site && options.run, 'usage: classroom_test.mjs --site DIR --run DIR');
@@ -40,7 +41,7 @@ const scratch = mkdtempSync(join(tmpdir(), 'vampires-classroom-test-'));
 const scriptedRun = (program, keys) => nativeRun(options.run, scratch, program, keys);
 
 before(async () => {
-  site = await serveFolder(options.site);
+  site = await serveFolder(options.site, { isolated: options.isolated });
   browser = await launchBrowser(BROWSER, options.executable);
 });
 after(async () => {
@@ -187,7 +188,7 @@ test('full screen: the button fills the screen with the picture by the same rule
 });
 
 test('offline: after one visit the program runs with the network gone', async () => {
-  const own = await serveFolder(options.site);  // an origin of its own, so its cache is fresh
+  const own = await serveFolder(options.site, { isolated: options.isolated });  // a fresh cache
   const native = scriptedRun('explore6', 'P');
   try {
     await openProgram('explore6', { url: own.url });
@@ -290,7 +291,9 @@ test('a name that is no program, however it is spelt, gets the list of the progr
 test('explore10: the menu before the data file arrives, which comes compressed; the screen text', async () => {
   let release;
   const held = new Promise((r) => { release = r; });
-  const own = await serveFolder(options.site, { hold: (path) => (path === '/data/vamp10gh.txt.gz' ? held : null) });
+  const own = await serveFolder(options.site, {
+    isolated: options.isolated, hold: (path) => (path === '/data/vamp10gh.txt.gz' ? held : null),
+  });
   try {
     const native = scriptedRun('explore10', 'D');
     await openProgram('explore10', { url: own.url });

@@ -2,13 +2,14 @@
 # The web edition's browser tests.
 #   run_browser_test.sh build SOURCE_DIR WEB_BUILD_DIR NATIVE_RUN_DIR
 #     builds the site (emscripten) into WEB_BUILD_DIR/site, once for both browsers;
-#   run_browser_test.sh chromium|firefox SOURCE_DIR WEB_BUILD_DIR NATIVE_RUN_DIR [TEST]
+#   run_browser_test.sh chromium|firefox SOURCE_DIR WEB_BUILD_DIR NATIVE_RUN_DIR [TEST [ARG...]]
 #     runs TEST (browser_test, the default, or classroom_test) in that browser, headless, against
-#     the built site.
+#     the built site; ARGs go to the test (--isolated: the program in a Web Worker).
 # Without emscripten, the browser or node it says so on one line and exits 77, which CTest reports
 # as skipped.
 set -euo pipefail
 what=$1 source_dir=$2 web_build=$3 run_dir=$4 test=${5:-browser_test}
+shift $(($# < 5 ? $# : 5))
 
 needs() {
   for tool in "$@"; do
@@ -36,4 +37,4 @@ esac
 flags=()
 node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' || flags+=(--experimental-websocket)
 exec node "${flags[@]}" "$source_dir/tests/web/$test.mjs" --site "$web_build/site" --run "$run_dir" \
-  --browser "$what" --executable "$browser"
+  --browser "$what" --executable "$browser" "$@"

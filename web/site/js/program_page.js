@@ -7,6 +7,7 @@ import { keepSiteOffline } from './offline.js';
 import { BREAK_KEY, characterKey, pageKeyOf } from './page_keys.js';
 import { findProgram, PROGRAM_NAMES, PROGRAMS, RUN_DIR } from './programs.js';
 import { screenTextOf } from './screen_text.js';
+import { createWorkerEngine, workerEngineAvailable } from './worker_engine.js';
 
 const params = new URLSearchParams(location.search);
 const programName = params.get('program') || 'explore6';
@@ -40,6 +41,7 @@ const page = {
   fit: null,              // how the canvas is shown (canvas_fit.js)
   copied: null,           // the text the "Copy screen text" button last copied
   dataArrived: null,      // a promise: every data file of the program is in its folder
+  engine: null,           // where the program runs: 'page' (its own thread) or 'worker'
   module: null,
 };
 window.vampiresPage = page;
@@ -55,32 +57,10 @@ const dataFiles = new Map();  // path in the page's file system -> {name, arrive
 const host = {
   keys: [],
   wake: null,
-  // Rows firstRow to firstRow + rowCount - 1 of the program's canvas pixels may have changed:
-  // only the runs of rows that did are drawn again (a search changes its progress line and one
-  // line of its list, far apart).
+  // Rows firstRow to firstRow + rowCount - 1 of the program's canvas pixels may have changed.
   present(pointer, firstRow, rowCount) {
-    const from = new Uint32Array(page.module.HEAPU8.buffer, pointer, WIDTH * HEIGHT);
-    const to = new Uint32Array(image.data.buffer);
-    // Runs closer than a text row apart are drawn as one.
-    const end = firstRow + rowCount;
-    let run = -1;
-    let lastChanged = -1;
-    const flush = () => {
-      to.set(from.subarray(run * WIDTH, (lastChanged + 1) * WIDTH), run * WIDTH);
-      sourceContext.putImageData(image, 0, 0, 0, run, WIDTH, lastChanged + 1 - run);
-      drawRows(run, lastChanged + 1 - run);
-      run = -1;
-    };
-    for (let row = firstRow; row < end; ++row) {
-      if (rowEquals(from, to, row)) {
-        if (run >= 0 && row - lastChanged > 16) flush();
-        continue;
-      }
-      if (run < 0) run = row;
-      lastChanged = row;
-    }
-    if (run >= 0) flush();
-    if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
+    showRows(new Uint32Array(page.module.HEAPU8.buffer, pointer + firstRow * WIDTH * 4, rowCount * WIDTH),
+             firstRow, rowCount);
   },
   // The program waits for a key; the tests count these waits as the scripted runs count screens.
   readBegins() {
@@ -88,7 +68,7 @@ const host = {
     const wait = page.keyWaits;
     // The screen of this wait is drawn once the program has handed the page its turn.
     setTimeout(() => mirrorScreen(wait), 0);
-    if (typeAhead.length) this.keys.push(typeAhead.shift());
+    if (typeAhead.length) this.type(typeAhead.shift());
   },
   takeKey() {
     return this.keys.length ? this.keys.shift() : -1;
@@ -112,6 +92,10 @@ const host = {
     });
   },
   type(key) {
+    if (page.module?.worker) {
+      page.module.type(key);
+      return;
+    }
     this.keys.push(key);
     if (this.wake) this.wake();
   },
@@ -125,8 +109,34 @@ const host = {
 };
 const taskChannel = new MessageChannel();
 
-function rowEquals(a, b, row) {
-  for (let i = row * WIDTH, end = i + WIDTH; i < end; ++i) if (a[i] !== b[i]) return false;
+// `rows` holds the program's pixel rows from firstRow on, rowCount of them: only the runs of
+// rows that changed are drawn again (a search changes its progress line and stretches of its
+// list far apart); runs closer than a text row apart are drawn as one.
+function showRows(rows, firstRow, rowCount) {
+  const shown = new Uint32Array(image.data.buffer);
+  const end = firstRow + rowCount;
+  let run = -1;
+  let lastChanged = -1;
+  const flush = () => {
+    shown.set(rows.subarray((run - firstRow) * WIDTH, (lastChanged + 1 - firstRow) * WIDTH), run * WIDTH);
+    sourceContext.putImageData(image, 0, 0, 0, run, WIDTH, lastChanged + 1 - run);
+    drawRows(run, lastChanged + 1 - run);
+    run = -1;
+  };
+  for (let row = firstRow; row < end; ++row) {
+    if (rowEquals(rows, (row - firstRow) * WIDTH, shown, row * WIDTH)) {
+      if (run >= 0 && row - lastChanged > 16) flush();
+      continue;
+    }
+    if (run < 0) run = row;
+    lastChanged = row;
+  }
+  if (run >= 0) flush();
+  if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
+}
+
+function rowEquals(a, atA, b, atB) {
+  for (let i = 0; i < WIDTH; ++i) if (a[atA + i] !== b[atB + i]) return false;
   return true;
 }
 
@@ -448,6 +458,7 @@ function fetchData(modulePromise) {
         if (page.running) statusLine.textContent = runningText();
       } catch (error) {
         // The program's own open then fails and says so on its screen, as in a terminal.
+        (await modulePromise).FS.fileFailed?.(name);
         console.warn(`${name}: ${error.message}`);
         statusLine.textContent = `${name} could not be fetched: ${error.message}`;
         statusLine.classList.add('error');
@@ -507,19 +518,7 @@ async function main() {
   window.addEventListener('resize', fitCanvas);
   new ResizeObserver(fitCanvas).observe(document.getElementById('side'));
   document.getElementById('again').addEventListener('click', startRun);
-  if (typeof createVampires !== 'function') {
-    fail('The program could not be loaded (vampires.js did not run).');
-    return;
-  }
-  const modulePromise = createVampires({
-    webHost: host,
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-  }).then((module) => {
-    module.FS.mkdirTree(RUN_DIR);
-    module.FS.chdir(RUN_DIR);
-    return module;
-  });
+  const modulePromise = loadProgram();
   fetchData(modulePromise);
   try {
     page.module = await modulePromise;
@@ -527,9 +526,29 @@ async function main() {
     fail(`The program could not be loaded: ${error.message}.`);
     return;
   }
+  page.engine = page.module.worker ? 'worker' : 'page';
   const run = startRun();
-  supplyGlyphs(page.module);
+  if (!page.module.worker) supplyGlyphs(page.module);
   await run;
+}
+
+// The program: in a Web Worker where the page may share memory with one (a cross-origin isolated
+// page: about twice as fast), else in the page's own thread; ?engine=page asks for the latter.
+async function loadProgram() {
+  if (workerEngineAvailable() && params.get('engine') !== 'page') {
+    const glyphs = [];
+    supplyGlyphs({ _vampires_web_glyph_wanted: () => 1, _vampires_web_set_glyph: (...glyph) => glyphs.push(glyph) });
+    return createWorkerEngine({ present: showRows, readBegins: () => host.readBegins() }, program.data, glyphs);
+  }
+  if (typeof createVampires !== 'function') throw new Error('vampires.js did not run');
+  const module = await createVampires({
+    webHost: host,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  });
+  module.FS.mkdirTree(RUN_DIR);
+  module.FS.chdir(RUN_DIR);
+  return module;
 }
 
 main();

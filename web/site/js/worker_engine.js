@@ -1,0 +1,121 @@
+// The program run in a Web Worker (program_worker.js), behind the same few calls the page makes
+// of the program in its own thread: the page types keys and changes the pace through memory the
+// two share (SharedArrayBuffer, which browsers give only to a cross-origin isolated page), and
+// hears of screens, key waits and the end of a run by messages.
+const WRITTEN = 0;
+const PACE_CHANGES = 2;
+const PACE_CODE = 3;
+const RING = 4;
+const SLOTS = 256;
+const PACE_TEXTS = ['', '0.5', '2', 'full'];
+const MAILBOX_BYTES = 4 << 20;  // the largest data file, and room to spare
+
+export const workerEngineAvailable = () =>
+  self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function' && typeof Atomics === 'object';
+
+// host: the page's side (present(rows, firstRow, rowCount) with the changed rows' pixels,
+// readBegins()); dataNames: the program's data files. Resolves to an object with the program
+// module's calls the page uses.
+export async function createWorkerEngine(host, dataNames, glyphs) {
+  const keys = new Int32Array(new SharedArrayBuffer(4 * (RING + SLOTS)));
+  const mailboxBuffer = new SharedArrayBuffer(8 + MAILBOX_BYTES);
+  const mailbox = new Int32Array(mailboxBuffer, 0, 2);
+  const worker = new Worker('js/program_worker.js');
+  const files = new Map();  // fetched data files: name -> bytes, or null when the fetch failed
+  let wanted = null;
+  let shown = { cursor: 0, cells: new Int32Array(80 * 25), graphics: 0, endTxt: null };
+  let lastMessage = '';
+  let running = null;
+
+  const deliver = (name) => {
+    const bytes = files.get(name);
+    if (bytes) new Uint8Array(mailboxBuffer).set(bytes, 8);
+    Atomics.store(mailbox, 1, bytes ? bytes.length : -1);
+    Atomics.store(mailbox, 0, 1);
+    Atomics.notify(mailbox, 0);
+    wanted = null;
+  };
+
+  const ready = new Promise((resolve, reject) => {
+    worker.onerror = (event) => reject(new Error(event.message || 'the program worker failed'));
+    worker.onmessage = ({ data: message }) => {
+      switch (message.type) {
+        case 'ready': resolve(); break;
+        case 'present':
+          shown = message.state;
+          host.present(new Uint32Array(message.rows.buffer), message.firstRow, message.rowCount);
+          break;
+        case 'read': shown = message.state; host.readBegins(); break;
+        case 'want':
+          wanted = message.name;
+          if (files.has(wanted)) deliver(wanted);
+          break;
+        case 'end':
+          shown = message.state;
+          lastMessage = message.message;
+          running?.resolve(message.status);
+          break;
+        case 'failed': running?.reject(new Error(message.message)); break;
+        default: break;
+      }
+    };
+  });
+  worker.postMessage({ type: 'init', keys: keys.buffer, mailbox: mailboxBuffer, dataNames, glyphs });
+  await ready;
+
+  const dataName = (path) => path.replace(/^.*\//, '');
+  return {
+    worker: true,
+    type(key) {
+      const written = Atomics.load(keys, WRITTEN);
+      Atomics.store(keys, RING + (written % SLOTS), key);
+      Atomics.store(keys, WRITTEN, written + 1);
+      Atomics.notify(keys, WRITTEN);
+    },
+    ccall(name, returns, types, args) {
+      if (name === 'vampires_web_run') {
+        return new Promise((resolve, reject) => {
+          running = { resolve, reject };
+          worker.postMessage({ type: 'run', program: args[0], pace: args[1] });
+        });
+      }
+      if (name === 'vampires_web_set_pace') {
+        const code = PACE_TEXTS.indexOf(args[0]);
+        if (code < 0) return 0;
+        Atomics.store(keys, PACE_CODE, code);
+        Atomics.add(keys, PACE_CHANGES, 1);
+        return 1;
+      }
+      throw new Error(`no such call: ${name}`);
+    },
+    UTF8ToString: () => lastMessage,
+    _vampires_web_message: () => 0,
+    _vampires_web_cursor: () => shown.cursor,
+    _vampires_web_cell: (column, row) => shown.cells[(row - 1) * 80 + column - 1],
+    _vampires_web_graphics_shown: () => shown.graphics,
+    // The glyphs went to the worker when it started.
+    _vampires_web_glyph_wanted: () => 0,
+    _vampires_web_set_glyph: () => {},
+    FS: {
+      mkdirTree() {},
+      chdir() {},
+      writeFile(path, bytes) {
+        const name = dataName(path);
+        files.set(name, bytes);
+        worker.postMessage({ type: 'file', name, bytes });
+        if (wanted === name) deliver(name);
+      },
+      // A data file that could not be fetched: the program's open of it then fails.
+      fileFailed(name) {
+        files.set(name, null);
+        if (wanted === name) deliver(name);
+      },
+      analyzePath: (path) => ({ exists: path.endsWith('/end.txt') ? shown.endTxt !== null : files.has(dataName(path)) }),
+      readFile: (path) => (path.endsWith('/end.txt') ? shown.endTxt : files.get(dataName(path))),
+      unlink(path) {
+        files.delete(dataName(path));
+        worker.postMessage({ type: 'unlink', path });
+      },
+    },
+  };
+}
