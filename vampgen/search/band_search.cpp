@@ -13,6 +13,27 @@ bool ByProductThenFirst(const FangPair& x, const FangPair& y) {
   return x.product != y.product ? x.product < y.product : x.first < y.first;
 }
 
+// Sorts products of [low, high) by their offsets from low, sixteen bits a pass from the lowest
+// (a stretch spans below 2^48 products: at most three passes). The calling thread sorts each
+// stretch while the workers go on; a comparison sort took about 4% of a run's CPU time.
+void SortProducts(std::vector<std::uint64_t>& products, std::vector<std::uint64_t>& spare,
+                  std::uint64_t low, std::uint64_t high) {
+  if (products.size() < 4096 || high - low > (std::uint64_t{1} << 48)) {
+    std::sort(products.begin(), products.end());
+    return;
+  }
+  spare.resize(products.size());
+  std::vector<std::uint32_t> counts(std::size_t{1} << 16);
+  for (int shift = 0; shift < 64 && ((high - low - 1) >> shift) != 0; shift += 16) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const std::uint64_t p : products) ++counts[(p - low) >> shift & 0xffff];
+    std::uint32_t at = 0;
+    for (std::uint32_t& count : counts) at += std::exchange(count, at);
+    for (const std::uint64_t p : products) spare[counts[(p - low) >> shift & 0xffff]++] = p;
+    products.swap(spare);
+  }
+}
+
 }  // namespace
 
 // One stretch of consecutive bands being searched as one: its first fangs cut into slices (items),
@@ -239,7 +260,7 @@ void BandSearch::SplitIntoBands(Work& work) {
     return;
   }
   std::vector<std::uint64_t>& products = work.hits.products;
-  std::sort(products.begin(), products.end());
+  SortProducts(products, sortSpace_, work.band.low, work.band.high);
   auto from = products.begin();
   for (std::uint64_t k = 0; k < work.bands; ++k) {
     const std::uint64_t high = plan_.BandAt(work.index + k).high;

@@ -77,6 +77,7 @@ class BandSearch {
   std::deque<std::unique_ptr<Work>> window_;  // guarded by mutex_, as Work's counters and hits
   std::optional<std::uint64_t> pending_;      // a band named but not yet in a stretch
   std::deque<BandResult> ready_;              // bands of a finished stretch, not yet handed out
+  std::vector<std::uint64_t> sortSpace_;      // the calling thread's, for sorting products
   // The product buffers of finished bands, kept for the next ones (guarded by mutex_): freed and
   // grown again, band after band, in the workers' malloc arenas, they would leave each arena
   // holding a band's worth, so that the peak grew with the run's length instead of its bands.
