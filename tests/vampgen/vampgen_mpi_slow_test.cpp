@@ -313,5 +313,43 @@ TEST(VampgenMpi, ARankThatFallsSilentEndsTheJobWithinSeconds) {
   }
 }
 
+// A job stopped from outside without a checkpoint says so: nothing of its work is kept.
+TEST(VampgenMpi, AJobStoppedWithoutACheckpointSaysNothingIsKept) {
+  SKIP_WITHOUT_MPI();
+  ScopedWorkDir dir;
+  const std::filesystem::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+  ChildProcess mpirun;
+  ChildLaunch launch;
+  launch.command = {
+      "/bin/sh", "-c",
+      MpirunCommand(4, "--range 10000000000000:10675000000000 --threads 1", out, err)};
+  ASSERT_TRUE(Succeeded(mpirun.Start(launch)));
+  std::vector<std::pair<pid_t, int>> ranks;
+  ASSERT_TRUE(WaitFor([&] { return (ranks = RanksOf(mpirun.pid())).size() == 4; }, 60s));
+  pid_t coordinator = -1;
+  for (const auto& [pid, rank] : ranks)
+    if (rank == 0) coordinator = pid;
+  // Once rank 0 searches, it catches SIGINT (and SIGTERM) to stop cleanly.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::istringstream status(ReadFileText("/proc/" + std::to_string(coordinator) + "/status"));
+        for (std::string line; std::getline(status, line);) {
+          if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1) & 1) != 0;
+        }
+        return false;
+      },
+      30s));
+  kill(coordinator, SIGTERM);
+  const std::optional<int> status = mpirun.Wait(30s);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 130) << ReadFileText(err);
+  EXPECT_NE(ReadFileText(err).find(" of the work (candidate pairs tested); without --checkpoint "
+                                   "none of it is kept.\n"),
+            std::string::npos)
+      << ReadFileText(err);
+  EXPECT_EQ(ReadFileText(out), "");
+}
+
 }  // namespace
 }  // namespace vampires::testing

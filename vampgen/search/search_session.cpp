@@ -267,7 +267,12 @@ int SearchSession::Interrupted(std::uint64_t tested) {
   const std::uint64_t total = TotalWork();
   tested = std::max(tested, state_.tested);
   err_ << "vampgen: interrupted at " << PercentText(tested, total)
-       << " of the work (candidate pairs tested). The checkpoint " << *command_.checkpoint;
+       << " of the work (candidate pairs tested)";
+  if (!command_.checkpoint) {  // an MPI job ended from outside
+    err_ << "; without --checkpoint none of it is kept.\n";
+    return kStatusInterrupted;
+  }
+  err_ << ". The checkpoint " << *command_.checkpoint;
   if (tested == state_.tested) {
     err_ << " holds all of it (every product below " << state_.next << ")";
   } else {

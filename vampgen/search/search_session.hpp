@@ -44,7 +44,7 @@ class SearchSession {
   int Finish();
   // The end of an interrupted run that had tested `tested` candidate pairs (as its progress line
   // last said, bands under way included): the checkpoint, and a word on what it holds, what a
-  // resume does again, and how to resume.
+  // resume does again, and how to resume (or, without a checkpoint, that nothing is kept).
   int Interrupted(std::uint64_t tested);
 
  private:
