@@ -203,6 +203,9 @@ TEST(CheckpointOutput, TheSameFileUnderAnyNameIsRefusedBeforeAnyWork) {
       {"X.lock", "X", false, "--output X.lock is one of the files that the checkpoint X keeps"},
       {"./sub/../X.lock", "X", false, "is one of the files that the checkpoint X keeps"},
       {".X.vampgen-abc123", "X", false, "is one of the files that the checkpoint X keeps"},
+      // Beside the name given, where the checkpoint is a link to a file elsewhere.
+      {".soft-link.vampgen-abc123", "soft-link", true,
+       "is one of the files that the checkpoint soft-link keeps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output + " " + c.checkpoint);

@@ -29,6 +29,13 @@ bool IsListing(const Command& command) {
 
 std::string LockPathOf(const std::string& checkpoint) { return checkpoint + ".lock"; }
 
+// `path` with its folder resolved but not its own name: the temporary files of a checkpoint go
+// beside the name given, even where that name is a link to a file elsewhere.
+std::filesystem::path InResolvedFolder(const std::filesystem::path& path) {
+  const std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
+  return std::filesystem::path(ResolvedPath(absolute.parent_path())) / absolute.filename();
+}
+
 }  // namespace
 
 std::string RunIdentity(const Command& command, const SearchPlan& plan) {
@@ -119,7 +126,7 @@ Status SearchSession::CheckFiles() const {
                  " are the same file; give two different files"};
   }
   if (SameFile(output, LockPathOf(checkpoint)) ||
-      IsTemporaryOf(ResolvedPath(checkpoint), ResolvedPath(output))) {
+      IsTemporaryOf(InResolvedFolder(checkpoint), InResolvedFolder(output))) {
     return Error{"--output " + output + " is one of the files that the checkpoint " + checkpoint +
                  " keeps beside it (its lock or its temporary files); give another file"};
   }
