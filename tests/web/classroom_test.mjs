@@ -306,6 +306,8 @@ test('explore10: the menu before the data file arrives, which comes compressed; 
     await browser.press(keyEvent('P'));  // the program waits for the file, which is still held
     await new Promise((r) => setTimeout(r, 300));
     assert.equal(await browser.evaluate('vampiresPage.graphicsShown()'), false, 'no plot before its data');
+    assert.match(await browser.evaluate(`document.getElementById('status').textContent`), /fetching vamp10gh\.txt/,
+                 'the page says what the program waits for');
     release();
     await browser.waitFor('vampiresPage.graphicsShown()', 'the plot once the file has arrived');
   } finally {

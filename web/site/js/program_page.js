@@ -104,7 +104,9 @@ const host = {
     return Boolean(file && !file.done);
   },
   awaitFile(path) {
-    return dataFiles.get(absolutePath(path)).arrived;
+    const file = dataFiles.get(absolutePath(path));
+    showWaitingFor(file.name);
+    return file.arrived;
   },
 };
 const taskChannel = new MessageChannel();
@@ -436,16 +438,27 @@ async function startRun() {
   document.getElementById('again').focus();
 }
 
+// The program waits for a data file still on its way: the status line says so, and how much of
+// it has come.
+const dataSizes = new Map();  // name -> [bytes received, bytes in all]
+let waitingFor = null;
+function showWaitingFor(name) {
+  waitingFor = name;
+  showProgress();
+}
+function showProgress() {
+  if (page.outcome) return;
+  const waiting = [...dataSizes].filter(([, [received, total]]) => received < total);
+  if (waitingFor && !dataSizes.has(waitingFor)) waiting.push([waitingFor, [0, 0]]);
+  if (!waiting.length) return;
+  statusLine.textContent = 'fetching ' + waiting.map(([name, [received, total]]) =>
+    (total ? `${name} ${Math.round(received / 1024)} of ${Math.round(total / 1024)} KB` : `${name}\u2026`)).join(', ');
+}
+
 // Starts fetching each data file of the program; it lands in the program's working directory,
 // where the program looks for it as it does in a terminal.
 function fetchData(modulePromise) {
-  const sizes = new Map();
-  const showProgress = () => {
-    const waiting = [...sizes].filter(([, [received, total]]) => received < total);
-    if (!waiting.length || page.outcome) return;
-    statusLine.textContent = 'fetching ' + waiting.map(([name, [received, total]]) =>
-      `${name} ${Math.round(received / 1024)} of ${Math.round(total / 1024)} KB`).join(', ');
-  };
+  const sizes = dataSizes;
   for (const name of program.data) {
     const file = { name, done: false };
     file.arrived = (async () => {
@@ -455,6 +468,7 @@ function fetchData(modulePromise) {
           showProgress();
         });
         (await modulePromise).FS.writeFile(`${RUN_DIR}/${name}`, bytes);
+        if (waitingFor === name) waitingFor = null;
         if (page.running) statusLine.textContent = runningText();
       } catch (error) {
         // The program's own open then fails and says so on its screen, as in a terminal.
@@ -538,7 +552,8 @@ async function loadProgram() {
   if (workerEngineAvailable() && params.get('engine') !== 'page') {
     const glyphs = [];
     supplyGlyphs({ _vampires_web_glyph_wanted: () => 1, _vampires_web_set_glyph: (...glyph) => glyphs.push(glyph) });
-    return createWorkerEngine({ present: showRows, readBegins: () => host.readBegins() }, program.data, glyphs);
+    return createWorkerEngine({ present: showRows, readBegins: () => host.readBegins(), waitingFor: showWaitingFor },
+                              program.data, glyphs);
   }
   if (typeof createVampires !== 'function') throw new Error('vampires.js did not run');
   const module = await createVampires({

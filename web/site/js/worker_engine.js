@@ -14,7 +14,7 @@ export const workerEngineAvailable = () =>
   self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function' && typeof Atomics === 'object';
 
 // host: the page's side (present(rows, firstRow, rowCount) with the changed rows' pixels,
-// readBegins()); dataNames: the program's data files. Resolves to an object with the program
+// readBegins(), waitingFor(name) of a data file not yet fetched); dataNames: the program's data files. Resolves to an object with the program
 // module's calls the page uses.
 export async function createWorkerEngine(host, dataNames, glyphs) {
   const keys = new Int32Array(new SharedArrayBuffer(4 * (RING + SLOTS)));
@@ -49,6 +49,7 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
         case 'want':
           wanted = message.name;
           if (files.has(wanted)) deliver(wanted);
+          else host.waitingFor(wanted);
           break;
         case 'end':
           shown = message.state;
