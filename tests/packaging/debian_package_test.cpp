@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/packaging/command_run.hpp"
+#include "tests/support/program_names.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -24,8 +25,6 @@ using testing::Quote;
 using testing::ReadFileText;
 using testing::RunCommand;
 using testing::ScopedWorkDir;
-
-const char* const kPrograms[] = {"explore6", "explore8", "explore10", "longmul18", "vampgen"};
 
 // The packages of this build, made by CPack into a scratch folder; removed again afterwards.
 class Package {
@@ -101,12 +100,12 @@ TEST_F(DebianPackage, HoldsTheProgramsDataManPagesAndDocumentation) {
   const CommandRun list = RunCommand("dpkg-deb -c " + Quote(package.deb()));
   ASSERT_EQ(list.status, 0) << list.output;
   std::vector<std::string> files;
-  for (const char* program : kPrograms) {
+  for (const std::string& program : testing::CommandNames()) {
     files.push_back(std::string("./usr/bin/") + program + "\n");
     files.push_back(std::string("./usr/share/man/man1/") + program + ".1.gz\n");
   }
-  for (const char* name : {"vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"})
-    files.push_back(std::string("./usr/share/vampires/") + name + "\n");
+  for (const std::string& name : testing::DataFileNames())
+    files.push_back("./usr/share/vampires/" + name + "\n");
   for (const char* doc : {"README.md", "copyright", "changelog.Debian.gz"})
     files.push_back(std::string("./usr/share/doc/vampires/") + doc + "\n");
   for (const std::string& file : files)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/packaging/command_run.hpp"
+#include "tests/support/program_names.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -43,7 +44,7 @@ testing::CommandRun Start(const Installation& suite, const std::string& program,
 
 TEST(InstalledSuite, LaysOutProgramsDataManPagesAndReadme) {
   const Installation suite;
-  for (const char* program : {"explore6", "explore8", "explore10", "longmul18", "vampgen"}) {
+  for (const std::string& program : testing::CommandNames()) {
     SCOPED_TRACE(program);
     EXPECT_TRUE(fs::exists(suite.bin(program)));
     const fs::path page = suite.prefix() / "share/man/man1" / (std::string(program) + ".1.gz");

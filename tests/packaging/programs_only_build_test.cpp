@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/packaging/command_run.hpp"
+#include "tests/support/program_names.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires {
@@ -41,7 +42,7 @@ TEST(ProgramsOnlyBuild, MakeRunBuildsAndStartsWithoutTheTestLibraries) {
 
   const CommandRun refused = Make(tree, "run P=vampgen");
   EXPECT_EQ(refused.status, 2) << refused.output;
-  EXPECT_NE(refused.output.find("P must be one of: explore6 explore8 explore10 longmul18"),
+  EXPECT_NE(refused.output.find(std::string("P must be one of: ") + VAMPIRES_PROGRAMS),
             std::string::npos)
       << refused.output;
   EXPECT_FALSE(fs::exists(tree / "build")) << "refused before anything was built";
@@ -53,9 +54,9 @@ TEST(ProgramsOnlyBuild, MakeRunBuildsAndStartsWithoutTheTestLibraries) {
   const CommandRun run = Make(tree, "run " + hidden + " ARGS=\"--keys 'Q<Enter>'\"");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_FALSE(fs::exists(tree / "build/tests")) << "no test was built";
-  for (const char* file : {"explore6", "explore8", "explore10", "longmul18", "vampgen",
-                           "vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"})
-    EXPECT_TRUE(fs::exists(tree / "build/run" / file)) << file;
+  std::vector<std::string> built = testing::CommandNames();
+  for (const std::string& file : testing::DataFileNames()) built.push_back(file);
+  for (const std::string& file : built) EXPECT_TRUE(fs::exists(tree / "build/run" / file)) << file;
 
   const CommandRun listing = Make(tree, "run P=explore10 ARGS=\"--keys D --screens shots\"");
   EXPECT_EQ(listing.status, 2) << "make reports the program's status 3 as a failure";

@@ -5,12 +5,25 @@
 
 namespace vampires::testing {
 
-// The suite's programs, as apps/programs.json lists them.
-inline std::vector<std::string> ProgramNames() {
-  std::istringstream names(VAMPIRES_PROGRAMS);
-  std::vector<std::string> programs;
-  for (std::string name; names >> name;) programs.push_back(name);
-  return programs;
+// What apps/programs.json names, as the build hands it to the tests.
+inline std::vector<std::string> WordsOf(const char* text) {
+  std::istringstream words(text);
+  std::vector<std::string> list;
+  for (std::string word; words >> word;) list.push_back(word);
+  return list;
 }
+
+// The suite's programs.
+inline std::vector<std::string> ProgramNames() { return WordsOf(VAMPIRES_PROGRAMS); }
+
+// The programs and the tools (vampgen): every command the suite installs.
+inline std::vector<std::string> CommandNames() {
+  std::vector<std::string> names = ProgramNames();
+  for (const std::string& tool : WordsOf(VAMPIRES_TOOLS)) names.push_back(tool);
+  return names;
+}
+
+// The data files the programs read, which vampgen writes.
+inline std::vector<std::string> DataFileNames() { return WordsOf(VAMPIRES_DATA_FILES); }
 
 }  // namespace vampires::testing
