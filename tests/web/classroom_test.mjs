@@ -134,6 +134,7 @@ const VIEWPORTS = [
   { width: 1280, height: 800 }, { width: 1366, height: 768 }, { width: 1280, height: 720 },
   { width: 1024, height: 768 }, { width: 1920, height: 1080 }, { width: 500, height: 700 },
   { width: 390, height: 844, deviceScaleFactor: 3 }, { width: 844, height: 390, deviceScaleFactor: 3 },
+  { width: 768, height: 1024, deviceScaleFactor: 2 },  // a tablet held upright
 ];
 
 // explore6's listing of the 148 pairs (a screen of digits) and its plot, with its labels.
