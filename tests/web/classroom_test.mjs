@@ -123,7 +123,6 @@ async function checkShownPicture(where) {
   const result = [-1, 0, 1].flatMap((dy) => [-1, 0, 1].map((dx) => [dx, dy])).filter(inside)
     .map(([dx, dy]) => compareToReference(screenshot, left + dx, top + dy, reference, width, height))
     .reduce((best, r) => (r.maxDiff < best.maxDiff ? r : best));
-  if (process.env.SHOW_COMPARE) console.log(where, JSON.stringify(shown), JSON.stringify(result));
   // A dropped or doubled row or column of a stroke is off by half the contrast or more.
   assert.ok(result.maxDiff <= 48 && result.meanDiff <= 1.5,
             `${where}: the shown picture differs from the reference: ${JSON.stringify(result)}`);
