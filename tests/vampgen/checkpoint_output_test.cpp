@@ -17,6 +17,7 @@
 #include "tests/support/child_process.hpp"
 #include "tests/support/shell_command.hpp"
 #include "tests/support/status_assertion.hpp"
+#include "tests/support/vampgen_in_process.hpp"
 #include "tests/support/work_dir.hpp"
 #include "vampgen/cli/vampgen_cli.hpp"
 
@@ -26,17 +27,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Vampgen(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = RunVampgen(args, out, err, false);
-  return {status, out.str(), err.str()};
-}
+using testing::ToolRun;
+using testing::Vampgen;
 
 std::set<std::string> FilesIn(const fs::path& dir) {
   std::set<std::string> names;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/vampgen_in_process.hpp"
 #include "tests/support/work_dir.hpp"
 #include "vampgen/cli/vampgen_cli.hpp"
 
@@ -32,17 +33,8 @@ Checkpoint Sample() {
 }
 const Checkpoint kSample = Sample();
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Vampgen(std::vector<std::string> args, bool errIsTerminal = false) {
-  std::ostringstream out, err;
-  const int status = RunVampgen(args, out, err, errIsTerminal);
-  return {status, out.str(), err.str()};
-}
+using testing::ToolRun;
+using testing::Vampgen;
 
 // The vampgen program run to its end or for `limit` at most (then killed): its status (128 + the
 // signal when one ended it), its standard error and its peak memory.

@@ -11,22 +11,14 @@
 #include <vector>
 
 #include "tests/support/shell_command.hpp"
+#include "tests/support/vampgen_in_process.hpp"
 #include "tests/support/work_dir.hpp"
 
 namespace vampires::vampgen {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Vampgen(std::vector<std::string> args, bool errIsTerminal = false) {
-  std::ostringstream out, err;
-  const int status = RunVampgen(args, out, err, errIsTerminal);
-  return {status, out.str(), err.str()};
-}
+using testing::ToolRun;
+using testing::Vampgen;
 
 TEST(VampgenCli, PrintsWhatItIsAskedFor) {
   struct Case {
