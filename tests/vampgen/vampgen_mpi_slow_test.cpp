@@ -272,8 +272,8 @@ TEST(VampgenMpi, ARankThatFallsSilentEndsTheJobWithinSeconds) {
     int stopped;
     std::string message;
   } cases[] = {
-      {0, "has heard nothing from the coordinator (rank 0) for 5 s: it is taken as lost"},
-      {2, "vampgen: rank 2 has been silent for 5 s: it is taken as lost, and the job ends"},
+      {0, "has heard nothing from the coordinator (rank 0) for 10 s: it is taken as lost"},
+      {2, "vampgen: rank 2 has been silent for 10 s: it is taken as lost, and the job ends"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("rank " + std::to_string(c.stopped) + " stopped");
@@ -299,12 +299,12 @@ TEST(VampgenMpi, ARankThatFallsSilentEndsTheJobWithinSeconds) {
       if (rank == c.stopped) stopped = pid;
     ASSERT_GT(stopped, 0);
     kill(stopped, SIGSTOP);
-    const std::optional<int> status = mpirun.Wait(20s);
+    const std::optional<int> status = mpirun.Wait(30s);
     if (!Gone(stopped)) {  // mpirun left it stopped
       kill(stopped, SIGKILL);
       kill(stopped, SIGCONT);
     }
-    ASSERT_TRUE(status) << "the job did not end within 20 s of the silence";
+    ASSERT_TRUE(status) << "the job did not end within 30 s of the silence";
     EXPECT_NE(*status, 0);
     EXPECT_NE(ReadFileText(err).find(c.message), std::string::npos) << ReadFileText(err);
     for (const auto& [pid, rank] : ranks)

@@ -30,9 +30,10 @@ constexpr int kCoordinator = 0;
 // checking a listing on resume). A rank silent for kSilence is taken as lost: a searching rank
 // that hears nothing from rank 0 ends, rank 0 that hears nothing from a searching rank ends the
 // job, so that it ends even where mpirun does not notice the loss (a stopped process, a node gone
-// from the network, a hang in the MPI library).
+// from the network, a hang in the MPI library). Twenty heartbeats missed in a row: a rank starved
+// of its core for a few seconds on a crowded node is not taken for a lost one.
 constexpr auto kHeartbeat = std::chrono::milliseconds(500);
-constexpr auto kSilence = std::chrono::seconds(5);
+constexpr auto kSilence = std::chrono::seconds(10);
 constexpr auto kPoll = std::chrono::milliseconds(1);
 
 // MPI_Init_thread and MPI_Finalize around the run. Calls into MPI are serialised: the searching
