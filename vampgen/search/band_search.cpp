@@ -80,7 +80,13 @@ void BandSearch::Refill() {
   for (;;) {
     {
       std::lock_guard lock(mutex_);
-      if (noMoreBands_ || window_.size() >= std::max<std::size_t>(1, options_.bandsAhead)) return;
+      // Stretches for about bandsAhead bands, and two at least, so that none idles at a
+      // stretch's end.
+      std::uint64_t bands = 0;
+      for (const auto& w : window_) bands += w->bands;
+      const std::size_t ahead = std::max<std::size_t>(1, options_.bandsAhead);
+      if (noMoreBands_ || window_.size() >= ahead || (window_.size() >= 2 && bands >= ahead))
+        return;
     }
     const std::optional<std::uint64_t> index =
         pending_ ? std::exchange(pending_, std::nullopt) : nextBand_();

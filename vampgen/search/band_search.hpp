@@ -32,7 +32,7 @@ struct BandSearchOptions {
   bool withTrailingZeros = false;
   bool keepPairs = false;  // fill BandResult::list; otherwise only the counts
   int threads = 1;
-  std::size_t bandsAhead = 4;  // stretches worked on at once: bounds the memory held
+  std::size_t bandsAhead = 4;  // bands worked on at once (two stretches at least): bounds memory
   // 0: the whole search. Otherwise only about this many slices of each stretch, evenly spaced
   // (their first fangs' residues or runs), for timing the search (--estimate, benchmarks): the
   // results then hold only what those slices found.
