@@ -18,8 +18,8 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   const SearchPlan plan(digits, SearchRangeOf(command));
   const std::uint64_t total = CandidatePairs(digits, plan.Range());
   // Sixteen stretches of bands (each as the search takes it), evenly spaced, to see the range's
-  // ends and middle; of each, a few slices for every thread, evenly spaced too (all of a stretch
-  // that has fewer).
+  // ends and middle; of each, a slice a thread (of 256 a thread), evenly spaced too (all of a
+  // stretch that has fewer).
   const std::uint64_t samples = std::min<std::uint64_t>(plan.BandCount(), 16);
   std::vector<std::uint64_t> bands;
   for (std::uint64_t k = 0; k < samples; ++k) {
@@ -35,7 +35,7 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
     BandSearch search(plan,
                       {.withTrailingZeros = command.candidates,
                        .threads = command.threads,
-                       .itemsPerStretch = 4 * static_cast<std::uint64_t>(command.threads)},
+                       .itemsPerStretch = static_cast<std::uint64_t>(command.threads)},
                       [&]() -> std::optional<std::uint64_t> {
                         if (taken == bands.size()) return std::nullopt;
                         return bands[taken++];

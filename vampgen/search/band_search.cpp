@@ -114,11 +114,13 @@ void BandSearch::Refill() {
       if (work->as.first <= work->as.last) {
         const std::uint64_t span = work->as.last - work->as.first + 1;
         work->byLowDigits = scanner_.UsesLowTables() && span >= 8 * kChunk;
+        // Slices four times finer when only some are taken, so that a sample stays small.
+        const std::uint64_t perThread = options_.itemsPerStretch > 0 ? 256 : 64;
         if (work->byLowDigits) {
-          work->slice = std::max<std::uint64_t>(1, kChunk / (threads * 64));
+          work->slice = std::max<std::uint64_t>(1, kChunk / (threads * perThread));
           work->items = CeilDiv(kChunk, work->slice);
         } else {
-          work->slice = std::max<std::uint64_t>(16, span / (threads * 64));
+          work->slice = std::max<std::uint64_t>(16, span / (threads * perThread));
           work->items = CeilDiv(span, work->slice);
         }
       }
