@@ -141,9 +141,10 @@ TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
 TEST(VampgenCli, HelpNamesEveryOption) {
   const ToolRun run = Vampgen({"--help"});
   EXPECT_EQ(run.status, kStatusOk);
-  for (const char* option : {"--digits", "--range", "--shard", "--count", "--pair-count", "--pairs",
-                             "--numbers", "--candidates", "--threads", "--checkpoint", "--output",
-                             "--estimate", "--mpi", "--fangs", "--data", "--help", "--version"}) {
+  for (const char* option :
+       {"--digits", "--range", "--shard", "--count", "--pair-count", "--pairs", "--numbers",
+        "--candidates", "--threads", "--checkpoint", "--output", "--estimate", "--mpi", "--fangs",
+        "--data", "--kernel", "--help", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Vampgen({"--version"}).out.rfind("vampgen ", 0), 0u);
