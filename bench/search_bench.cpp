@@ -89,20 +89,14 @@ bool ScriptedRun() {
 
 // The same on the terminal front-end over a pseudo-terminal: S typed at the menu, Q and Enter
 // once the search has left its marker file (typed earlier, the search would read them itself).
-bool TerminalRun(std::string& error) {
+Status TerminalRun() {
   TempWorkDir dir;
   testing::PtyTerminal::Options options;
   options.keepOutput = false;
   testing::PtyTerminal pty(options);
-  if (!pty.ok()) {
-    error = pty.error();
-    return false;
-  }
+  if (!pty.ok()) return Error{pty.error()};
   auto made = pty.MakeFrontend(TerminalOptions{ColourMode::Ansi16});
-  if (!made) {
-    error = made.error();
-    return false;
-  }
+  if (!made) return Error{made.error()};
   std::unique_ptr<Frontend> frontend = std::move(*made);
   pty.Type("S");
   std::atomic<bool> done{false};
@@ -114,8 +108,9 @@ bool TerminalRun(std::string& error) {
   const RunOutcome outcome = RunOnFrontend(*frontend, RunExplore8);
   done.store(true);
   typist.join();
-  if (outcome.status != 0) error = "status " + std::to_string(outcome.status);
-  return outcome.status == 0 && dir.MarkerWritten();
+  if (outcome.status != 0) return Error{"status " + std::to_string(outcome.status)};
+  if (!dir.MarkerWritten()) return Error{"no marker file"};
+  return Ok();
 }
 
 }  // namespace
@@ -132,8 +127,11 @@ int main() {
 
   bool terminalOk = true;
   std::string terminalError;
-  const double terminal =
-      bench::Best(kRounds, [&] { terminalOk = TerminalRun(terminalError) && terminalOk; });
+  const double terminal = bench::Best(kRounds, [&] {
+    const Status run = TerminalRun();
+    if (!run) terminalError = run.error();
+    terminalOk = run && terminalOk;
+  });
   std::printf("explore8 S, terminal on a pty     %8.3f s   ratio %.3f%s\n", terminal,
               terminal / reference,
               terminalOk ? "" : ("   (run FAILED: " + terminalError + ")").c_str());

@@ -87,17 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace vampires::vampgen;
   if (size > 512) return 0;
   const std::vector<std::string> args = SplitLines(vampires::fuzz::AsText(data, size));
-  Command command;
-  const Problem problem = ParseCommandLine(args, command);
-  if (problem) {
-    FUZZ_CHECK(!problem->empty());
-    FUZZ_CHECK(problem->find('\n') == std::string::npos, *problem);
+  const vampires::Result<Command> parsed = ParseCommandLine(args);
+  if (!parsed) {
+    FUZZ_CHECK(!parsed.error().empty());
+    FUZZ_CHECK(parsed.error().find('\n') == std::string::npos, parsed.error());
   } else {
-    CheckAccepted(command);
+    CheckAccepted(*parsed);
   }
-  Command again;
-  const Problem splitProblem = ParseCommandLine(SplitInlineValues(args), again);
-  FUZZ_CHECK(problem.has_value() == splitProblem.has_value(),
-             problem.value_or(splitProblem.value_or("")));
+  const vampires::Result<Command> split = ParseCommandLine(SplitInlineValues(args));
+  FUZZ_CHECK(parsed.ok() == split.ok(), parsed ? (split ? "" : split.error()) : parsed.error());
   return 0;
 }

@@ -8,6 +8,9 @@
 namespace vampires::vampgen {
 namespace {
 
+// A usage error's message, or nullopt.
+using Problem = std::optional<std::string>;
+
 Problem ParseUnsigned(const std::string& text, std::uint64_t& value) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return "not a number";
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -138,9 +141,7 @@ Problem CheckCombination(const Command& c) {
   return std::nullopt;
 }
 
-}  // namespace
-
-Problem ParseCommandLine(std::span<const std::string> args, Command& command) {
+Problem ParseInto(std::span<const std::string> args, Command& command) {
   std::set<std::string> seen;
   const std::set<std::string> outputs = {"--count", "--pair-count", "--pairs", "--numbers"};
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -174,6 +175,14 @@ Problem ParseCommandLine(std::span<const std::string> args, Command& command) {
   }
   if (command.help || command.version) return std::nullopt;
   return CheckCombination(command);
+}
+
+}  // namespace
+
+Result<Command> ParseCommandLine(std::span<const std::string> args) {
+  Command command;
+  if (const Problem problem = ParseInto(args, command)) return Error{*problem};
+  return command;
 }
 
 ProductRange SearchRangeOf(const Command& command) {

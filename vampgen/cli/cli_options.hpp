@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "common/result.hpp"
 #include "vampgen/search/search_plan.hpp"
 
 namespace vampires::vampgen {
@@ -34,9 +35,8 @@ struct Command {
   bool version = false;
 };
 
-// A usage error's message, or nullopt when `command` holds the whole, consistent command line.
-using Problem = std::optional<std::string>;
-Problem ParseCommandLine(std::span<const std::string> args, Command& command);
+// The whole, consistent command line, or the usage error's one-line message.
+Result<Command> ParseCommandLine(std::span<const std::string> args);
 
 // The products the command searches, its shard applied; the command holds a search.
 ProductRange SearchRangeOf(const Command& command);

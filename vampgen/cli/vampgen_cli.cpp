@@ -122,11 +122,12 @@ int RunVampgen(std::span<const std::string> args, std::ostream& realOut, std::os
   std::ostream silent(&discard);
   std::ostream& out = otherRank ? silent : realOut;
   std::ostream& err = otherRank ? silent : realErr;
-  Command command;
-  if (const Problem problem = ParseCommandLine(args, command)) {
-    err << "vampgen: " << *problem << "\nTry 'vampgen --help'.\n";
+  const Result<Command> parsed = ParseCommandLine(args);
+  if (!parsed) {
+    err << "vampgen: " << parsed.error() << "\nTry 'vampgen --help'.\n";
     return kStatusUsage;
   }
+  Command command = *parsed;
   if (command.help) return Print(out, err, kHelp);
   const Result<ScanKernel> kernel = ChooseKernel(command.kernel, KernelVariable());
   if (!kernel) {
