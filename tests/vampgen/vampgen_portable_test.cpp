@@ -18,7 +18,8 @@ TEST(VampgenPortable, ListsAndCountsAsTheFastestKernelDoes) {
   for (const char* args :
        {"--digits 6 --pairs --candidates", "--digits 8 --pairs", "--digits 10 --pairs",
         "--digits 12 --shard 3/40 --pairs", "--digits 14 --shard 2000/4000 --pair-count",
-        "--digits 16 --shard 77777/100000 --pair-count"}) {
+        "--digits 16 --shard 77777/100000 --pair-count",
+        "--range 999000000000000000:999020000000000000 --pairs"}) {
     SCOPED_TRACE(args);
     const ProgramRun portable = RunProgram("vampgen", std::string(args) + " --kernel portable");
     const ProgramRun fastest = RunProgram("vampgen", args);
