@@ -34,6 +34,25 @@ class TerminalFrontendTest : public ::testing::Test {
     ASSERT_TRUE(made) << made.error();
     frontend_ = std::move(*made);
   }
+  // An 80 x 24 terminal that takes the program's request for 80 x 25, as an xterm that allows
+  // window operations does.
+  void OpenTakingTheSizeRequest() {
+    testing::PtyTerminal::Options stock;
+    stock.rows = 24;
+    pty_ = std::make_unique<testing::PtyTerminal>(stock);
+    ASSERT_TRUE(pty_->ok()) << pty_->error();
+    auto takes = std::async(std::launch::async, [&] {
+      const bool asked = pty_->WaitForOutput("\x1b[8;25;80t", 5000);
+      if (asked) pty_->Resize(80, 25);
+      return asked;
+    });
+    TerminalOptions options{ColourMode::Ansi16, 200};
+    options.resizeWaitMs = 5000;
+    auto made = pty_->MakeFrontend(options);
+    ASSERT_TRUE(made) << made.error();
+    frontend_ = std::move(*made);
+    ASSERT_TRUE(takes.get()) << "asked for 80 x 25: " << pty_->output();
+  }
   void TearDown() override { BreakRequested().store(false); }
 
   std::unique_ptr<testing::PtyTerminal> pty_;
@@ -191,22 +210,7 @@ TEST_F(TerminalFrontendTest, AtTheMessageQAndEscLeaveAsCtrlCDoesAndOtherKeysAreD
 }
 
 TEST_F(TerminalFrontendTest, ASmallWindowIsAskedFor80By25OnceAndGivenItsSizeBack) {
-  testing::PtyTerminal::Options stock;
-  stock.rows = 24;
-  pty_ = std::make_unique<testing::PtyTerminal>(stock);
-  ASSERT_TRUE(pty_->ok()) << pty_->error();
-  // This terminal takes the request, as an xterm that allows window operations does.
-  auto takes = std::async(std::launch::async, [&] {
-    const bool asked = pty_->WaitForOutput("\x1b[8;25;80t", 5000);
-    if (asked) pty_->Resize(80, 25);
-    return asked;
-  });
-  TerminalOptions options{ColourMode::Ansi16, 200};
-  options.resizeWaitMs = 5000;
-  auto made = pty_->MakeFrontend(options);
-  ASSERT_TRUE(made) << made.error();
-  frontend_ = std::move(*made);
-  ASSERT_TRUE(takes.get()) << "asked for 80 x 25: " << pty_->output();
+  ASSERT_NO_FATAL_FAILURE(OpenTakingTheSizeRequest());
   display_.text.At(1, 1).ch = '#';
   pty_->Type("k");
   EXPECT_EQ(frontend_->Read(display_), Key::Char('k'));
@@ -240,21 +244,7 @@ TEST_F(TerminalFrontendTest, ARefusedRequestLeavesTheSizeAloneAndTheMessageUp) {
 }
 
 TEST_F(TerminalFrontendTest, AWindowResizedByTheUserKeepsItsSize) {
-  testing::PtyTerminal::Options stock;
-  stock.rows = 24;
-  pty_ = std::make_unique<testing::PtyTerminal>(stock);
-  ASSERT_TRUE(pty_->ok()) << pty_->error();
-  auto takes = std::async(std::launch::async, [&] {
-    const bool asked = pty_->WaitForOutput("\x1b[8;25;80t", 5000);
-    if (asked) pty_->Resize(80, 25);
-    return asked;
-  });
-  TerminalOptions options{ColourMode::Ansi16, 200};
-  options.resizeWaitMs = 5000;
-  auto made = pty_->MakeFrontend(options);
-  ASSERT_TRUE(made) << made.error();
-  frontend_ = std::move(*made);
-  ASSERT_TRUE(takes.get());
+  ASSERT_NO_FATAL_FAILURE(OpenTakingTheSizeRequest());
   pty_->Resize(100, 30);  // the user's own choice, after the program's
   pty_->Type("k");
   EXPECT_EQ(frontend_->Read(display_), Key::Char('k'));

@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/digit_signature.hpp"
+
 namespace vampires::vampgen {
 namespace {
 
-// The signature test done the long way, digit by digit: the product's 2N digits against the N of
-// each fang. The scan must pass exactly the b for which these agree.
-Signature DigitByDigit(std::uint64_t value, int digits) {
-  std::uint32_t sum = 0;
-  for (int k = 0; k < digits; ++k, value /= 10) sum += kDigitWeight[value % 10];
-  return static_cast<Signature>(sum);
-}
+// The product's 2N digits against the N of each fang, the long way: the scan must pass exactly
+// the b for which these agree.
+using testing::DigitByDigit;
 
 std::vector<std::uint64_t> ExpectedMatches(int digits, std::uint64_t a, std::uint64_t start,
                                            std::uint64_t count) {
@@ -96,7 +94,7 @@ TEST(LowGroupScan, FindsKnownFangPairs) {
   // Vampire numbers of 12, 14, 16 and 18 digits: each b must pass with its a.
   for (const Known& k : {Known{12, 227106, 441099}, Known{14, 9247016, 9851249},
                          Known{16, 48301791, 85682082}, Known{18, 123456789, 876809403}}) {
-    SCOPED_TRACE(testing::Message() << k.a << " x " << k.b);
+    SCOPED_TRACE(::testing::Message() << k.a << " x " << k.b);
     LowGroupScan scan(k.digits);
     scan.SetResidue(static_cast<std::uint32_t>(k.a % kGroup));
     const std::uint64_t start = k.b - 9 * 50;

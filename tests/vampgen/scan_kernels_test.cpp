@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/digit_signature.hpp"
 #include "vampgen/scan/cpu_target.hpp"
 #include "vampgen/scan/fang_math.hpp"
 #include "vampgen/scan/fang_scanner.hpp"
@@ -23,12 +24,7 @@
 namespace vampires::vampgen {
 namespace {
 
-// The signature of `value` as `digits` digits, leading zeros counted, one digit at a time.
-Signature DigitByDigit(std::uint64_t value, int digits) {
-  std::uint32_t sum = 0;
-  for (int k = 0; k < digits; ++k, value /= 10) sum += kDigitWeight[value % 10];
-  return static_cast<Signature>(sum);
-}
+using testing::DigitByDigit;
 
 // A run of candidates b = start + 9k (k < count) of one first fang of digits / 2 digits.
 struct FangRun {
