@@ -30,6 +30,11 @@ assert.ok(options.site && options.run, 'usage: browser_test.mjs --site DIR --run
 options.site = resolve(options.site);
 options.run = resolve(options.run);
 
+// The suite's programs, from their one table.
+const PROGRAM_NAMES = JSON.parse(
+  readFileSync(new URL('../../apps/programs.json', import.meta.url)),
+).programs.map((p) => p.name);
+
 const PC_PALETTE = [
   0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
@@ -131,7 +136,7 @@ function checkCanvasColours(pixels, dump, where) {
 }
 
 test('each program\'s first screen reads back as the scripted run\'s, text and colours', async () => {
-  for (const program of ['explore6', 'explore8', 'explore10', 'longmul18']) {
+  for (const program of PROGRAM_NAMES) {
     const native = scriptedRun(program, '');
     await openProgram(program);
     const dump = await pageDump();
@@ -327,7 +332,7 @@ test('the canvas grows by whole steps with the window and keeps 4:3', async () =
 test('the landing page links the four programs and shows their keys', async () => {
   await browser.open(`${site.url}/`);
   const links = await browser.evaluate(`[...document.querySelectorAll('a')].map((a) => a.getAttribute('href'))`);
-  for (const program of ['explore6', 'explore8', 'explore10', 'longmul18'])
+  for (const program of PROGRAM_NAMES)
     assert.ok(links.includes(`run.html?program=${program}`), `a link to ${program}`);
   const text = await browser.evaluate('document.body.innerText');
   for (const words of ['Ctrl+C', 'Q or Esc', 'Esc during the cycles', 'Backspace']) assert.ok(text.includes(words), words);
