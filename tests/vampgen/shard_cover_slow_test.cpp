@@ -38,19 +38,25 @@ void ListRange(int digits, ProductRange range, Listing& listing) {
   });
 }
 
+// Covers of 2, 3 and 7 shards of `range`, listed one after another, give its listing.
+void ExpectShardsCover(int digits, const ProductRange& range, const Listing& expected) {
+  for (const std::uint64_t count : {2, 3, 7}) {
+    SCOPED_TRACE(std::to_string(count) + " shards");
+    Listing joined;
+    for (std::uint64_t k = 0; k < count; ++k)
+      ListRange(digits, ShardOf(digits, range, k, count), joined);
+    EXPECT_EQ(joined.pairs, expected.pairs);
+    EXPECT_EQ(joined.numbers, expected.numbers);
+    EXPECT_EQ(joined.hash, expected.hash);
+  }
+}
+
 TEST(ShardCoverSlow, TwelveDigitShardsMakeTheWholeRun) {
   const ProductRange whole = WholeDigitRange(12);
   Listing expected;
   ListRange(12, whole, expected);
   ASSERT_EQ(expected.numbers, 4390670u);
-  for (const std::uint64_t count : {2, 3, 7}) {
-    SCOPED_TRACE(std::to_string(count) + " shards");
-    Listing joined;
-    for (std::uint64_t k = 0; k < count; ++k) ListRange(12, ShardOf(12, whole, k, count), joined);
-    EXPECT_EQ(joined.pairs, expected.pairs);
-    EXPECT_EQ(joined.numbers, expected.numbers);
-    EXPECT_EQ(joined.hash, expected.hash);
-  }
+  ExpectShardsCover(12, whole, expected);
 }
 
 // An eighteen-digit slice across a band boundary near 3.14 x 10^17, in shards.
@@ -59,14 +65,7 @@ TEST(ShardCoverSlow, EighteenDigitShardsMakeTheSlice) {
   Listing expected;
   ListRange(18, slice, expected);
   ASSERT_GT(expected.numbers, 0u);
-  for (const std::uint64_t count : {2, 3, 7}) {
-    SCOPED_TRACE(std::to_string(count) + " shards");
-    Listing joined;
-    for (std::uint64_t k = 0; k < count; ++k) ListRange(18, ShardOf(18, slice, k, count), joined);
-    EXPECT_EQ(joined.pairs, expected.pairs);
-    EXPECT_EQ(joined.numbers, expected.numbers);
-    EXPECT_EQ(joined.hash, expected.hash);
-  }
+  ExpectShardsCover(18, slice, expected);
 }
 
 }  // namespace
