@@ -18,7 +18,7 @@
 
 #include "tests/support/plain_fang_search.hpp"
 #include "vampgen/scan/fang_math.hpp"
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 #include "vampgen/scan/low_group_scan.hpp"
 #include "vampgen/search/band_search.hpp"
 #include "vampgen/search/search_plan.hpp"

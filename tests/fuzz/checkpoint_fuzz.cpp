@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_check.hpp"
-#include "vampgen/cli/checkpoint.hpp"
+#include "vampgen/run/checkpoint.hpp"
 
 namespace vampires::vampgen {
 namespace {

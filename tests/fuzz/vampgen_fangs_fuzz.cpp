@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_check.hpp"
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

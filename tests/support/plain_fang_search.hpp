@@ -4,7 +4,7 @@
 // the FangPair record.
 #include <vector>
 
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 
 namespace vampires::testing {
 

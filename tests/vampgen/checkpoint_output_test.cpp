@@ -19,7 +19,7 @@
 #include "tests/support/status_assertion.hpp"
 #include "tests/support/vampgen_in_process.hpp"
 #include "tests/support/work_dir.hpp"
-#include "vampgen/cli/checkpoint.hpp"
+#include "vampgen/run/checkpoint.hpp"
 #include "vampgen/cli/vampgen_cli.hpp"
 
 namespace vampires::vampgen {

@@ -1,4 +1,4 @@
-#include "vampgen/cli/checkpoint.hpp"
+#include "vampgen/run/checkpoint.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

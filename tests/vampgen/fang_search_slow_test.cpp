@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/plain_fang_search.hpp"
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 #include "vampgen/search/search_plan.hpp"
 
 namespace vampires::vampgen {

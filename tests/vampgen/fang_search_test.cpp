@@ -1,4 +1,4 @@
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 
 #include <gtest/gtest.h>
 

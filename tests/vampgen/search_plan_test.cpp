@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 #include "vampgen/search/search_plan.hpp"
 
 namespace vampires::vampgen {

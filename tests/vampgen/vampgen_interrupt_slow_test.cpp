@@ -11,7 +11,7 @@
 #include "tests/support/shell_command.hpp"
 #include "tests/support/status_assertion.hpp"
 #include "tests/support/work_dir.hpp"
-#include "vampgen/cli/checkpoint.hpp"
+#include "vampgen/run/checkpoint.hpp"
 
 namespace vampires::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "vampgen/cli/atomic_file.hpp"
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/run/atomic_file.hpp"
+#include "vampgen/search/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "common/exit_status.hpp"
 #include "common/standard_output.hpp"
-#include "vampgen/cli/progress_line.hpp"
+#include "vampgen/run/progress_line.hpp"
 #include "vampgen/search/band_search.hpp"
 
 namespace vampires::vampgen {

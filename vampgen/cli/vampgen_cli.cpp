@@ -11,10 +11,10 @@
 #include "vampgen/cli/cli_options.hpp"
 #include "vampgen/cli/data_files.hpp"
 #include "vampgen/cli/estimate.hpp"
-#include "vampgen/scan/fang_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 #include "vampgen/scan/scan_kernel.hpp"
-#include "vampgen/search/local_search.hpp"
-#include "vampgen/search/mpi_search.hpp"
+#include "vampgen/run/local_search.hpp"
+#include "vampgen/run/mpi_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

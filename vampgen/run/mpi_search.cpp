@@ -1,4 +1,4 @@
-#include "vampgen/search/mpi_search.hpp"
+#include "vampgen/run/mpi_search.hpp"
 
 #include <mpi.h>
 #include <unistd.h>
@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "common/exit_status.hpp"
-#include "vampgen/cli/interrupt_guard.hpp"
-#include "vampgen/cli/progress_line.hpp"
+#include "vampgen/run/interrupt_guard.hpp"
+#include "vampgen/run/progress_line.hpp"
 #include "vampgen/scan/fang_math.hpp"
 #include "vampgen/search/band_search.hpp"
-#include "vampgen/search/local_search.hpp"
-#include "vampgen/search/search_session.hpp"
+#include "vampgen/run/local_search.hpp"
+#include "vampgen/run/search_session.hpp"
 
 namespace vampires::vampgen {
 namespace {

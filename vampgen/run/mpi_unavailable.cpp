@@ -1,7 +1,7 @@
 #include <ostream>
 
 #include "common/exit_status.hpp"
-#include "vampgen/search/mpi_search.hpp"
+#include "vampgen/run/mpi_search.hpp"
 
 namespace vampires::vampgen {
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "vampgen/search/mpi_search.hpp"
+#include "vampgen/run/mpi_search.hpp"
 
 namespace vampires::vampgen {
 

@@ -1,4 +1,4 @@
-#include "vampgen/cli/listing_file.hpp"
+#include "vampgen/run/listing_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "vampgen/cli/file_kind.hpp"
+#include "vampgen/run/file_kind.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -1,9 +1,9 @@
-#include "vampgen/search/local_search.hpp"
+#include "vampgen/run/local_search.hpp"
 
-#include "vampgen/cli/interrupt_guard.hpp"
-#include "vampgen/cli/progress_line.hpp"
+#include "vampgen/run/interrupt_guard.hpp"
+#include "vampgen/run/progress_line.hpp"
 #include "vampgen/search/band_search.hpp"
-#include "vampgen/search/search_session.hpp"
+#include "vampgen/run/search_session.hpp"
 
 namespace vampires::vampgen {
 

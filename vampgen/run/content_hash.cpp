@@ -1,4 +1,4 @@
-#include "vampgen/cli/content_hash.hpp"
+#include "vampgen/run/content_hash.hpp"
 
 #include <bit>
 #include <cstring>

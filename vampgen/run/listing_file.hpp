@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "common/result.hpp"
-#include "vampgen/cli/checkpoint.hpp"
-#include "vampgen/cli/content_hash.hpp"
+#include "vampgen/run/checkpoint.hpp"
+#include "vampgen/run/content_hash.hpp"
 
 namespace vampires::vampgen {
 

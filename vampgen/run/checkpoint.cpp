@@ -1,4 +1,4 @@
-#include "vampgen/cli/checkpoint.hpp"
+#include "vampgen/run/checkpoint.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vampgen/cli/atomic_file.hpp"
-#include "vampgen/cli/file_kind.hpp"
+#include "vampgen/run/atomic_file.hpp"
+#include "vampgen/run/file_kind.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "common/exit_status.hpp"
 #include "common/result.hpp"
-#include "vampgen/cli/checkpoint.hpp"
+#include "vampgen/run/checkpoint.hpp"
 #include "vampgen/cli/cli_options.hpp"
-#include "vampgen/cli/listing_file.hpp"
+#include "vampgen/run/listing_file.hpp"
 #include "vampgen/search/band_search.hpp"
 #include "vampgen/search/search_plan.hpp"
 

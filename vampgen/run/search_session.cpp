@@ -1,4 +1,4 @@
-#include "vampgen/search/search_session.hpp"
+#include "vampgen/run/search_session.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <ostream>
 
-#include "vampgen/cli/atomic_file.hpp"
-#include "vampgen/cli/file_kind.hpp"
-#include "vampgen/cli/progress_line.hpp"
+#include "vampgen/run/atomic_file.hpp"
+#include "vampgen/run/file_kind.hpp"
+#include "vampgen/run/progress_line.hpp"
 
 namespace vampires::vampgen {
 namespace {

@@ -1,4 +1,4 @@
-#include "vampgen/cli/interrupt_guard.hpp"
+#include "vampgen/run/interrupt_guard.hpp"
 
 #include <atomic>
 

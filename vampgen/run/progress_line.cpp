@@ -1,4 +1,4 @@
-#include "vampgen/cli/progress_line.hpp"
+#include "vampgen/run/progress_line.hpp"
 
 #include <cstdio>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "vampgen/cli/atomic_file.hpp"
+#include "vampgen/run/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

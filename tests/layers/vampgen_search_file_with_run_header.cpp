@@ -1,0 +1,2 @@
+// A search file that reaches up into the run above it: the build must refuse it.
+#include "vampgen/run/checkpoint.hpp"
