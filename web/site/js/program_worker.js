@@ -1,5 +1,6 @@
 // The program in a Web Worker, where it may block: it waits for keys and data files on Atomics
-// over memory shared with the page (program_engines.js), so it needs no ASYNCIFY and runs about
+// over memory shared with the page (worker_engine.js, which says its layout), so it needs no
+// ASYNCIFY and runs about
 // twice as fast. The page hears of its screens and key waits by messages; it is told what to do
 // by messages only between runs, when the worker is idle.
 /* global createVampires, importScripts */
@@ -10,18 +11,9 @@ const WIDTH = 640;
 
 let module = null;
 let shared = null;       // {keys: Int32Array, mailbox: Int32Array, mailboxBytes: Uint8Array}
+let layout = null;          // the shared memory's layout, as the page sends it (worker_engine.js)
 let dataNames = new Set();
 const arrived = new Set();
-
-// Key ring: [0] keys written, [1] keys read, [2] pace changes written, [3] the pace's code, then
-// the ring's slots.
-const WRITTEN = 0;
-const READ = 1;
-const PACE_CHANGES = 2;
-const PACE_CODE = 3;
-const RING = 4;
-const SLOTS = 256;
-const PACE_TEXTS = ['', '0.5', '2', 'full'];
 let paceChangesSeen = 0;
 
 function state() {
@@ -35,10 +27,10 @@ function state() {
 }
 
 function takePaceChange() {
-  const changes = Atomics.load(shared.keys, PACE_CHANGES);
+  const changes = Atomics.load(shared.keys, layout.PACE_CHANGES);
   if (changes === paceChangesSeen) return;
   paceChangesSeen = changes;
-  module.ccall('vampires_web_set_pace', 'number', ['string'], [PACE_TEXTS[Atomics.load(shared.keys, PACE_CODE)]]);
+  module.ccall('vampires_web_set_pace', 'number', ['string'], [layout.PACE_TEXTS[Atomics.load(shared.keys, layout.PACE_CODE)]]);
 }
 
 const host = {
@@ -51,40 +43,41 @@ const host = {
   },
   takeKey() {
     takePaceChange();
-    const read = Atomics.load(shared.keys, READ);
-    if (read === Atomics.load(shared.keys, WRITTEN)) return -1;
-    const key = Atomics.load(shared.keys, RING + (read % SLOTS));
-    Atomics.store(shared.keys, READ, read + 1);
+    const read = Atomics.load(shared.keys, layout.READ);
+    if (read === Atomics.load(shared.keys, layout.WRITTEN)) return -1;
+    const key = Atomics.load(shared.keys, layout.RING + (read % layout.SLOTS));
+    Atomics.store(shared.keys, layout.READ, read + 1);
     return key;
   },
   waitForKey(timeoutMs) {
-    const written = Atomics.load(shared.keys, WRITTEN);
-    if (written === Atomics.load(shared.keys, READ))
-      Atomics.wait(shared.keys, WRITTEN, written, Math.max(0, timeoutMs));
+    const written = Atomics.load(shared.keys, layout.WRITTEN);
+    if (written === Atomics.load(shared.keys, layout.READ))
+      Atomics.wait(shared.keys, layout.WRITTEN, written, Math.max(0, timeoutMs));
   },
   nextTask() {},
   filePending(path) {
     const name = path.replace(/^.*\//, '');
     return dataNames.has(name) && !arrived.has(name);
   },
-  // Asks the page for the file and sleeps until it is in the mailbox: [0] 1 when full, [1] its
-  // length (-1: it could not be fetched).
+  // Asks the page for the file and sleeps until it is in the mailbox.
   awaitFile(path) {
     const name = path.replace(/^.*\//, '');
-    Atomics.store(shared.mailbox, 0, 0);
+    Atomics.store(shared.mailbox, layout.MAILBOX_FULL, 0);
     postMessage({ type: 'want', name });
-    Atomics.wait(shared.mailbox, 0, 0);
-    const length = Atomics.load(shared.mailbox, 1);
-    if (length >= 0) module.FS.writeFile(`${RUN_DIR}/${name}`, shared.mailboxBytes.slice(8, 8 + length));
+    Atomics.wait(shared.mailbox, layout.MAILBOX_FULL, 0);
+    const length = Atomics.load(shared.mailbox, layout.MAILBOX_LENGTH);
+    if (length >= 0)
+      module.FS.writeFile(`${RUN_DIR}/${name}`, shared.mailboxBytes.slice(layout.MAILBOX_DATA, layout.MAILBOX_DATA + length));
     arrived.add(name);
   },
 };
 
 onmessage = async ({ data: message }) => {
   if (message.type === 'init') {
+    layout = message.layout;
     shared = {
       keys: new Int32Array(message.keys),
-      mailbox: new Int32Array(message.mailbox, 0, 2),
+      mailbox: new Int32Array(message.mailbox, 0, layout.MAILBOX_DATA / 4),
       mailboxBytes: new Uint8Array(message.mailbox),
     };
     dataNames = new Set(message.dataNames);
@@ -101,7 +94,7 @@ onmessage = async ({ data: message }) => {
   } else if (message.type === 'unlink') {
     module.FS.unlink(message.path);
   } else if (message.type === 'run') {
-    paceChangesSeen = Atomics.load(shared.keys, PACE_CHANGES);
+    paceChangesSeen = Atomics.load(shared.keys, layout.PACE_CHANGES);
     let status;
     let text;
     try {

@@ -2,23 +2,29 @@
 // of the program in its own thread: the page types keys and changes the pace through memory the
 // two share (SharedArrayBuffer, which browsers give only to a cross-origin isolated page), and
 // hears of screens, key waits and the end of a run by messages.
-const WRITTEN = 0;
-const PACE_CHANGES = 2;
-const PACE_CODE = 3;
-const RING = 4;
-const SLOTS = 256;
-const PACE_TEXTS = ['', '0.5', '2', 'full'];
+
+// The shared memory's layout, the one place that says it: the worker is handed it when it starts.
+// The key ring: [WRITTEN] keys written, [READ] keys read, [PACE_CHANGES] pace changes written,
+// [PACE_CODE] the pace's index in PACE_TEXTS, then SLOTS slots from RING on. The mailbox: [0] 1
+// once a data file is in it, [1] its length (-1: it could not be fetched), its bytes from byte 8.
+const LAYOUT = Object.freeze({
+  WRITTEN: 0, READ: 1, PACE_CHANGES: 2, PACE_CODE: 3, RING: 4, SLOTS: 256,
+  PACE_TEXTS: ['', '0.5', '2', 'full'],
+  MAILBOX_FULL: 0, MAILBOX_LENGTH: 1, MAILBOX_DATA: 8,
+});
+const { WRITTEN, READ, PACE_CHANGES, PACE_CODE, RING, SLOTS, PACE_TEXTS, MAILBOX_FULL, MAILBOX_LENGTH, MAILBOX_DATA } = LAYOUT;
 const MAILBOX_BYTES = 4 << 20;  // the largest data file, and room to spare
 
 export const workerEngineAvailable = () =>
   self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function' && typeof Atomics === 'object';
 
 // host: the page's side (present(rows, firstRow, rowCount) with the changed rows' pixels,
-// readBegins(), waitingFor(name) of a data file not yet fetched); dataNames: the program's data files. Resolves to an object with the program
-// module's calls the page uses.
+// readBegins(), waitingFor(name) of a data file not yet fetched); dataNames: the program's data
+// files; glyphs: [byte, top, bottom] of each glyph the page draws. Resolves to an object with the
+// program module's calls the page uses.
 export async function createWorkerEngine(host, dataNames, glyphs) {
   const keys = new Int32Array(new SharedArrayBuffer(4 * (RING + SLOTS)));
-  const mailboxBuffer = new SharedArrayBuffer(8 + MAILBOX_BYTES);
+  const mailboxBuffer = new SharedArrayBuffer(MAILBOX_DATA + MAILBOX_BYTES);
   const mailbox = new Int32Array(mailboxBuffer, 0, 2);
   const worker = new Worker('js/program_worker.js');
   const files = new Map();  // fetched data files: name -> bytes, or null when the fetch failed
@@ -29,10 +35,10 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
 
   const deliver = (name) => {
     const bytes = files.get(name);
-    if (bytes) new Uint8Array(mailboxBuffer).set(bytes, 8);
-    Atomics.store(mailbox, 1, bytes ? bytes.length : -1);
-    Atomics.store(mailbox, 0, 1);
-    Atomics.notify(mailbox, 0);
+    if (bytes) new Uint8Array(mailboxBuffer).set(bytes, MAILBOX_DATA);
+    Atomics.store(mailbox, MAILBOX_LENGTH, bytes ? bytes.length : -1);
+    Atomics.store(mailbox, MAILBOX_FULL, 1);
+    Atomics.notify(mailbox, MAILBOX_FULL);
     wanted = null;
   };
 
@@ -61,7 +67,7 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
       }
     };
   });
-  worker.postMessage({ type: 'init', keys: keys.buffer, mailbox: mailboxBuffer, dataNames, glyphs });
+  worker.postMessage({ type: 'init', layout: LAYOUT, keys: keys.buffer, mailbox: mailboxBuffer, dataNames, glyphs });
   await ready;
 
   const dataName = (path) => path.replace(/^.*\//, '');
@@ -72,6 +78,10 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
       Atomics.store(keys, RING + (written % SLOTS), key);
       Atomics.store(keys, WRITTEN, written + 1);
       Atomics.notify(keys, WRITTEN);
+    },
+    // Between runs, when the worker reads none: keys left over are not the next run's.
+    clearKeys() {
+      Atomics.store(keys, READ, Atomics.load(keys, WRITTEN));
     },
     ccall(name, returns, types, args) {
       if (name === 'vampires_web_run') {
