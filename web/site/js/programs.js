@@ -15,6 +15,7 @@ export const PROGRAMS = Object.freeze(
           hint: p.webHint,
           data: p.dataFiles,
           keys: p.menuKeys,
+          digitKeys: p.webDigitKeys === true,
           example: p.webExample || [],
         }),
       ]),

@@ -1,0 +1,31 @@
+// The pace buttons: half, the program's own, twice its pace, and as fast as the browser goes; for
+// the run under way and the next.
+import { runningText, showStatus } from './status_line.js';
+
+const PACES = [['1/2x', '0.5'], ['1x', ''], ['2x', '2'], ['full', 'full']];
+
+function showPace(state) {
+  for (const button of document.querySelectorAll('#pace button'))
+    button.setAttribute('aria-pressed', String(button.dataset.pace === state.pace));
+}
+
+export function setPace(state, value) {
+  if (state.running && !state.module.ccall('vampires_web_set_pace', 'number', ['string'], [value])) return;
+  state.pace = value;
+  showPace(state);
+  if (state.running) showStatus(runningText(state));
+}
+
+export function buildPaceButtons(state) {
+  const group = document.getElementById('pace');
+  group.append('pace ');
+  for (const [label, value] of PACES) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.dataset.pace = value;
+    button.addEventListener('click', () => setPace(state, value));
+    group.append(button);
+  }
+  showPace(state);
+}

@@ -1,0 +1,62 @@
+// The page's side of the web front-end (Module.webHost in the program) when the program runs in
+// the page's own thread: its waits for a key or a data file are promises that ASYNCIFY awaits.
+import { WIDTH } from './canvas_fit.js';
+import { RUN_DIR } from './programs.js';
+
+export const absolutePath = (path) => (path.startsWith('/') ? path : `${RUN_DIR}/${path}`);
+
+// present(rows, firstRow, rowCount) gets the changed rows' pixels; readBegins() is told of each
+// key wait; waitingFor(name) of a data file the program waits for.
+export function createPageHost(state, { present, readBegins, waitingFor }) {
+  const taskChannel = new MessageChannel();
+  return {
+    keys: [],
+    wake: null,
+    // Rows firstRow to firstRow + rowCount - 1 of the program's canvas pixels may have changed.
+    present(pointer, firstRow, rowCount) {
+      present(new Uint32Array(state.module.HEAPU8.buffer, pointer + firstRow * WIDTH * 4, rowCount * WIDTH),
+              firstRow, rowCount);
+    },
+    // The program waits for a key; the tests count these waits as the scripted runs count screens.
+    readBegins() {
+      readBegins();
+    },
+    takeKey() {
+      return this.keys.length ? this.keys.shift() : -1;
+    },
+    waitForKey(timeoutMs) {
+      return new Promise((resolve) => {
+        const done = () => {
+          clearTimeout(timer);
+          this.wake = null;
+          resolve();
+        };
+        const timer = setTimeout(done, timeoutMs);
+        this.wake = done;
+      });
+    },
+    // A turn of the event loop without the clamping of setTimeout: the page draws and takes keys.
+    nextTask() {
+      return new Promise((resolve) => {
+        taskChannel.port1.onmessage = () => resolve();
+        taskChannel.port2.postMessage(0);
+      });
+    },
+    type(key) {
+      this.keys.push(key);
+      if (this.wake) this.wake();
+    },
+    clearKeys() {
+      this.keys = [];
+    },
+    filePending(path) {
+      const file = state.dataFiles.get(absolutePath(path));
+      return Boolean(file && !file.done);
+    },
+    awaitFile(path) {
+      const file = state.dataFiles.get(absolutePath(path));
+      waitingFor(file.name);
+      return file.arrived;
+    },
+  };
+}
