@@ -12,7 +12,6 @@ set(VAMPIRES_MAINTAINER "Vampire number explorers maintainers <maintainers@vampi
 set(VAMPIRES_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the packages (1.0.0-REVISION)")
 # The packages' date: SOURCE_DATE_EPOCH where it is set, so that a rebuild gives the same files.
 string(TIMESTAMP vampires_package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-string(TIMESTAMP vampires_package_year "%Y" UTC)
 
 set(vampires_man_dir ${CMAKE_BINARY_DIR}/man)
 set(vampires_debian_dir ${CMAKE_BINARY_DIR}/debian)
@@ -92,7 +91,22 @@ function(vampires_package_docs package component)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${package}
           COMPONENT ${component})
 endfunction()
-set(VAMPIRES_YEAR ${vampires_package_year})
+# The copyright file's notice and licence, from LICENSE, the one place that states them: its first
+# line "Copyright (c) YEARS HOLDER", then the licence's paragraphs, each line indented a blank and
+# each empty line a "." as the machine-readable format has them.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE vampires_license_lines)
+list(POP_FRONT vampires_license_lines vampires_notice)
+string(REGEX REPLACE "^Copyright \\(c\\) " "" VAMPIRES_COPYRIGHT "${vampires_notice}")
+list(POP_FRONT vampires_license_lines)  # the blank line after the notice
+set(VAMPIRES_LICENSE_TEXT "")
+foreach(line IN LISTS vampires_license_lines)
+  if(line STREQUAL "")
+    set(line ".")
+  endif()
+  string(APPEND VAMPIRES_LICENSE_TEXT " ${line}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" VAMPIRES_LICENSE_TEXT "${VAMPIRES_LICENSE_TEXT}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 set(VAMPIRES_DATE ${vampires_package_date})
 vampires_package_docs(vampires vampires)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}

@@ -167,6 +167,48 @@ TEST_F(DebianPackage, VampgenWithMpiComesInAPackageApart) {
     EXPECT_NE(list.output.find(std::string(" ") + file), std::string::npos) << file << list.output;
 }
 
+// The licence's text as a copyright file's paragraph holds it: each line after a blank, an empty
+// line as " .".
+std::string AsCopyrightParagraph(const std::string& text) {
+  std::string paragraph;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    paragraph += ' ';
+    paragraph += line.empty() ? std::string(".") : line;
+    paragraph += '\n';
+  }
+  return paragraph;
+}
+
+TEST_F(DebianPackage, EachPackageCarriesTheExpatLicenceOfLicenseInMachineReadableForm) {
+  const Package& package = Packages();
+  ASSERT_FALSE(package.deb().empty()) << "no .deb made";
+  const std::string license = ReadFileText(fs::path(VAMPIRES_SOURCE_DIR) / "LICENSE");
+  const std::size_t noticeEnd = license.find("\n\n");
+  ASSERT_NE(noticeEnd, std::string::npos) << license;
+  const std::string notice = license.substr(0, noticeEnd);
+  ASSERT_EQ(notice.rfind("Copyright (c) ", 0), 0u) << notice;
+  const std::string expected =
+      "Files: *\nCopyright: " + notice.substr(14) + "\nLicense: Expat\n\nLicense: Expat\n" +
+      AsCopyrightParagraph(license.substr(noticeEnd + 2));
+  const ScopedWorkDir unpacked;
+  for (const auto& [deb, name] : {std::pair{package.deb(), "vampires"},
+                                  std::pair{package.mpiDeb(), "vampires-mpi"}}) {
+    if (deb.empty()) continue;
+    SCOPED_TRACE(name);
+    ASSERT_EQ(RunCommand("dpkg-deb -x " + Quote(deb) + " " + Quote(unpacked.path())).status, 0);
+    const std::string copyright =
+        ReadFileText(unpacked.path() / "usr/share/doc" / name / "copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
+                              "copyright-format/1.0/\n",
+                              0),
+              0u)
+        << copyright;
+    EXPECT_NE(copyright.find("\n\n" + expected), std::string::npos) << copyright;
+    EXPECT_TRUE(copyright.ends_with(expected)) << copyright;
+  }
+}
+
 TEST_F(DebianPackage, LintianFindsNothingToSay) {
   if (!testing::OnPath("lintian")) GTEST_SKIP() << "no lintian here (Debian: lintian)";
 #ifdef __SANITIZE_ADDRESS__
