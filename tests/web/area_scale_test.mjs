@@ -1,10 +1,11 @@
 // The page's area scaler against the reference average of picture_compare.mjs, at sizes between
-// whole steps and below 1x, and its redraws of changed rows against a whole redraw.
+// whole steps and below 1x, down to an eighth; its redraws of changed rows against a whole redraw;
+// and letters of one-pixel strokes that keep their gaps below 1x.
 //   node area_scale_test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { AreaScaler } from '../../web/site/js/area_scale.js';
+import { AreaScaler, columnEdges } from '../../web/site/js/area_scale.js';
 import { areaAverage } from './picture_compare.mjs';
 
 globalThis.ImageData ??= class {
@@ -31,14 +32,18 @@ function picture(seed) {
   return rgba;
 }
 
-const SIZES = [[1172, 879], [924, 693], [882, 662], [1164, 873], [500, 375], [390, 292], [641, 481]];
+// Between whole steps, just above 1x, below it with 7, 6 and 5 pixels a text cell, a third, a fifth.
+const SIZES = [[1172, 879], [924, 693], [882, 662], [1164, 873], [641, 481], [560, 420], [480, 360],
+  [400, 300], [500, 375], [390, 292], [300, 225], [212, 159], [128, 96], [80, 60]];
 
 test('each shown pixel is the area average of what it covers, rounded to the nearest', () => {
   const frame = picture(0);
   for (const [width, height] of SIZES) {
+    const edges = columnEdges(WIDTH, width);
+    for (let s = 0; s < WIDTH; ++s) assert.ok(edges[s + 1] > edges[s], `${width} x ${height}: column ${s} counts`);
     const scaler = new AreaScaler(WIDTH, HEIGHT, width, height);
     assert.deepEqual(scaler.scale(frame, 0, HEIGHT), { top: 0, height });
-    const reference = areaAverage(frame, WIDTH, HEIGHT, width, height);
+    const reference = areaAverage(frame, WIDTH, HEIGHT, width, height, columnEdges(WIDTH, width));
     const shown = scaler.image.data;
     let maxDiff = 0;
     let bias = 0;
@@ -83,6 +88,47 @@ test('the rows a change reaches, scaled alone, come out as in a whole redraw', (
         if (y >= top && y < top + reached) continue;
         for (let x = 0; x < width; ++x)
           if (shown[y * width + x] !== oldShown[y * width + x]) assert.fail(`${where}: row ${y} changed outside ${top} + ${reached}`);
+      }
+    }
+  }
+});
+
+// An "m" as the program's font draws it, in columns 1 to 5 of each 8-pixel cell, blue on grey:
+// its three stems in the middle rows, one pixel wide with one-pixel gaps.
+const M_ROWS = ['.oo.o...', '.o.o.o..', '.o.o.o..', '.o.o.o..', '.o...o..'];
+const INK = [0, 0, 170];
+const PAPER = [170, 170, 170];
+function cellsOfM() {
+  const rgba = new Uint8ClampedArray(WIDTH * HEIGHT * 4);
+  for (let y = 0; y < HEIGHT; ++y) {
+    const row = M_ROWS[Math.floor((y % 16) / 2) - 4];
+    for (let x = 0; x < WIDTH; ++x) rgba.set([...(row?.[x % 8] === 'o' ? INK : PAPER), 255], (y * WIDTH + x) * 4);
+  }
+  return rgba;
+}
+
+test('shown 6 or 7 pixels a text cell, every "m" keeps its three stems apart', () => {
+  const frame = cellsOfM();
+  for (const [width, height] of [[560, 420], [480, 360]]) {
+    const scaler = new AreaScaler(WIDTH, HEIGHT, width, height);
+    scaler.scale(frame, 0, HEIGHT);
+    const cell = width / 80;
+    // The shown row through the stems' middle (source rows 12 and 13 of each 16).
+    for (let textRow = 0; textRow < 30; ++textRow) {
+      const y = Math.floor(((textRow * 16 + 12) * height) / HEIGHT);
+      // Ink as a share of the contrast, 0 (paper) to 1, from the red channel.
+      const ink = (x) => 1 - scaler.image.data[(y * width + x) * 4] / 170;
+      for (let column = 0; column < 80; ++column) {
+        const inks = Array.from({ length: cell }, (_, i) => ink(column * cell + i));
+        // Stems: runs of pixels over half ink, each at least a quarter of the contrast above the
+        // gaps on either side.
+        let stems = 0;
+        for (let i = 0; i < cell; ++i) {
+          const before = i > 0 ? inks[i - 1] : 0;
+          const after = i + 1 < cell ? inks[i + 1] : 0;
+          if (inks[i] >= 0.5 && inks[i] - before >= 0.25 && inks[i] - after >= 0.25) ++stems;
+        }
+        assert.equal(stems, 3, `${width} x ${height}, cell ${column} of row ${textRow}: ${inks.map((v) => v.toFixed(2))}`);
       }
     }
   }

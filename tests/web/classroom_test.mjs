@@ -16,6 +16,7 @@ import { parseArgs } from 'node:util';
 import { keyEvent, launchBrowser, serveFolder } from './browser_harness.mjs';
 import { decodePng } from './png_decode.mjs';
 import { areaAverage, compareToReference } from './picture_compare.mjs';
+import { columnEdges } from '../../web/site/js/area_scale.js';
 import { scriptedRun as nativeRun } from './scripted_runs.mjs';
 
 const { values: options } = parseArgs({
@@ -116,7 +117,7 @@ async function checkShownPicture(where) {
   assert.equal(screenshot.width, Math.round(shown.window[0] * ratio), `${where}: the screenshot is in device pixels`);
   const left = Math.round(box.left * ratio);
   const top = Math.round(box.top * ratio);
-  const reference = areaAverage(frame, 640, 480, width, height);
+  const reference = areaAverage(frame, 640, 480, width, height, columnEdges(640, width));
   // Where a box edge falls between device pixels the browser may place the picture one over.
   const inside = ([dx, dy]) => left + dx >= 0 && top + dy >= 0 && left + dx + width <= screenshot.width &&
     top + dy + height <= screenshot.height;

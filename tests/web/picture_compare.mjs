@@ -2,25 +2,24 @@
 // frame reduced (or enlarged) to the shown size by averaging areas, each shown pixel the mean of
 // the frame's pixels it covers, in proportion.
 
-// The weights of source pixels for each of `to` pixels covering `from`: [first, weights].
-function areaWeights(from, to) {
-  const scale = from / to;
+// The weights of source pixels for each of `to` pixels covering `from`: [first, weights]. `edges`
+// (from + 1 of them) says where each source pixel begins among the shown ones; by default evenly.
+function areaWeights(from, to, edges = null) {
+  const edge = edges ? (s) => edges[s] : (s) => (s * to) / from;
   const spans = [];
-  for (let i = 0; i < to; ++i) {
-    const start = i * scale;
-    const end = (i + 1) * scale;
-    const first = Math.floor(start);
+  for (let i = 0, s = 0; i < to; ++i) {
+    while (edge(s + 1) <= i) ++s;
     const weights = [];
-    for (let s = first; s < Math.min(from, Math.ceil(end)); ++s)
-      weights.push((Math.min(end, s + 1) - Math.max(start, s)) / scale);
-    spans.push([first, weights]);
+    for (let k = s; k < from && edge(k) < i + 1; ++k) weights.push(Math.min(i + 1, edge(k + 1)) - Math.max(i, edge(k)));
+    spans.push([s, weights]);
   }
   return spans;
 }
 
-// RGBA `frame` of width x height as RGB floats of toWidth x toHeight.
-export function areaAverage(frame, width, height, toWidth, toHeight) {
-  const across = areaWeights(width, toWidth);
+// RGBA `frame` of width x height as RGB floats of toWidth x toHeight; columnEdges as for
+// areaWeights.
+export function areaAverage(frame, width, height, toWidth, toHeight, columnEdges = null) {
+  const across = areaWeights(width, toWidth, columnEdges);
   const down = areaWeights(height, toHeight);
   const rows = new Float32Array(toWidth * height * 3);
   for (let y = 0; y < height; ++y) {
