@@ -87,6 +87,12 @@ TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512) {
   ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kAvx512);
 }
 
+// Two byte sums, q a digit a byte.
+TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx2) {
+  if (!KernelRuns(ScanKernel::kAvx2)) GTEST_SKIP() << WhyKernelCannotRun(ScanKernel::kAvx2);
+  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kAvx2);
+}
+
 // Two byte sums, windows across b's low-group wraps.
 TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512Vbmi) {
   if (!KernelRuns(ScanKernel::kAvx512Vbmi))

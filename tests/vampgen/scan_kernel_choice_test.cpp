@@ -19,11 +19,12 @@ TEST(ScanKernelChoice, TakesTheFastestKernelTheSupportAllows) {
     ScanKernel fastest;
   };
   const Case cases[] = {
-      {"AVX-512 F, BW and VBMI", {true, true, true}, ScanKernel::kAvx512Vbmi},
-      {"AVX-512 F and BW without VBMI", {true, true, false}, ScanKernel::kAvx512},
-      {"VBMI reported without F and BW", {true, false, true}, ScanKernel::kCarry},
-      {"x86-64 without AVX-512", {true, false, false}, ScanKernel::kCarry},
-      {"a build without the x86-64 kernels", {false, true, true}, ScanKernel::kPortable},
+      {"AVX2, AVX-512 F, BW and VBMI", {true, true, true, true}, ScanKernel::kAvx512Vbmi},
+      {"AVX2, AVX-512 F and BW without VBMI", {true, true, true, false}, ScanKernel::kAvx512},
+      {"AVX2 without AVX-512", {true, true, false, false}, ScanKernel::kAvx2},
+      {"AVX2, VBMI reported without F and BW", {true, true, false, true}, ScanKernel::kAvx2},
+      {"x86-64 without AVX2 or AVX-512", {true, false, false, false}, ScanKernel::kCarry},
+      {"a build without the x86-64 kernels", {false, true, true, true}, ScanKernel::kPortable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -38,8 +39,9 @@ TEST(ScanKernelChoice, TakesTheFastestKernelTheSupportAllows) {
     }
     EXPECT_TRUE(KernelRunsWith(ScanKernel::kPortable, c.support));
   }
-  EXPECT_FALSE(KernelRunsWith(ScanKernel::kAvx512Vbmi, {true, true, false}));
-  EXPECT_TRUE(KernelRunsWith(ScanKernel::kAvx512, {true, true, false}));
+  EXPECT_FALSE(KernelRunsWith(ScanKernel::kAvx512Vbmi, {true, true, true, false}));
+  EXPECT_TRUE(KernelRunsWith(ScanKernel::kAvx512, {true, true, true, false}));
+  EXPECT_FALSE(KernelRunsWith(ScanKernel::kAvx2, {true, false, false, false}));
 }
 
 // This processor's flags as Linux lists them, against what the kernel choice reads of it.
@@ -53,12 +55,14 @@ TEST(ScanKernelChoice, ReadsTheProcessorsFlags) {
     GTEST_SKIP() << "no x86-64 processor flags in /proc/cpuinfo to compare with";
   }
   std::istringstream flags(line.substr(line.find(':') + 1));
-  bool f = false, bw = false, vbmi = false;
+  bool avx2 = false, f = false, bw = false, vbmi = false;
   for (std::string flag; flags >> flag;) {
+    avx2 = avx2 || flag == "avx2";
     f = f || flag == "avx512f";
     bw = bw || flag == "avx512bw";
     vbmi = vbmi || flag == "avx512vbmi";
   }
+  EXPECT_EQ(here.avx2, avx2);
   EXPECT_EQ(here.avx512, f && bw);
   EXPECT_EQ(here.avx512Vbmi, vbmi);
   EXPECT_EQ(KernelRuns(ScanKernel::kAvx512Vbmi), f && bw && vbmi);

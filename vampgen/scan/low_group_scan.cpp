@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "vampgen/scan/low_group_scan_avx2.hpp"
 #include "vampgen/scan/low_group_scan_avx512.hpp"
 #include "vampgen/scan/low_group_scan_carry.hpp"
 #include "vampgen/scan/low_group_scan_portable.hpp"
@@ -15,6 +16,7 @@ std::unique_ptr<WindowKernel> MakeWindowKernel(ScanKernel kernel, int groups) {
   switch (kernel) {
     case ScanKernel::kAvx512Vbmi: return MakeVbmiWindowKernel(groups);
     case ScanKernel::kAvx512: return MakeAvx512WindowKernel(groups);
+    case ScanKernel::kAvx2: return MakeAvx2WindowKernel(groups);
     case ScanKernel::kCarry: return MakeCarryWindowKernel(groups);
     case ScanKernel::kPortable: break;
   }

@@ -16,6 +16,7 @@ std::string_view KernelName(ScanKernel kernel) {
   switch (kernel) {
     case ScanKernel::kAvx512Vbmi: return "avx512vbmi";
     case ScanKernel::kAvx512: return "avx512";
+    case ScanKernel::kAvx2: return "avx2";
     case ScanKernel::kCarry: return "carry";
     case ScanKernel::kPortable: return "portable";
   }
@@ -42,6 +43,7 @@ KernelSupport SupportHere() {
   KernelSupport support;
 #ifdef VAMPGEN_X86_KERNELS
   support.x86Kernels = true;
+  support.avx2 = __builtin_cpu_supports("avx2");
   support.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   support.avx512Vbmi = __builtin_cpu_supports("avx512vbmi");
 #endif
@@ -52,6 +54,7 @@ bool KernelRunsWith(ScanKernel kernel, const KernelSupport& support) {
   switch (kernel) {
     case ScanKernel::kAvx512Vbmi: return support.x86Kernels && support.avx512 && support.avx512Vbmi;
     case ScanKernel::kAvx512: return support.x86Kernels && support.avx512;
+    case ScanKernel::kAvx2: return support.x86Kernels && support.avx2;
     case ScanKernel::kCarry: return support.x86Kernels;
     case ScanKernel::kPortable: return true;
   }
@@ -78,6 +81,9 @@ std::string WhyKernelCannotRun(ScanKernel kernel) {
   if (kernel == ScanKernel::kAvx512Vbmi) {
     return "the avx512vbmi kernel needs a processor with AVX-512 F, BW and VBMI, and this one "
            "lacks some of them";
+  }
+  if (kernel == ScanKernel::kAvx2) {
+    return "the avx2 kernel needs a processor with AVX2, and this one has none";
   }
   return "the " + std::string(KernelName(kernel)) +
          " kernel needs a processor with AVX-512 (F and BW), and this one has none";

@@ -1,0 +1,61 @@
+#pragma once
+// What the kernels that hold q a decimal digit a byte share (avx2, neon): the digits of a value,
+// the digits' signature bytes, bl's signature bytes in a table's order, and the window's start.
+//
+// For a = ah x 10^4 + r and b = bh x 10^4 + bl, q = floor(a x b / 10^4) = ah x b + r x bh +
+// floor(r x bl / 10^4). A window's first vector of lanes is its linear term ah x b + r x bh (less
+// the base) plus the table's floor(r x bl / 10^4); from one vector to the next, L lanes on, each
+// lane's q grows by C = L x 9 x ah + floor(L x 9 x r / 10^4), plus one where the table says that
+// the product's low group carries (L x 9 x r mod 10^4 added to it reaches 10^4): a single addition
+// a vector, with no division and no look-up but those of the digits' signatures.
+#include <array>
+#include <cstdint>
+
+#include "vampgen/scan/low_group_window.hpp"
+
+namespace vampires::vampgen {
+
+inline constexpr SignatureSums kDigitSums = SignatureSums::kTwoBytes;
+
+// q's digits in the loop: four a group.
+constexpr int DigitsOfGroups(int groups) { return 4 * groups; }
+
+// The digits of value, least significant first; the top one takes what is left over.
+template <int N>
+constexpr std::array<std::uint8_t, N> DigitsOf(std::uint64_t value) {
+  std::array<std::uint8_t, N> digits{};
+  for (int k = 0; k < N - 1; ++k, value /= 10)
+    digits[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value % 10);
+  digits[N - 1] = static_cast<std::uint8_t>(value);
+  return digits;
+}
+
+// The bytes of the digits' weights, padded to 16 entries: a byte shuffle's table.
+struct DigitWeightBytes {
+  std::array<std::uint8_t, 16> low{}, high{};
+};
+constexpr DigitWeightBytes WeightBytes() {
+  DigitWeightBytes t;
+  for (std::size_t digit = 0; digit < 10; ++digit) {
+    t.low[digit] = static_cast<std::uint8_t>(kDigitWeight[digit] & 0xff);
+    t.high[digit] = static_cast<std::uint8_t>(kDigitWeight[digit] >> 8);
+  }
+  return t;
+}
+
+// bl's signature bytes (two-byte sums) at each bl's place in a table (RowIndexOf).
+struct RowSignatureBytes {
+  std::array<std::uint8_t, kTableLength> low{}, high{};
+};
+const RowSignatureBytes& RowSignatureBytesOf();
+
+// Where a window's vectors start: its candidates before `direct` go one by one, since their linear
+// term is still below the base (only just past a change of U); `linear`, that of candidate
+// `direct`, less the base.
+struct VectorStart {
+  std::uint32_t direct = 0;
+  std::uint64_t linear = 0;
+};
+VectorStart VectorStartOf(const Window& w);
+
+}  // namespace vampires::vampgen
