@@ -317,6 +317,37 @@ test('explore10: the menu before the data file arrives, which comes compressed; 
   }
 });
 
+test('the screen text follows a running search, a few times a second, in a polite live region', async () => {
+  await openProgram('explore6');
+  assert.equal(await browser.evaluate(`document.getElementById('screen-text').getAttribute('aria-live')`), 'polite');
+  await browser.press(keyEvent('S'));
+  await browser.waitFor(`vampiresPage.screenDump().includes('<Esc>')`, 'the search');
+  const waits = await browser.evaluate('vampiresPage.keyWaits');
+  // Three seconds of the search (it takes half a minute): each batch of changes to the text, and
+  // the texts it showed.
+  const watched = await browser.evaluate(`new Promise((resolve) => {
+    const element = document.getElementById('screen-text');
+    const texts = new Set();
+    let batches = 0;
+    const observer = new MutationObserver(() => { batches += 1; texts.add(element.textContent); });
+    observer.observe(element, { childList: true, characterData: true, subtree: true });
+    setTimeout(() => { observer.disconnect(); resolve({ batches, texts: texts.size }); }, 3000);
+  })`);
+  assert.equal(await browser.evaluate('vampiresPage.keyWaits'), waits, 'still searching, no key wait');
+  assert.ok(watched.texts >= 3, `the text follows the search: ${JSON.stringify(watched)}`);
+  assert.ok(watched.batches <= 3000 / 300 + 2, `at most a few refreshes a second: ${JSON.stringify(watched)}`);
+  // The copy button gives the screen as it is at the press, not the menu of the last key wait.
+  const pressed = await browser.evaluate(`(() => {
+    document.getElementById('copy').click();
+    return { screen: vampiresPage.screenDump(), mirror: document.getElementById('screen-text').textContent };
+  })()`);
+  const shown = screenText(Buffer.from(pressed.screen, 'latin1'));
+  assert.equal(pressed.mirror, shown, 'the text at the press is the screen');
+  await browser.waitFor('vampiresPage.copied !== null', 'the copy');
+  assert.equal(await browser.evaluate('vampiresPage.copied'), shown);
+  assert.match(shown, /<Esc>/, 'the search screen, not the menu');
+});
+
 test('teacher aids: labelled keys, hints, the example, pace buttons, the copy button, the label', async () => {
   for (const entry of PROGRAM_LIST) {
     await openProgram(entry.name);

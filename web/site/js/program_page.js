@@ -47,11 +47,10 @@ function typeLines(lines) {
   state.module.type(keys.shift());
 }
 
-// The program waits for a key: its screen is drawn once the program has handed the page its turn.
+// The program waits for a key: the tests count these waits as the scripted runs count screens.
 function keyWaitBegins() {
   state.keyWaits += 1;
-  const wait = state.keyWaits;
-  setTimeout(() => mirror.refresh(wait), 0);
+  mirror.schedule();
   if (state.typeAhead.length) state.module.type(state.typeAhead.shift());
 }
 
@@ -88,6 +87,7 @@ async function main() {
     present(rows, firstRow, rowCount) {
       view.showRows(rows, firstRow, rowCount);
       if (state.firstScreenMs === null) state.firstScreenMs = performance.now();
+      mirror.schedule();
     },
     readBegins: keyWaitBegins,
     waitingFor: (file) => showWaitingFor(state, file),

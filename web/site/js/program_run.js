@@ -54,6 +54,6 @@ export async function startRun(state, canvas, mirror) {
   document.getElementById('end-text').textContent = describeEnd(name, status, message);
   offerWrittenFiles(module);
   endPanel.hidden = false;
-  mirror.refresh(state.keyWaits);
+  mirror.refresh();
   document.getElementById('again').focus();
 }
