@@ -30,9 +30,13 @@ inline constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
 
 // Queries.
 inline constexpr std::string_view kPrimaryDeviceAttributes = "\x1b[c";
-// XTSMGRAPHICS, read the sixel geometry: the largest image the terminal shows as it stands.
-// Answered "ESC [ ? 2 ; 0 ; width ; height S"; terminals without it ignore it.
-inline constexpr std::string_view kSixelGeometryQuery = "\x1b[?2;1S";
+// XTSMGRAPHICS, the sixel geometry: the largest image the terminal takes at all (Pa 4), and the
+// largest as the window stands (Pa 1, which shrinks with the window). Each is answered
+// "ESC [ ? 2 ; 0 ; width ; height S", or with another status where it fails; terminals without it
+// ignore it. xterm answers only the forms with a value parameter; others the short one as well.
+inline constexpr std::string_view kSixelMaxGeometryQuery = "\x1b[?2;4;0S";
+inline constexpr std::string_view kSixelGeometryQuery = "\x1b[?2;1;0S";
+inline constexpr std::string_view kSixelGeometryShortQuery = "\x1b[?2;1S";
 // The prefix of the primary device attributes reply, ESC [ ? parameters c.
 inline constexpr std::string_view kPrivateReplyPrefix = "\x1b[?";
 

@@ -20,7 +20,8 @@ class FramePresenter {
     return geometry.columns < kColumns || geometry.rows < kRows;
   }
   void SetMeans(GraphicsMeans means) { means_ = means; }
-  // The largest sixel image the terminal shows (a terminal draws nothing of a larger one).
+  // The largest sixel image the terminal shows (a terminal draws nothing of a larger one);
+  // kAssumedSixelLimit square until it is told.
   void SetSixelLimit(int width, int height) {
     sixelWidthLimit_ = width;
     sixelHeightLimit_ = height;
@@ -37,7 +38,7 @@ class FramePresenter {
   ScreenRenderer renderer_;
   ColourMode colours_;
   GraphicsMeans means_;
-  int sixelWidthLimit_ = 0, sixelHeightLimit_ = 0;
+  int sixelWidthLimit_ = kAssumedSixelLimit, sixelHeightLimit_ = kAssumedSixelLimit;
   bool messageShown_ = false;
   bool graphicsShown_ = false;     // the terminal shows lastGraphics_, as it was last sent
   bool graphicsOnScreen_ = false;  // a graphics frame may still be on the terminal

@@ -45,7 +45,8 @@ bool HasParameter(std::string_view parameters, std::string_view wanted) {
 }  // namespace
 
 std::string_view GraphicsQuery() {
-  return esc::kJoined<esc::kKittyQuery, esc::kSixelGeometryQuery, esc::kPrimaryDeviceAttributes>;
+  return esc::kJoined<esc::kKittyQuery, esc::kSixelMaxGeometryQuery, esc::kSixelGeometryQuery,
+                      esc::kSixelGeometryShortQuery, esc::kPrimaryDeviceAttributes>;
 }
 
 std::optional<std::pair<int, int>> SixelGeometryFromReplies(std::string_view replies) {
@@ -67,6 +68,11 @@ std::optional<std::pair<int, int>> SixelGeometryFromReplies(std::string_view rep
     return std::pair(width, height);
   }
   return std::nullopt;
+}
+
+std::pair<int, int> SixelLimitFromReplies(std::string_view replies) {
+  return SixelGeometryFromReplies(replies).value_or(
+      std::pair(kAssumedSixelLimit, kAssumedSixelLimit));
 }
 
 bool GraphicsRepliesComplete(std::string_view replies) {

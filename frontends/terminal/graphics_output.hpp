@@ -27,11 +27,19 @@ struct TerminalGeometry {
   int imageHeightLimit = 0;
 };
 
-// The query sent once at start-up: the kitty graphics query, then the primary device attributes
-// request. The terminal's replies go to ChooseGraphicsMeans.
+// The query sent once at start-up: the kitty graphics query, the sixel geometry queries (the
+// largest image at all first), then the primary device attributes request. The terminal's replies
+// go to ChooseGraphicsMeans and SixelLimitFromReplies.
 std::string_view GraphicsQuery();
-// The sixel geometry in the replies (width and height), if the terminal told it.
+// The sixel geometry in the replies (width and height): the first that succeeded, which is the
+// largest image at all where the terminal answers that (the window's size is heeded apart, as it
+// changes); nothing where no geometry came.
 std::optional<std::pair<int, int>> SixelGeometryFromReplies(std::string_view replies);
+// The largest sixel image assumed where the terminal does not say: what stock xterm takes (its
+// maxGraphicSize). A larger image it drops whole, without a word.
+inline constexpr int kAssumedSixelLimit = 1000;
+// The sixel geometry in the replies, or kAssumedSixelLimit square.
+std::pair<int, int> SixelLimitFromReplies(std::string_view replies);
 // True once `replies` holds the reply that ends the query's answers (the device attributes).
 bool GraphicsRepliesComplete(std::string_view replies);
 // VAMPIRES_GRAPHICS: "sixel", "kitty" or "braille"; nothing for anything else.

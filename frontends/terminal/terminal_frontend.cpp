@@ -163,8 +163,8 @@ void TerminalFrontend::QueryGraphics(int waitMs, std::optional<GraphicsMeans> fo
     }
   }
   presenter_.SetMeans(ChooseGraphicsMeans(replies, forced));
-  if (const auto limit = SixelGeometryFromReplies(replies))
-    presenter_.SetSixelLimit(limit->first, limit->second);
+  const auto [widthLimit, heightLimit] = SixelLimitFromReplies(replies);
+  presenter_.SetSixelLimit(widthLimit, heightLimit);
   if (const auto shape = CursorShapeFromReplies(replies)) session_->SetCursorShapeToRestore(*shape);
 }
 

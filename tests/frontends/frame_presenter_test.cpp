@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "frontends/terminal/too_small_message.hpp"
+#include "tests/support/terminal_images.hpp"
 
 namespace vampires {
 namespace {
@@ -124,6 +125,40 @@ TEST(FramePresenter, GraphicsOnceAKittyImageRemovedForTextAndForTheMessage) {
   presenter.Present(display, {80, 25, 640, 500}, out);
   EXPECT_EQ(out.find("\x1b_Ga=d"), std::string::npos) << "gone already";
   EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+}
+
+// A sixel terminal drops an image larger than it takes whole: until it says how large that is,
+// the picture keeps to stock xterm's 1000 x 1000; kitty has no such limit.
+TEST(FramePresenter, SixelImagesKeepToTheTerminalsLimitOrToStockXtermsWhereItSaysNone) {
+  const struct {
+    GraphicsMeans means;
+    std::optional<std::pair<int, int>> told;
+    int width, height;
+  } cases[] = {
+      {GraphicsMeans::Sixel, std::nullopt, 640, 480},
+      {GraphicsMeans::Sixel, std::pair(2000, 2000), 1280, 960},
+      {GraphicsMeans::Sixel, std::pair(1000, 988), 640, 480},
+      {GraphicsMeans::Sixel, std::pair(600, 520), 600, 450},
+      {GraphicsMeans::Kitty, std::nullopt, 1280, 960},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.means == GraphicsMeans::Sixel ? "sixel" : "kitty")
+                                      << " told " << (c.told ? c.told->first : 0));
+    FramePresenter presenter(ColourMode::Ansi16, c.means);
+    if (c.told) presenter.SetSixelLimit(c.told->first, c.told->second);
+    Display display;
+    display.graphicsMode = true;
+    std::string out;
+    presenter.Present(display, {300, 85, 1800, 1105}, out);  // a window for 1280 x 960
+    if (c.means == GraphicsMeans::Sixel) {
+      const auto sixel = testing::DecodeSixel(testing::SixelBody(out));
+      ASSERT_TRUE(sixel) << sixel.error();
+      EXPECT_EQ(std::pair(sixel->width, sixel->height), std::pair(c.width, c.height));
+    } else {
+      const std::string size = "s=" + std::to_string(c.width) + ",v=" + std::to_string(c.height);
+      EXPECT_NE(out.find(size), std::string::npos) << out.substr(0, 200);
+    }
+  }
 }
 
 }  // namespace

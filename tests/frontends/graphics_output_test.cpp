@@ -46,13 +46,23 @@ TEST(GraphicsMeansTest, ChosenFromTheRepliesOrForced) {
   EXPECT_FALSE(GraphicsRepliesComplete(kittyReply));
   EXPECT_FALSE(GraphicsRepliesComplete("\x1b[?62;4"));
   EXPECT_TRUE(GraphicsRepliesComplete(kittyReply + "\x1b[?62;4c"));
-  EXPECT_EQ(GraphicsQuery(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?2;1S\x1b[c");
+  EXPECT_EQ(GraphicsQuery(),
+            "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?2;4;0S\x1b[?2;1;0S\x1b[?2;1S\x1b[c");
   // A sixel terminal's graphics geometry, among other answers or malformed.
   EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;1000;1000S\x1b[?62;4c"), std::pair(1000, 1000));
+  // xterm in a 600 x 520 window: the largest image at all first, then the window's share.
+  EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;1000;1000S\x1b[?2;0;600;520S\x1b[?63;4c"),
+            std::pair(1000, 1000));
+  EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;3;0S\x1b[?2;0;600;520S\x1b[?63;4c"),
+            std::pair(600, 520))
+      << "the largest at all failed, the window's share did not";
   EXPECT_EQ(SixelGeometryFromReplies("\x1b[?1;0;256S\x1b[?2;0;800;480S"), std::pair(800, 480));
   EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;3;0S\x1b[?62;4c"), std::nullopt) << "a failure";
   EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;1000S"), std::nullopt);
   EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;99999999;5S"), std::nullopt);
+  // Where nothing says, the limit is stock xterm's (mlterm fails every form).
+  EXPECT_EQ(SixelLimitFromReplies("\x1b[?1;3;0S\x1b[?1;3;0S\x1b[?63;1;2;3;4c"), std::pair(1000, 1000));
+  EXPECT_EQ(SixelLimitFromReplies("\x1b[?2;0;16384;16384S\x1b[?62;1;4c"), std::pair(16384, 16384));
 }
 
 // A frame like the plot's: axes, a text and lone points of another colour.

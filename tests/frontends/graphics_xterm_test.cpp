@@ -152,20 +152,26 @@ constexpr int kBorder = 3;  // the window's border and xterm's internal one, out
 struct XtermWindow {
   int columns, rows;
   int scale;  // the whole step the plot is drawn at; 0 where the window is smaller than it
+  // xterm's largest sixel image where the test sets it; empty for its stock 1000 x 1000.
+  const char* maxGraphicSize = "";
 };
-void PrintTo(const XtermWindow& w, std::ostream* os) { *os << w.columns << "x" << w.rows; }
+std::string WindowName(const XtermWindow& w) {
+  return std::to_string(w.columns) + "x" + std::to_string(w.rows) +
+         (*w.maxGraphicSize ? "_max_" + std::string(w.maxGraphicSize) : "_stock");
+}
+void PrintTo(const XtermWindow& w, std::ostream* os) { *os << WindowName(w); }
 
 class GraphicsXtermTest : public ::testing::TestWithParam<XtermWindow> {};
 
 // 6 x 13 is xterm's default font: 80 x 25 cells are the 484 x 329 window where the plot must
-// shrink, 110 x 40 hold it at its own size, 220 x 75 at twice that.
+// shrink, 110 x 40 hold it at its own size. 300 x 85 (1800 x 1105 pixels) would hold it at twice
+// that, but a stock xterm drops an image over 1000 x 1000: once is all it takes there. Where xterm
+// says it takes more, 220 x 75 show it at twice its size.
 INSTANTIATE_TEST_SUITE_P(Windows, GraphicsXtermTest,
                          ::testing::Values(XtermWindow{80, 25, 0}, XtermWindow{110, 40, 1},
-                                           XtermWindow{220, 75, 2}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
-                         });
+                                           XtermWindow{300, 85, 1},
+                                           XtermWindow{220, 75, 2, "2000x2000"}),
+                         [](const auto& info) { return WindowName(info.param); });
 
 TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   const XtermWindow window = GetParam();
@@ -177,7 +183,7 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   testing::ScopedWorkDir dir;
   dir.Write("vamp10gh.txt", "99999 99999\n50000 50000\n");  // at (625, 0) and (325, 230)
 
-  auto started = testing::VirtualDisplay::Start();
+  auto started = testing::VirtualDisplay::Start("1920x1200x24");
   if (!started) GTEST_SKIP() << started.error();
   const testing::VirtualDisplay& x = *started;
 
@@ -186,12 +192,13 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
                             "; echo $? > " + Quote(status.string());
   ChildProcess xterm;
   testing::ChildLaunch xtermSpec;
-  xtermSpec.command = {"xterm", "-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340", "-xrm",
-                       "XTerm*numColorRegisters: 256", "-xrm",
-                       // Larger than its default of 1000 x 1000, which the program would keep to.
-                       "XTerm*maxGraphicSize: 2000x2000", "-bg", "#204060", "-geometry",
-                       std::to_string(window.columns) + "x" + std::to_string(window.rows) + "+0+0",
-                       "-e", "sh", "-c", inner};
+  // Started as the README says, its resources as they come but where the case sets one.
+  xtermSpec.command = {"xterm", "-ti", "vt340", "-bg", "#204060", "-geometry",
+                       std::to_string(window.columns) + "x" + std::to_string(window.rows) + "+0+0"};
+  if (*window.maxGraphicSize)
+    xtermSpec.command.insert(xtermSpec.command.end(),
+                             {"-xrm", std::string("XTerm*maxGraphicSize: ") + window.maxGraphicSize});
+  xtermSpec.command.insert(xtermSpec.command.end(), {"-e", "sh", "-c", inner});
   xtermSpec.env = {x.Environment(), "VAMPIRES_GRAPHICS="};
   ASSERT_TRUE(testing::Succeeded(xterm.Start(xtermSpec)));
 

@@ -4,12 +4,16 @@
 //    kitty when a graphics reply ESC _ G came before it (or came and no attributes did), sixel when
 //    its parameters hold 4, braille otherwise), and nothing read after the answers were complete
 //    changes the choice;
+//  - the sixel limit is the first geometry reply that succeeded (ESC [ ? 2 ; 0 ; width ; height S,
+//    each of 1 to 6 digits and not 0), stock xterm's 1000 x 1000 where none did;
 //  - VAMPIRES_GRAPHICS=sixel|kitty|braille always wins, any other value is no choice;
 //  - replies as terminals send them, in any reads, give the means they stand for and no key when
 //    they reach the key decoder (a late answer must never type).
 #include <cstdint>
 #include <optional>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/terminal/graphics_output.hpp"
@@ -53,6 +57,19 @@ ReferenceChoice Reference(std::string_view replies) {
   return {false, kitty ? GraphicsMeans::Kitty : GraphicsMeans::Braille};
 }
 
+std::pair<int, int> ReferenceSixelLimit(const std::string& replies) {
+  static const std::regex kGeometry("\x1b\\[\\?2;0;([0-9]{1,6});([0-9]{1,6})S");
+  for (std::sregex_iterator it(replies.begin(), replies.end(), kGeometry), end; it != end; ++it) {
+    const int width = std::stoi((*it)[1]), height = std::stoi((*it)[2]);
+    if (width > 0 && height > 0) return {width, height};
+  }
+  return {kAssumedSixelLimit, kAssumedSixelLimit};
+}
+
+std::string LimitText(std::pair<int, int> limit) {
+  return std::to_string(limit.first) + "x" + std::to_string(limit.second);
+}
+
 const char* Name(GraphicsMeans means) {
   switch (means) {
     case GraphicsMeans::Sixel: return "sixel";
@@ -74,6 +91,10 @@ void CheckAnyBytes(std::string_view replies, std::size_t cut) {
     FUZZ_CHECK(expected.complete);
     FUZZ_CHECK(ChooseGraphicsMeans(prefix, std::nullopt) == means);
   }
+  const std::pair<int, int> limit = SixelLimitFromReplies(replies);
+  const std::pair<int, int> expectedLimit = ReferenceSixelLimit(std::string(replies));
+  FUZZ_CHECK(limit == expectedLimit,
+             "sixel limit " + LimitText(limit) + ", the rule " + LimitText(expectedLimit));
   for (const char* forced : {"sixel", "kitty", "braille"})
     FUZZ_CHECK(std::string(Name(ChooseGraphicsMeans(replies, ParseGraphicsMeans(forced)))) ==
                forced);
@@ -99,6 +120,24 @@ void CheckWellFormedReplies(const uint8_t* data, std::size_t size) {
   }
   if (shape & 4) replies += "\x1b]11;rgb:0000/0000/0000\a";  // a colour answer, asked by others
   if (shape & 8) replies += "\x1b[12;40R";                   // a cursor position report
+  // The sixel geometry queries' answers: the largest image at all, then the window's share, each
+  // perhaps a failure (as a terminal without sixel answers them).
+  std::optional<std::pair<int, int>> limit;
+  for (const int bit : {16, 32}) {
+    if (!(shape & bit)) continue;
+    if (shape & (bit << 2)) {
+      replies += "\x1b[?2;3;0S";
+      continue;
+    }
+    const auto size = [&] {
+      const int high = next();
+      return (high << 8 | next()) % 20000 + 1;
+    };
+    const int width = size();
+    const int height = size();
+    replies += "\x1b[?2;0;" + std::to_string(width) + ";" + std::to_string(height) + "S";
+    if (!limit) limit = std::pair(width, height);
+  }
   replies += "\x1b[?";
   const int count = next() % 12 + 1;
   for (int k = 0; k < count; ++k) {
@@ -113,6 +152,9 @@ void CheckWellFormedReplies(const uint8_t* data, std::size_t size) {
                                          : GraphicsMeans::Braille;
   FUZZ_CHECK(GraphicsRepliesComplete(replies));
   FUZZ_CHECK(ChooseGraphicsMeans(replies, std::nullopt) == expected, replies.substr(1));
+  FUZZ_CHECK(SixelLimitFromReplies(replies) ==
+                 limit.value_or(std::pair(kAssumedSixelLimit, kAssumedSixelLimit)),
+             replies.substr(1));
 
   KeyDecoder decoder;
   std::vector<Key> keys;
