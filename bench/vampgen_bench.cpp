@@ -22,11 +22,12 @@
 #include "vampgen/scan/low_group_scan.hpp"
 #include "vampgen/search/band_search.hpp"
 #include "vampgen/search/search_plan.hpp"
+#include "vampgen/run/usable_cpus.hpp"
 
 namespace vampires::vampgen {
 namespace {
 
-int AllCores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+int AllCores() { return UsableCpus(); }
 
 void CountOnce(benchmark::State& state, int digits, int threads, std::uint64_t expectedNumbers) {
   SearchOptions options;

@@ -11,6 +11,7 @@
 #include "vampgen/cli/cli_options.hpp"
 #include "vampgen/cli/data_files.hpp"
 #include "vampgen/cli/estimate.hpp"
+#include "vampgen/run/usable_cpus.hpp"
 #include "vampgen/search/fang_search.hpp"
 #include "vampgen/scan/scan_kernel.hpp"
 #include "vampgen/run/local_search.hpp"
@@ -50,7 +51,7 @@ constexpr const char* kHelp =
     "  --candidates       also take pairs whose fangs both end in 0\n"
     "                     (--digits 2N --pair-count --candidates counts the\n"
     "                     candidate pairs)\n"
-    "  --threads N        search on N threads (default: all cores)\n"
+    "  --threads N        search on N threads (default: one a CPU it may use)\n"
     "  --checkpoint FILE  keep the finished work in FILE (every second or so, and\n"
     "                     at the end); the same command with the same FILE resumes\n"
     "                     there, also after a kill. Ctrl-C writes it and stops\n"
@@ -142,8 +143,7 @@ int RunVampgen(std::span<const std::string> args, std::ostream& realOut, std::os
                  std::string("vampgen ") + VAMPIRES_VERSION +
                      "\nkernel: " + std::string(KernelName(*kernel)) + '\n');
   }
-  if (command.threads == 0)
-    command.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (command.threads == 0) command.threads = UsableCpus();
   if (command.fangsOf) return otherRank ? kStatusOk : RunFangs(command, out, err);
   if (command.dataDir) {
     if (otherRank) return kStatusOk;
