@@ -13,7 +13,7 @@ struct ProgramInfo {
   std::string_view name;            // "explore6"
   std::string_view summary;         // what the program does, lines joined by '\n'
   std::string_view keys;            // the keys of the program, for --help (lines ending in '\n')
-  std::string_view dataFiles = {};  // the data files it reads ("vamp6gph.dat"), empty for none
+  std::string_view dataFiles = {};  // the data files it reads, " and " between, empty for none
   // The pace a person can follow, in keyboard polls a second (each step of a long screen polls
   // once); 0: the program is never held back.
   double pollsPerSecond = 0;

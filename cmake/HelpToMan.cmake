@@ -1,5 +1,6 @@
 # cmake -DPROGRAM=path -DNAME=explore6 -DSUMMARY="..." -DVERSION=1.0.0 -DDATA_DIR_TEXT="..."
 #       -DDOC_DIR=share/doc/vampires -DSEE_ALSO="explore8;explore10" [-DEXTRA=file.man]
+#       [-DDATA_FILES="a.dat, b.txt"]
 #       [-DGZIP=gzip] -DOUT=explore6.1 -P HelpToMan.cmake
 # Writes a man page from the program's --help, so that the two never tell different stories. By
 # rule: the "Usage:" lines become the synopsis; the paragraphs "Options:" (or any paragraph of
@@ -8,9 +9,12 @@
 # the description. Items ("  --keys SCRIPT   text") become tagged paragraphs, all other text is
 # filled by the man reader, without hyphenation, so that no word is ever split at a line's end.
 # EXTRA, where given, holds roff for sections the help does not have, each after a line
-# "@SECTION NAME" (it follows what the help gave that section). The help names the data folder the
+# "@SECTION NAME" (it follows what the help gave that section); "@NAME@" in it stands for NAME and
+# "@DATA_FILES@" for DATA_FILES. The help names the data folder the
 # program itself runs beside; the page says where an installed program looks instead
 # (DATA_DIR_TEXT).
+# "@WORD@" in a quoted text is a placeholder of this script, never a variable's value.
+cmake_policy(SET CMP0053 NEW)
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help failed: ${status}")
@@ -177,6 +181,9 @@ end_nesting()
 # What the help does not say, from the program's own extra file.
 if(EXTRA AND EXISTS "${EXTRA}")
   file(READ "${EXTRA}" extra)
+  # The registry's facts the extra text names: the page's own program, and the data files.
+  string(REPLACE "@NAME@" "${NAME}" extra "${extra}")
+  string(REPLACE "@DATA_FILES@" "${DATA_FILES}" extra "${extra}")
   string(REPLACE ";" "@SEMICOLON@" extra "${extra}")
   string(REPLACE "[" "@OPEN@" extra "${extra}")
   string(REPLACE "]" "@CLOSE@" extra "${extra}")

@@ -1,17 +1,36 @@
 # The programs of apps/programs.json, for the native and the web build alike.
 #
+# This file is the one reader of the registry: everything else of the build, and the tests, take
+# what it sets or the files it writes.
+#
 # vampires_read_programs(FILE) sets, in the caller's scope:
 #   VAMPIRES_PROGRAMS                    the names, in the file's order
+#   VAMPIRES_DATA_FILES                  the data files of the table, in its order
+#   VAMPIRES_DATA_FILE_<file>_CONSTANT   the C++ constant naming it, VAMPIRES_DATA_FILE_<file>_HOLDS
+#                                        what it holds
 #   VAMPIRES_PROGRAM_DATA_FILES          every data file some program reads, each once
 #   VAMPIRES_PROGRAM_<name>_LIBRARY      the target of its code
 #   VAMPIRES_PROGRAM_<name>_MAN_SUMMARY  its man page's NAME line
+#   VAMPIRES_PROGRAM_<name>_DESCRIPTION  what it does, in a sentence or two; _WEB_NOTE what the
+#                                        landing page adds (may be empty)
 #   VAMPIRES_PROGRAM_<name>_DATA_FILES   the data files it reads
-#   VAMPIRES_TOOLS, VAMPIRES_TOOL_<name>_MAN_SUMMARY   the same for the tools (vampgen)
+#   VAMPIRES_TOOLS, VAMPIRES_TOOL_<name>_MAN_SUMMARY, _DESCRIPTION   the same for the tools
+#   VAMPIRES_TOOL_<name>_FEWEST_DIGITS, _MOST_DIGITS   the digit lengths a tool searches
 #   VAMPIRES_PROGRAMS_JSON               the file's text
 # and makes CMake configure again when the file changes.
 macro(vampires_read_programs file)
   file(READ ${file} VAMPIRES_PROGRAMS_JSON)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  endif()
+  _vampires_json_names(VAMPIRES_DATA_FILES dataFiles)
+  foreach(_file ${VAMPIRES_DATA_FILES})
+    list(FIND VAMPIRES_DATA_FILES ${_file} _i)
+    string(JSON VAMPIRES_DATA_FILE_${_file}_CONSTANT GET "${VAMPIRES_PROGRAMS_JSON}" dataFiles
+           ${_i} constant)
+    string(JSON VAMPIRES_DATA_FILE_${_file}_HOLDS GET "${VAMPIRES_PROGRAMS_JSON}" dataFiles ${_i}
+           holds)
+  endforeach()
   set(VAMPIRES_PROGRAM_DATA_FILES "")
   _vampires_json_names(VAMPIRES_PROGRAMS programs)
   foreach(_name ${VAMPIRES_PROGRAMS})
@@ -20,15 +39,37 @@ macro(vampires_read_programs file)
            library)
     string(JSON VAMPIRES_PROGRAM_${_name}_MAN_SUMMARY GET "${VAMPIRES_PROGRAMS_JSON}" programs
            ${_i} manSummary)
+    string(JSON VAMPIRES_PROGRAM_${_name}_DESCRIPTION GET "${VAMPIRES_PROGRAMS_JSON}" programs
+           ${_i} description)
+    string(JSON VAMPIRES_PROGRAM_${_name}_WEB_NOTE ERROR_VARIABLE _none GET
+           "${VAMPIRES_PROGRAMS_JSON}" programs ${_i} webNote)
+    if(_none)
+      set(VAMPIRES_PROGRAM_${_name}_WEB_NOTE "")
+    endif()
     _vampires_json_strings(VAMPIRES_PROGRAM_${_name}_DATA_FILES programs ${_i} dataFiles)
+    foreach(_file ${VAMPIRES_PROGRAM_${_name}_DATA_FILES})
+      if(NOT _file IN_LIST VAMPIRES_DATA_FILES)
+        message(FATAL_ERROR "${file}: ${_name} reads ${_file}, which the data files' table lacks")
+      endif()
+    endforeach()
     list(APPEND VAMPIRES_PROGRAM_DATA_FILES ${VAMPIRES_PROGRAM_${_name}_DATA_FILES})
   endforeach()
   list(REMOVE_DUPLICATES VAMPIRES_PROGRAM_DATA_FILES)
   _vampires_json_names(VAMPIRES_TOOLS tools)
   foreach(_name ${VAMPIRES_TOOLS})
     list(FIND VAMPIRES_TOOLS ${_name} _i)
-    string(JSON VAMPIRES_TOOL_${_name}_MAN_SUMMARY GET "${VAMPIRES_PROGRAMS_JSON}" tools ${_i}
-           manSummary)
+    foreach(_field manSummary:MAN_SUMMARY fewestDigits:FEWEST_DIGITS mostDigits:MOST_DIGITS
+                   description:DESCRIPTION)
+      string(REPLACE ":" ";" _field "${_field}")
+      list(GET _field 0 _key)
+      list(GET _field 1 _variable)
+      string(JSON VAMPIRES_TOOL_${_name}_${_variable} GET "${VAMPIRES_PROGRAMS_JSON}" tools ${_i}
+             ${_key})
+    endforeach()
+    # "@DIGITS@" in a description: the lengths the tool searches ("4 to 18").
+    string(REPLACE "@DIGITS@"
+           "${VAMPIRES_TOOL_${_name}_FEWEST_DIGITS} to ${VAMPIRES_TOOL_${_name}_MOST_DIGITS}"
+           VAMPIRES_TOOL_${_name}_DESCRIPTION "${VAMPIRES_TOOL_${_name}_DESCRIPTION}")
   endforeach()
 endmacro()
 
@@ -135,4 +176,55 @@ function(vampires_write_programs_js out)
 // Written by the build from apps/programs.json: edit that file, not this one.
 export const PROGRAM_LIST = @programs@;
 ]=] @ONLY)
+endfunction()
+
+# vampires_data_file_names(TARGET): the header common/data_file_names.hpp, written into an include
+# root of the build tree that TARGET (the common layer) offers its users: the constant of each data
+# file's name, and the list of them all in the table's order.
+function(vampires_data_file_names target)
+  set(root ${CMAKE_BINARY_DIR}/registry-includes)
+  set(constants "")
+  set(list "")
+  foreach(file ${VAMPIRES_DATA_FILES})
+    _vampires_cxx_string(holds "${VAMPIRES_DATA_FILE_${file}_HOLDS}")
+    string(APPEND constants "// ${holds}\n"
+           "inline constexpr char ${VAMPIRES_DATA_FILE_${file}_CONSTANT}[] = \"${file}\";\n")
+    string(APPEND list "    ${VAMPIRES_DATA_FILE_${file}_CONSTANT},\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${root}/common/data_file_names.hpp CONTENT [=[
+#pragma once
+// Written by the build from apps/programs.json: edit that file, not this one.
+// The names of the explorers' data files, as the programs open them and vampgen writes them.
+
+namespace vampires {
+
+@constants@
+// Every data file, in the order vampgen writes them.
+inline constexpr const char* kDataFiles[] = {
+@list@};
+
+}  // namespace vampires
+]=] @ONLY)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# vampires_tool_digits(TARGET TOOL): the header vampgen/cli/digit_lengths.hpp in an include root of
+# the build tree that TARGET offers its users: the digit lengths the registry says TOOL searches.
+function(vampires_tool_digits target tool)
+  set(root ${CMAKE_BINARY_DIR}/registry-includes-${tool})
+  set(fewest ${VAMPIRES_TOOL_${tool}_FEWEST_DIGITS})
+  set(most ${VAMPIRES_TOOL_${tool}_MOST_DIGITS})
+  file(CONFIGURE OUTPUT ${root}/vampgen/cli/digit_lengths.hpp CONTENT [=[
+#pragma once
+// Written by the build from apps/programs.json: edit that file, not this one.
+
+namespace vampires::vampgen {
+
+// The digit lengths vampgen searches, as its help and the package's description state them.
+inline constexpr int kFewestDigitsStated = @fewest@;
+inline constexpr int kMostDigitsStated = @most@;
+
+}  // namespace vampires::vampgen
+]=] @ONLY)
+  target_include_directories(${target} PUBLIC ${root})
 endfunction()

@@ -20,6 +20,8 @@ find_program(VAMPIRES_GZIP gzip REQUIRED)
 # What the pages say in place of the build tree's data folder that --help names.
 set(vampires_man_data_dir "${VAMPIRES_DATA_FROM_BIN} from the program's own folder")
 string(APPEND vampires_man_data_dir " (${VAMPIRES_INSTALL_DATADIR} beside ${CMAKE_INSTALL_BINDIR}/)")
+# The data files, as a FILES entry lists them.
+string(JOIN ", " vampires_man_data_files ${VAMPIRES_DATA_FILES})
 # Every page the packages hold, for each page's SEE ALSO.
 set(vampires_man_names ${VAMPIRES_PROGRAMS} ${VAMPIRES_TOOLS})
 if(VAMPIRES_VAMPGEN_MPI_FOUND)
@@ -42,6 +44,7 @@ function(vampires_man_page name target summary component extra_name)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${name} -DSUMMARY=${summary}
             -DVERSION=${PROJECT_VERSION} "-DDATA_DIR_TEXT=${vampires_man_data_dir}"
             -DDOC_DIR=${CMAKE_INSTALL_DOCDIR} "-DSEE_ALSO=${see_also}" -DEXTRA=${extra}
+            "-DDATA_FILES=${vampires_man_data_files}"
             -DGZIP=${VAMPIRES_GZIP} -DOUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake
     DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake ${extra_depends}
     COMMENT "Writing the man page of ${name}"

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "common/console.hpp"
+#include "common/data_file_names.hpp"
 #include "common/graphics.hpp"
 #include "common/text_file.hpp"
 #include "explorers/fang_pair_files.hpp"
@@ -31,8 +32,7 @@ class Explore6Plot {
 
 class Explore8Plot {
  public:
-  // Binds "vamp8gph.dat".
-  explicit Explore8Plot(Console& con) : graphics_(con), file_(con, "vamp8gph.dat") {}
+  explicit Explore8Plot(Console& con) : graphics_(con), file_(con, kEightDigitPairsFile) {}
   void Run(Console& con);
   const EightDigitPairs& pairs() const { return pairs_; }
 
@@ -44,8 +44,7 @@ class Explore8Plot {
 
 class Explore10Plot {
  public:
-  // Binds "vamp10gh.txt".
-  explicit Explore10Plot(Console& con) : graphics_(con), file_(con, "vamp10gh.txt") {}
+  explicit Explore10Plot(Console& con) : graphics_(con), file_(con, kTenDigitPairsFile) {}
   void Run(Console& con);
 
  private:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/data_file_names.hpp"
 #include "common/read_integer.hpp"
 #include "explorers/missing_file_message.hpp"
 
@@ -15,7 +16,7 @@ constexpr int kLastListingColumn = 51;
 
 void WriteSixDigitHeader(Console& con) {
   con.MoveCursor(1, 1);
-  con.WriteText("Reading file : vamp6gph.dat");
+  con.WriteText(std::string("Reading file : ") + kSixDigitPairsFile);
   con.WriteLineEnd();
 }
 
@@ -34,7 +35,7 @@ int32_t Product(int32_t a, int32_t b) {
 void ReadAndListSixDigitPairs(Console& con, SixDigitTable& table) {
   con.ClearScreen();
   WriteSixDigitHeader(con);
-  TextFile file(con, "vamp6gph.dat");
+  TextFile file(con, kSixDigitPairsFile);
   file.OpenForReading();
   for (int slot = 1; slot <= kSixDigitPairsRead; ++slot) {
     table.firstFangs[slot] = ReadInteger(file);
@@ -76,7 +77,7 @@ void ReadEightDigitPairs(Console& con, TextFile& file, EightDigitPairs& pairs) {
   }
   con.ClearScreen();
   con.MoveCursor(1, 1);
-  con.WriteText("Reading file : vamp8gph.dat");
+  con.WriteText(std::string("Reading file : ") + kEightDigitPairsFile);
   con.WriteLineEnd();
   file.OpenForReading();
   // A pass starts only where a number is left, so separators or a code 26 after the last pair

@@ -25,12 +25,12 @@ struct EightDigitPairs {
   int16_t pairCount = 0;
 };
 
-// Clears the screen, reads the first 148 pairs of "vamp6gph.dat" (missing numbers read as 0) into
+// Clears the screen, reads the first 148 pairs of kSixDigitPairsFile (missing numbers read as 0) into
 // `table` and pages through them, waiting for a key after each page. A missing file ends the
 // program with run-time error 2.
 void ReadAndListSixDigitPairs(Console& con, SixDigitTable& table);
 
-// Reads every pair of `file` (bound to "vamp8gph.dat") into `pairs`. When the file is missing it
+// Reads every pair of `file` (bound to kEightDigitPairsFile) into `pairs`. When the file is missing it
 // says so over the menu, waits for a key and leaves `pairs` as they were. More pairs than slots
 // end the program with the range error.
 void ReadEightDigitPairs(Console& con, TextFile& file, EightDigitPairs& pairs);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/data_file_names.hpp"
 #include "common/key.hpp"
 #include "common/pc_colours.hpp"
 #include "explorers/esc_prompt.hpp"
@@ -11,7 +12,6 @@
 namespace vampires {
 namespace {
 
-constexpr char kListFileName[] = "vab10000.txt";
 constexpr char kHeader[] = " Display some 10 Digit vampire numbers : (1771 of 108,625 numbers)";
 constexpr char kPagePrompt[] = "<Enter>";
 constexpr std::size_t kShownChars = 26;  // of each line; 6 + 2 + 26 cells keep the columns apart
@@ -28,13 +28,13 @@ void WriteHeader(Console& con) {
 
 }  // namespace
 
-TenDigitListing::TenDigitListing(Console& con) : con_(con), listFile_(con, kListFileName) {}
+TenDigitListing::TenDigitListing(Console& con) : con_(con), listFile_(con, kTenDigitListingFile) {}
 
 void TenDigitListing::ListTenDigitNumbers() {
   Console& con = con_;
   if (!FileExists(listFile_)) {
     // Over the menu, on the light grey background it left.
-    ShowMissingFileMessage(con, 16, 15, kListFileName);
+    ShowMissingFileMessage(con, 16, 15, kTenDigitListingFile);
     return;
   }
 

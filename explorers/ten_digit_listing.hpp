@@ -4,7 +4,7 @@
 
 namespace vampires {
 
-// The D entry of explore10: pages through "vab10000.txt", 42 numbered lines a screen in two
+// The D entry of explore10: pages through kTenDigitListingFile, 42 numbered lines a screen in two
 // columns, until Esc or the end of the file.
 class TenDigitListing {
  public:

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "common/data_file_names.hpp"
+
 namespace vampires::testing {
 
-// What apps/programs.json names, as the build hands it to the tests.
+// What apps/programs.json names, as the build hands it to the tests: the names of programs and
+// tools as words of a compile definition, the data files as the programs' own header has them.
 inline std::vector<std::string> WordsOf(const char* text) {
   std::istringstream words(text);
   std::vector<std::string> list;
@@ -24,6 +27,8 @@ inline std::vector<std::string> CommandNames() {
 }
 
 // The data files the programs read, which vampgen writes.
-inline std::vector<std::string> DataFileNames() { return WordsOf(VAMPIRES_DATA_FILES); }
+inline std::vector<std::string> DataFileNames() {
+  return {std::begin(kDataFiles), std::end(kDataFiles)};
+}
 
 }  // namespace vampires::testing

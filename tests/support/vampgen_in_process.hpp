@@ -17,7 +17,7 @@ struct ToolRun {
 // `errIsTerminal`: whether standard error counts as a terminal (progress lines are drawn there).
 inline ToolRun Vampgen(const std::vector<std::string>& args, bool errIsTerminal = false) {
   std::ostringstream out, err;
-  const int status = vampgen::RunVampgen(args, out, err, errIsTerminal);
+  const int status = vampgen::RunVampgen(vampgen::VampgenBuild{}, args, out, err, errIsTerminal);
   return {status, out.str(), err.str()};
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "common/data_file_names.hpp"
 #include "vampgen/run/atomic_file.hpp"
 #include "vampgen/search/fang_search.hpp"
 
@@ -79,10 +80,10 @@ Status WriteDataFiles(const std::filesystem::path& dir, int threads) {
   }
 
   const std::pair<const char*, std::string> files[] = {
-      {"vamp6gph.dat", PairLines(six)},
-      {"vamp8gph.dat", PairLines(eight)},
-      {"vamp10gh.txt", PairLines(ten)},
-      {"vab10000.txt", listing},
+      {kSixDigitPairsFile, PairLines(six)},
+      {kEightDigitPairsFile, PairLines(eight)},
+      {kTenDigitPairsFile, PairLines(ten)},
+      {kTenDigitListingFile, listing},
   };
   for (const auto& [name, content] : files) {
     RemoveStaleTemporaries(dir / name);

@@ -7,12 +7,15 @@
 #include <streambuf>
 #include <thread>
 
+#include "common/data_file_names.hpp"
 #include "common/standard_output.hpp"
 #include "vampgen/cli/cli_options.hpp"
 #include "vampgen/cli/data_files.hpp"
+#include "vampgen/cli/digit_lengths.hpp"
 #include "vampgen/cli/estimate.hpp"
 #include "vampgen/run/usable_cpus.hpp"
 #include "vampgen/search/fang_search.hpp"
+#include "vampgen/scan/fang_math.hpp"
 #include "vampgen/scan/scan_kernel.hpp"
 #include "vampgen/run/local_search.hpp"
 #include "vampgen/run/mpi_search.hpp"
@@ -20,21 +23,23 @@
 namespace vampires::vampgen {
 namespace {
 
-constexpr const char* kHelp =
-    "Usage: vampgen --digits 2N [--range LOW:HIGH] [--shard K/N]\n"
+// The help, its words in braces filled in by Help: {name} the program, {digits} the lengths it
+// searches, {mpi} the item of --mpi, {data} the data files.
+constexpr std::string_view kHelp =
+    "Usage: {name} --digits 2N [--range LOW:HIGH] [--shard K/N]\n"
     "               [--count | --pair-count | --pairs | --numbers] [--candidates]\n"
     "               [--threads N] [--checkpoint FILE] [--output FILE] [--mpi]\n"
     "               [--kernel NAME]\n"
-    "       vampgen --digits 2N --estimate [--range LOW:HIGH] [--shard K/N]\n"
+    "       {name} --digits 2N --estimate [--range LOW:HIGH] [--shard K/N]\n"
     "               [--threads N]\n"
-    "       vampgen --fangs NUMBER [--candidates]\n"
-    "       vampgen --data DIR [--threads N]\n"
+    "       {name} --fangs NUMBER [--candidates]\n"
+    "       {name} --data DIR [--threads N]\n"
     "\n"
     "Vampire numbers: 2N-digit products of two N-digit fangs a <= b whose 2N digits\n"
     "together rearrange the product's digits, the fangs not both ending in 0.\n"
     "Squares count: the first is 72576 x 72576 = 5267275776.\n"
     "\n"
-    "  --digits 2N        search every 2N-digit vampire number (2N even, 4 to 18)\n"
+    "  --digits 2N        search every 2N-digit vampire number (2N even, {digits})\n"
     "                     and print:\n"
     "    --count            the count of numbers (the default)\n"
     "    --pair-count       the count of fang pairs\n"
@@ -61,12 +66,11 @@ constexpr const char* kHelp =
     "                     run can carry on the file)\n"
     "  --estimate         time a few pieces of the search and print how long the\n"
     "                     whole would take\n"
-    "  --mpi              spread the search over the ranks of an MPI job\n"
-    "                     (mpirun -n P vampgen ...); taken by itself under mpirun\n"
+    "{mpi}"
     "  --fangs NUMBER     print every fang pair of NUMBER (up to 18 digits) as\n"
     "                     \"NUMBER = a x b\", or say that it has none\n"
-    "  --data DIR         write the explorers' data files vamp6gph.dat,\n"
-    "                     vamp8gph.dat, vamp10gh.txt and vab10000.txt into DIR\n"
+    "  --data DIR         write the explorers' data files into DIR:\n"
+    "                     {data}\n"
     "                     (pairs with a < b: they leave out 72576 x 72576)\n"
     "  --kernel NAME      scan with this kernel: avx512vbmi (processors with\n"
     "                     AVX-512 F, BW and VBMI), avx512 (AVX-512 F and BW),\n"
@@ -81,6 +85,44 @@ constexpr const char* kHelp =
     "Exit status: 0 on success, 1 when the work cannot be done (a file cannot be\n"
     "read or written), 2 on a usage error, 130 when stopped by Ctrl-C or SIGTERM\n"
     "with a checkpoint written.\n";
+
+constexpr std::string_view kMpiItem =
+    "  --mpi              spread the search over the ranks of an MPI job\n"
+    "                     (mpirun -n P {name} ...); taken by itself under mpirun\n";
+constexpr std::string_view kMpiItemWithoutMpi =
+    "  --mpi              not in this build, which has no MPI: vampgen-mpi, of the\n"
+    "                     vampires-mpi package, spreads the search over the ranks\n"
+    "                     of an MPI job (mpirun -n P vampgen-mpi ...)\n";
+
+static_assert(kFewestDigitsStated == kMinDigits && kMostDigitsStated == kMaxDigits,
+              "apps/programs.json states the digit lengths the search takes");
+
+// "a, b, c and d"
+std::string NamesInProse(std::span<const char* const> names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+void ReplaceAll(std::string& text, std::string_view word, std::string_view by) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) {
+    text.replace(at, word.size(), by);
+    at += by.size();
+  }
+}
+
+std::string Help(const VampgenBuild& build) {
+  std::string text(kHelp);
+  ReplaceAll(text, "{mpi}", build.withMpi ? kMpiItem : kMpiItemWithoutMpi);
+  ReplaceAll(text, "{name}", build.name);
+  ReplaceAll(text, "{digits}",
+             std::to_string(kFewestDigitsStated) + " to " + std::to_string(kMostDigitsStated));
+  ReplaceAll(text, "{data}", NamesInProse(kDataFiles));
+  return text;
+}
 
 // Takes whatever is written and keeps none of it.
 class DiscardBuffer : public std::streambuf {
@@ -116,8 +158,8 @@ int RunFangs(const Command& command, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunVampgen(std::span<const std::string> args, std::ostream& realOut, std::ostream& realErr,
-               bool errIsTerminal) {
+int RunVampgen(const VampgenBuild& build, std::span<const std::string> args,
+               std::ostream& realOut, std::ostream& realErr, bool errIsTerminal) {
   // Under mpirun every rank runs the same command line. What does not depend on the rank (the
   // help, a usage error, --fangs, --data) rank 0 alone prints or does, once for the job.
   const bool otherRank = RankFromLauncher() > 0;
@@ -127,20 +169,20 @@ int RunVampgen(std::span<const std::string> args, std::ostream& realOut, std::os
   std::ostream& err = otherRank ? silent : realErr;
   const Result<Command> parsed = ParseCommandLine(args);
   if (!parsed) {
-    err << "vampgen: " << parsed.error() << "\nTry 'vampgen --help'.\n";
+    err << build.name << ": " << parsed.error() << "\nTry '" << build.name << " --help'.\n";
     return kStatusUsage;
   }
   Command command = *parsed;
-  if (command.help) return Print(out, err, kHelp);
+  if (command.help) return Print(out, err, Help(build));
   const Result<ScanKernel> kernel = ChooseKernel(command.kernel, KernelVariable());
   if (!kernel) {
-    err << "vampgen: " << kernel.error() << "\nTry 'vampgen --help'.\n";
+    err << build.name << ": " << kernel.error() << "\nTry '" << build.name << " --help'.\n";
     return kStatusUsage;
   }
   UseKernel(*kernel);
   if (command.version) {
     return Print(out, err,
-                 std::string("vampgen ") + VAMPIRES_VERSION +
+                 std::string(build.name) + " " + VAMPIRES_VERSION +
                      "\nkernel: " + std::string(KernelName(*kernel)) + '\n');
   }
   if (command.threads == 0) command.threads = UsableCpus();
