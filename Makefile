@@ -9,8 +9,6 @@ P           ?= explore6
 ARGS        ?=
 CMAKE_ARGS  ?=
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-# The programs' names, from the one table of them.
-PROGRAMS    := $(shell sed -n '/"programs"/,/"tools"/s/^      "name": "\([a-z0-9]*\)".*/\1/p' apps/programs.json)
 # Checks that the Debian packages of some groups of .ci/packages are there, installing missing ones.
 PACKAGES    := .ci/install-packages
 
@@ -28,8 +26,12 @@ programs:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# P is checked before anything is built, against the programs' names as CMake reads them from
+# apps/programs.json (installing CMake first where it is missing).
 run:
-	@case " $(PROGRAMS) " in *" $(P) "*) ;; *) echo "P must be one of: $(PROGRAMS)" >&2; exit 2;; esac
+	@command -v cmake >/dev/null || $(PACKAGES) build
+	@programs="$$(cmake -P cmake/ProgramNames.cmake)" && case " $$programs " in *" $(P) "*) ;; \
+	  *) echo "P must be one of: $$programs" >&2; exit 2;; esac
 	@$(PACKAGES) build
 	@$(MAKE) --no-print-directory programs
 	cd $(BUILD)/run && ./$(P) $(ARGS)
