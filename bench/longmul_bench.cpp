@@ -1,7 +1,7 @@
 // One cycle of longmul18, three ways in one run: its arithmetic and vampire test alone (AddOne to
 // the digit-marking test, no screen), the full cycle through the scripted front-end, and the full
 // cycle through the terminal front-end on a pseudo-terminal. A full cycle must take at most twice
-// the arithmetic alone.
+// the arithmetic alone. The three are timed in turn, round after round, and compared by medians.
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_timing.hpp"
 #include "common/console.hpp"
@@ -25,7 +26,7 @@ namespace {
 using namespace vampires;
 
 constexpr double kTarget = 2.0;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr long kCycles = 200000;
 
 // The worked example just past its first vampire: no pass (and so no pause) for over a million
@@ -46,7 +47,7 @@ long passes = 0;  // keeps the work observable
 double ArithmeticAlone() {
   LongmulState st;
   SetNumbers(st);
-  return bench::Best(kRounds, [&] {
+  return bench::Seconds([&] {
     for (long i = 0; i < kCycles; ++i) {
       AdvanceCycle(st);
       passes += DigitsMatch(st) ? 1 : 0;
@@ -60,7 +61,7 @@ double FullCycles(Frontend& frontend) {
   LongmulState st;
   DrawEntryScreen(con, st);
   SetNumbers(st);
-  return bench::Best(kRounds, [&] {
+  return bench::Seconds([&] {
     for (long i = 0; i < kCycles; ++i) {
       RunCycle(con, st);
       passes += st.VampireCount;
@@ -99,20 +100,24 @@ void Report(const char* what, double seconds, double reference) {
 }  // namespace
 
 int main() {
-  const double arithmetic = ArithmeticAlone();
-  Report("arithmetic and test alone (no screen)", arithmetic, 0);
-  const double scripted = ScriptedCycles();
-  Report("full cycle, scripted front-end", scripted, arithmetic);
   uint64_t bytes = 0;
-  const double terminal = TerminalCycles(bytes);
+  // The arithmetic, the scripted cycle and the terminal cycle in turn, round after round.
+  const std::vector<double> medians = bench::MediansInTurn(
+      kRounds, {ArithmeticAlone, ScriptedCycles, [&] { return TerminalCycles(bytes); }});
+  const double arithmetic = medians[0], scripted = medians[1], terminal = medians[2];
+  Report("arithmetic and test alone (no screen)", arithmetic, 0);
+  Report("full cycle, scripted front-end", scripted, arithmetic);
+  bench::Targets targets;
   if (terminal > 0) {
     Report("full cycle, terminal front-end on a pty", terminal, arithmetic);
     std::printf("  (%llu bytes reached the terminal)\n", static_cast<unsigned long long>(bytes));
   }
-  if (passes != 0) std::printf("unexpected vampires: %ld\n", passes);
-
-  const double worst = std::max(scripted, terminal) / arithmetic;
-  std::printf("target: each full cycle at most %.1f x the arithmetic alone: %s\n", kTarget,
-              worst <= kTarget ? "met" : "NOT met");
-  return passes == 0 && terminal > 0 ? 0 : 1;
+  if (passes != 0) targets.Failed("no vampire in these cycles", std::to_string(passes) + " seen");
+  targets.AtMost("scripted full cycle over the arithmetic alone", scripted / arithmetic, kTarget);
+  if (terminal > 0) {
+    targets.AtMost("terminal full cycle over the arithmetic alone", terminal / arithmetic, kTarget);
+  } else {
+    targets.Failed("terminal full cycle over the arithmetic alone", "no terminal front-end");
+  }
+  return targets.ExitStatus();
 }

@@ -1,7 +1,8 @@
 // The candidate search of explore8, three ways in one run: the plain search with the
 // character-by-character digit-marking test and no screen at all (the reference), the whole S
 // entry through the scripted front-end, and the whole S entry through the terminal front-end on a
-// pseudo-terminal. The S entry must take at most 0.35 of the reference's time.
+// pseudo-terminal, timed in turn round after round: each S entry must take at most 0.35 of the
+// reference's time (medians).
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ namespace {
 using namespace vampires;
 
 constexpr double kTarget = 0.35;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // Every pair a <= b of four-digit fangs, p = a x b; each p above 9999999 is tested by building
 // both digit lists and marking digits, as the search describes it. Returns the candidates.
@@ -117,27 +118,37 @@ Status TerminalRun() {
 
 int main() {
   int candidates = 0;
-  const double reference = bench::Best(kRounds, [&] { candidates = ReferenceSearch(); });
-  std::printf("reference search (no screen)      %8.3f s   %d candidates\n", reference, candidates);
-
   bool scriptedOk = true;
-  const double scripted = bench::Best(kRounds, [&] { scriptedOk = ScriptedRun() && scriptedOk; });
-  std::printf("explore8 S, scripted front-end    %8.3f s   ratio %.3f%s\n", scripted,
-              scripted / reference, scriptedOk ? "" : "   (run FAILED)");
-
   bool terminalOk = true;
   std::string terminalError;
-  const double terminal = bench::Best(kRounds, [&] {
-    const Status run = TerminalRun();
-    if (!run) terminalError = run.error();
-    terminalOk = run && terminalOk;
-  });
-  std::printf("explore8 S, terminal on a pty     %8.3f s   ratio %.3f%s\n", terminal,
-              terminal / reference,
-              terminalOk ? "" : ("   (run FAILED: " + terminalError + ")").c_str());
+  // The reference and the two runs in turn, round after round.
+  const std::vector<double> medians = bench::MediansInTurn(
+      kRounds, {[&] { return bench::Seconds([&] { candidates = ReferenceSearch(); }); },
+                [&] { return bench::Seconds([&] { scriptedOk = ScriptedRun() && scriptedOk; }); },
+                [&] {
+                  return bench::Seconds([&] {
+                    const Status run = TerminalRun();
+                    if (!run) terminalError = run.error();
+                    terminalOk = run && terminalOk;
+                  });
+                }});
+  const double reference = medians[0], scripted = medians[1], terminal = medians[2];
+  std::printf("reference search (no screen)      %8.3f s   %d candidates\n", reference, candidates);
+  std::printf("explore8 S, scripted front-end    %8.3f s   ratio %.3f\n", scripted,
+              scripted / reference);
+  std::printf("explore8 S, terminal on a pty     %8.3f s   ratio %.3f\n", terminal,
+              terminal / reference);
 
-  const double worst = std::max(scripted, terminal) / reference;
-  std::printf("target: each ratio at most %.2f: %s\n", kTarget,
-              worst <= kTarget ? "met" : "NOT met");
-  return scriptedOk && terminalOk ? 0 : 1;
+  bench::Targets targets;
+  if (scriptedOk) {
+    targets.AtMost("explore8 S scripted over the reference", scripted / reference, kTarget);
+  } else {
+    targets.Failed("explore8 S scripted over the reference", "a run failed");
+  }
+  if (terminalOk) {
+    targets.AtMost("explore8 S on a terminal over the reference", terminal / reference, kTarget);
+  } else {
+    targets.Failed("explore8 S on a terminal over the reference", terminalError);
+  }
+  return targets.ExitStatus();
 }
