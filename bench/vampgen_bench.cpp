@@ -27,6 +27,9 @@
 namespace vampires::vampgen {
 namespace {
 
+// The kernel of the whole searches timed here: set once by main, as VAMPGEN_KERNEL names it.
+ScanKernel searchKernel = ScanKernel::kPortable;
+
 int AllCores() { return UsableCpus(); }
 
 void CountOnce(benchmark::State& state, int digits, int threads, std::uint64_t expectedNumbers) {
@@ -34,7 +37,7 @@ void CountOnce(benchmark::State& state, int digits, int threads, std::uint64_t e
   options.digits = digits;
   options.threads = threads;
   for (auto _ : state) {
-    const SearchCounts counts = CountFangPairs(options);
+    const SearchCounts counts = CountFangPairs(options, searchKernel);
     if (counts.numbers != expectedNumbers) state.SkipWithError("wrong count");
     benchmark::DoNotOptimize(counts);
   }
@@ -112,7 +115,7 @@ double StretchRate(int digits, std::uint64_t product) {
     std::uint64_t next = 0, tested = 0;
     const double start = CpuSeconds();
     {
-      BandSearch search(plan, {.threads = 1, .itemsPerStretch = slices},
+      BandSearch search(plan, {.threads = 1, .itemsPerStretch = slices}, searchKernel,
                         [&]() -> std::optional<std::uint64_t> {
                           if (next == plan.BandCount()) return std::nullopt;
                           return next++;
@@ -132,7 +135,7 @@ double TimeAgainstPlain(int digits, std::uint64_t product, std::uint64_t width) 
   options.digits = digits;
   options.range = ProductRange{product, product + width};
   double start = CpuSeconds();
-  const std::vector<FangPair> fast = FindFangPairs(options);
+  const std::vector<FangPair> fast = FindFangPairs(options, searchKernel);
   const double fastSeconds = CpuSeconds() - start;
   start = CpuSeconds();
   const std::vector<FangPair> plain =
@@ -175,7 +178,7 @@ void FlatRate(benchmark::State& state, int digits, std::uint64_t plainWidth) {
   state.counters["very_top_over_bottom"] = rates[2] / rates[0];
   state.counters["vs_plain_bottom"] = plainRatios[0];
   state.counters["vs_plain_top"] = plainRatios[1];
-  state.SetLabel(std::string(KernelName(ActiveKernel())) + " kernel");
+  state.SetLabel(std::string(KernelName(searchKernel)) + " kernel");
 }
 
 }  // namespace
@@ -201,7 +204,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kernel.error().c_str());
     return 2;
   }
-  UseKernel(*kernel);
+  searchKernel = *kernel;
   benchmark::RegisterBenchmark("PlainEightDigits", PlainEightDigits)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()

@@ -72,7 +72,7 @@ std::vector<FangPair> SearchPairs(int digits) {
   SearchOptions options;
   options.digits = digits;
   options.threads = 2;
-  std::vector<FangPair> pairs = FindFangPairs(options);
+  std::vector<FangPair> pairs = FindFangPairs(options, FastestKernel());
   std::erase_if(pairs, [](const FangPair& p) { return p.first == p.second; });
   return pairs;
 }

@@ -18,14 +18,14 @@ TEST(FangSearchSlow, AgreesWithThePlainMethodOnEightDigits) {
   options.digits = 8;
   options.withTrailingZeros = true;
   options.threads = 2;
-  EXPECT_EQ(FindFangPairs(options), testing::FindFangPairsPlainly(8, true));
+  EXPECT_EQ(FindFangPairs(options, FastestKernel()), testing::FindFangPairsPlainly(8, true));
 }
 
 TEST(FangSearchSlow, TwelveDigitCounts) {
   SearchOptions options;
   options.digits = 12;
   options.threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-  const SearchCounts counts = CountFangPairs(options);
+  const SearchCounts counts = CountFangPairs(options, FastestKernel());
   EXPECT_EQ(counts.numbers, 4390670u);
   EXPECT_GE(counts.pairs, counts.numbers);
 }
@@ -39,7 +39,7 @@ TEST(FangSearchSlow, FourteenDigitCount) {
   SearchOptions options;
   options.digits = 14;
   options.threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-  EXPECT_EQ(CountFangPairs(options).numbers, 208423682u);
+  EXPECT_EQ(CountFangPairs(options, FastestKernel()).numbers, 208423682u);
 }
 
 // Slices of eighteen-digit products at the bottom, near 3.14 x 10^17 and at the very top, each
@@ -68,7 +68,7 @@ TEST(FangSearchSlow, EighteenDigitSlicesAgreeWithThePlainSearch) {
     options.digits = 18;
     options.range = slice;
     options.threads = threads;
-    EXPECT_EQ(FindFangPairs(options), plain);
+    EXPECT_EQ(FindFangPairs(options, FastestKernel()), plain);
     EXPECT_FALSE(plain.empty());
   }
 }

@@ -30,10 +30,10 @@ TEST(FangSearch, CountsUpToTenDigits) {
       {4, 7, 7, 7}, {6, 148, 149, 156}, {8, 3228, 3243, 3399}, {10, 108454, 108626, 112025}};
   for (const KnownCounts& k : known) {
     SCOPED_TRACE(k.digits);
-    const SearchCounts counts = CountFangPairs(Options(k.digits));
+    const SearchCounts counts = CountFangPairs(Options(k.digits), FastestKernel());
     EXPECT_EQ(counts.numbers, k.numbers);
     EXPECT_EQ(counts.pairs, k.pairs);
-    EXPECT_EQ(CountFangPairs(Options(k.digits, true)).pairs, k.candidates);
+    EXPECT_EQ(CountFangPairs(Options(k.digits, true), FastestKernel()).pairs, k.candidates);
   }
 }
 
@@ -41,13 +41,13 @@ TEST(FangSearch, FourDigitPairsInOrder) {
   const std::vector<FangPair> expected = {{1260, 21, 60}, {1395, 15, 93}, {1435, 35, 41},
                                           {1530, 30, 51}, {1827, 21, 87}, {2187, 27, 81},
                                           {6880, 80, 86}};
-  EXPECT_EQ(FindFangPairs(Options(4)), expected);
+  EXPECT_EQ(FindFangPairs(Options(4), FastestKernel()), expected);
 }
 
 TEST(FangSearch, AgreesWithThePlainMethodOnSixDigits) {
   for (bool zeros : {false, true}) {
     SCOPED_TRACE(zeros);
-    EXPECT_EQ(FindFangPairs(Options(6, zeros)), testing::FindFangPairsPlainly(6, zeros));
+    EXPECT_EQ(FindFangPairs(Options(6, zeros), FastestKernel()), testing::FindFangPairsPlainly(6, zeros));
   }
 }
 
@@ -56,17 +56,17 @@ TEST(FangSearch, TrailingZeroPairsAreTheCandidatesOfTwoDigitsFewer) {
   for (int digits : {6, 8, 10}) {
     SCOPED_TRACE(digits);
     std::vector<FangPair> shrunk;
-    for (const FangPair& p : FindFangPairs(Options(digits, true))) {
+    for (const FangPair& p : FindFangPairs(Options(digits, true), FastestKernel())) {
       if (p.first % 10 == 0 && p.second % 10 == 0)
         shrunk.push_back({p.product / 100, p.first / 10, p.second / 10});
     }
-    EXPECT_EQ(shrunk, FindFangPairs(Options(digits - 2, true)));
+    EXPECT_EQ(shrunk, FindFangPairs(Options(digits - 2, true), FastestKernel()));
   }
 }
 
 TEST(FangSearch, ThreadCountDoesNotChangeTheResult) {
-  const std::vector<FangPair> one = FindFangPairs(Options(10, false, 2));
-  EXPECT_EQ(FindFangPairs(Options(10, false, 5)), one);
+  const std::vector<FangPair> one = FindFangPairs(Options(10, false, 2), FastestKernel());
+  EXPECT_EQ(FindFangPairs(Options(10, false, 5), FastestKernel()), one);
   // Ordered by product, then first fang; the one ten-digit square is there.
   EXPECT_TRUE(std::is_sorted(one.begin(), one.end(), [](const FangPair& x, const FangPair& y) {
     return x.product != y.product ? x.product < y.product : x.first < y.first;
@@ -82,7 +82,7 @@ TEST(FangSearch, ProgressReachesTheTotal) {
     lastDone = done;
     lastTotal = total;
   };
-  const std::uint64_t tested = SearchFangPairs(options, [](std::span<const FangPair>) {});
+  const std::uint64_t tested = SearchFangPairs(options, FastestKernel(), [](std::span<const FangPair>) {});
   EXPECT_GT(tested, 0u);
   EXPECT_EQ(lastDone, tested);
   EXPECT_EQ(lastTotal, tested);
@@ -103,7 +103,7 @@ TEST(FangsOf, NumbersWithAndWithoutFangs) {
 }
 
 TEST(FangsOf, FindsEveryPairTheSearchFinds) {
-  const std::vector<FangPair> pairs = FindFangPairs(Options(8));
+  const std::vector<FangPair> pairs = FindFangPairs(Options(8), FastestKernel());
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t j = i;
     while (j < pairs.size() && pairs[j].product == pairs[i].product) ++j;

@@ -39,19 +39,19 @@ std::vector<ProductRange> Shards(int digits, ProductRange range, std::uint64_t c
 // The pieces' pairs, one piece after the other, equal the whole range's pairs; so do their counts.
 void ExpectCoverReproducesTheWhole(int digits, ProductRange whole,
                                    const std::vector<ProductRange>& pieces) {
-  const std::vector<FangPair> expected = FindFangPairs(Options(digits, whole));
-  const SearchCounts expectedCounts = CountFangPairs(Options(digits, whole));
+  const std::vector<FangPair> expected = FindFangPairs(Options(digits, whole), FastestKernel());
+  const SearchCounts expectedCounts = CountFangPairs(Options(digits, whole), FastestKernel());
   std::vector<FangPair> joined;
   SearchCounts summed;
   for (const ProductRange& piece : pieces) {
     SCOPED_TRACE(std::to_string(piece.low) + ":" + std::to_string(piece.high));
-    const std::vector<FangPair> part = FindFangPairs(Options(digits, piece));
+    const std::vector<FangPair> part = FindFangPairs(Options(digits, piece), FastestKernel());
     for (const FangPair& p : part) {
       ASSERT_GE(p.product, piece.low);
       ASSERT_LT(p.product, piece.high);
     }
     joined.insert(joined.end(), part.begin(), part.end());
-    const SearchCounts counts = CountFangPairs(Options(digits, piece));
+    const SearchCounts counts = CountFangPairs(Options(digits, piece), FastestKernel());
     summed.numbers += counts.numbers;
     summed.pairs += counts.pairs;
   }
@@ -129,7 +129,7 @@ TEST(SearchPlan, ShardsBalanceTheCandidatePairs) {
 
 TEST(SearchPlan, CoversOfEightAndTenDigitsReproduceTheWholeRun) {
   // The first 8-digit product with more than one fang pair.
-  const std::vector<FangPair> all8 = FindFangPairs(Options(8, WholeDigitRange(8)));
+  const std::vector<FangPair> all8 = FindFangPairs(Options(8, WholeDigitRange(8)), FastestKernel());
   const auto twice = std::adjacent_find(
       all8.begin(), all8.end(),
       [](const FangPair& x, const FangPair& y) { return x.product == y.product; });
@@ -174,14 +174,14 @@ TEST(SearchPlan, StretchesOfBandsGiveEachBandItsOwnPairs) {
   ASSERT_GT(plan.StretchAt(0), 8u);
   std::vector<FangPair> bandByBand;
   for (std::uint64_t k = 0; k < plan.BandCount(); ++k) {
-    const std::vector<FangPair> band = FindFangPairs(Options(16, plan.BandAt(k)));
+    const std::vector<FangPair> band = FindFangPairs(Options(16, plan.BandAt(k)), FastestKernel());
     bandByBand.insert(bandByBand.end(), band.begin(), band.end());
   }
-  EXPECT_EQ(FindFangPairs(Options(16, range)), bandByBand);
+  EXPECT_EQ(FindFangPairs(Options(16, range), FastestKernel()), bandByBand);
   SearchOptions options = Options(16, range);
   std::uint64_t runs = 0;
   options.progress = [](std::uint64_t, std::uint64_t) {};
-  const std::uint64_t tested = SearchFangPairs(options, [&](std::span<const FangPair>) { ++runs; });
+  const std::uint64_t tested = SearchFangPairs(options, FastestKernel(), [&](std::span<const FangPair>) { ++runs; });
   EXPECT_EQ(tested, CandidatePairs(16, range));
   EXPECT_GT(runs, 8u);
 }

@@ -33,7 +33,7 @@ void ListRange(int digits, ProductRange range, Listing& listing) {
   options.digits = digits;
   options.range = range;
   options.threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-  SearchFangPairs(options, [&](std::span<const FangPair> run) {
+  SearchFangPairs(options, FastestKernel(), [&](std::span<const FangPair> run) {
     for (const FangPair& p : run) listing.Add(p);
   });
 }

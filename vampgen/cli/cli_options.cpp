@@ -192,4 +192,15 @@ ProductRange SearchRangeOf(const Command& command) {
   return ShardOf(digits, range, command.shard->index - 1, command.shard->count);
 }
 
+SearchRequest RequestOf(const Command& command, ScanKernel kernel) {
+  return {.digits = command.digits ? *command.digits : *DigitsOfRange(*command.range),
+          .range = SearchRangeOf(command),
+          .output = command.output.value_or(Output::kCount),
+          .candidates = command.candidates,
+          .threads = command.threads,
+          .kernel = kernel,
+          .checkpoint = command.checkpoint,
+          .outputFile = command.outputFile};
+}
+
 }  // namespace vampires::vampgen

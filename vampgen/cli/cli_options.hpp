@@ -6,11 +6,11 @@
 #include <string>
 
 #include "common/result.hpp"
+#include "vampgen/run/search_request.hpp"
+#include "vampgen/scan/scan_kernel.hpp"
 #include "vampgen/search/search_plan.hpp"
 
 namespace vampires::vampgen {
-
-enum class Output { kCount, kPairCount, kPairs, kNumbers };
 
 struct Shard {
   std::uint64_t index = 0;  // 1-based, as written
@@ -40,5 +40,8 @@ Result<Command> ParseCommandLine(std::span<const std::string> args);
 
 // The products the command searches, its shard applied; the command holds a search.
 ProductRange SearchRangeOf(const Command& command);
+
+// What the command asks of a search run (it holds one, its threads counted), with `kernel`.
+SearchRequest RequestOf(const Command& command, ScanKernel kernel);
 
 }  // namespace vampires::vampgen

@@ -21,11 +21,11 @@ constexpr std::size_t kTenDigitPairs = 108625;
 constexpr std::size_t kListingLines = 1771;
 
 // Pairs of `digits`-digit products with a < b (the one ten-digit square is left out).
-std::vector<FangPair> DistinctFangPairs(int digits, int threads) {
+std::vector<FangPair> DistinctFangPairs(int digits, int threads, ScanKernel kernel) {
   SearchOptions options;
   options.digits = digits;
   options.threads = threads;
-  std::vector<FangPair> pairs = FindFangPairs(options);
+  std::vector<FangPair> pairs = FindFangPairs(options, kernel);
   std::erase_if(pairs, [](const FangPair& p) { return p.first == p.second; });
   return pairs;
 }
@@ -49,18 +49,18 @@ Error CountError(const char* what, std::size_t found, std::size_t expected) {
 
 }  // namespace
 
-Status WriteDataFiles(const std::filesystem::path& dir, int threads) {
+Status WriteDataFiles(const std::filesystem::path& dir, int threads, ScanKernel kernel) {
   std::error_code dirError;
   if (!std::filesystem::is_directory(dir, dirError))
     return Error{"not a directory: " + dir.string()};
 
   // Six digits: one pair per number, the first by the order (125460 has two).
   std::vector<FangPair> six;
-  for (const FangPair& p : DistinctFangPairs(6, threads)) {
+  for (const FangPair& p : DistinctFangPairs(6, threads, kernel)) {
     if (six.empty() || six.back().product != p.product) six.push_back(p);
   }
-  const std::vector<FangPair> eight = DistinctFangPairs(8, threads);
-  const std::vector<FangPair> ten = DistinctFangPairs(10, threads);
+  const std::vector<FangPair> eight = DistinctFangPairs(8, threads, kernel);
+  const std::vector<FangPair> ten = DistinctFangPairs(10, threads, kernel);
   if (six.size() != kSixDigitNumbers)
     return CountError("six-digit numbers", six.size(), kSixDigitNumbers);
   if (eight.size() != kEightDigitPairs)

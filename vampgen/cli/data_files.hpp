@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/result.hpp"
+#include "vampgen/scan/scan_kernel.hpp"
 
 namespace vampires::vampgen {
 
@@ -10,6 +11,6 @@ namespace vampires::vampgen {
 // into `dir`. Pairs have fangs a < b, not both ending in 0, ordered by product, then first fang.
 // Each file is written beside its final name and renamed into place, so a failed run leaves no
 // half-written file. An error names what failed.
-Status WriteDataFiles(const std::filesystem::path& dir, int threads);
+Status WriteDataFiles(const std::filesystem::path& dir, int threads, ScanKernel kernel);
 
 }  // namespace vampires::vampgen

@@ -13,9 +13,9 @@
 
 namespace vampires::vampgen {
 
-int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
-  const int digits = command.digits ? *command.digits : *DigitsOfRange(*command.range);
-  const SearchPlan plan(digits, SearchRangeOf(command));
+int RunEstimate(const SearchRequest& request, std::ostream& out, std::ostream& err) {
+  const int digits = request.digits;
+  const SearchPlan plan(digits, request.range);
   const std::uint64_t total = CandidatePairs(digits, plan.Range());
   // Sixteen stretches of bands (each as the search takes it), evenly spaced, to see the range's
   // ends and middle; of each, a slice a thread (of 256 a thread), evenly spaced too (all of a
@@ -33,9 +33,10 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   std::uint64_t tested = 0;
   {
     BandSearch search(plan,
-                      {.withTrailingZeros = command.candidates,
-                       .threads = command.threads,
-                       .itemsPerStretch = static_cast<std::uint64_t>(command.threads)},
+                      {.withTrailingZeros = request.candidates,
+                       .threads = request.threads,
+                       .itemsPerStretch = static_cast<std::uint64_t>(request.threads)},
+                      request.kernel,
                       [&]() -> std::optional<std::uint64_t> {
                         if (taken == bands.size()) return std::nullopt;
                         return bands[taken++];
@@ -53,7 +54,7 @@ int RunEstimate(const Command& command, std::ostream& out, std::ostream& err) {
   out << "about " << DurationText(estimate) << " for " << digits << " digits";
   if (plan.Range() != WholeDigitRange(digits))
     out << " (products " << plan.Range().low << " to " << plan.Range().high << ")";
-  out << " on " << command.threads << (command.threads == 1 ? " thread" : " threads") << ": "
+  out << " on " << request.threads << (request.threads == 1 ? " thread" : " threads") << ": "
       << total << " candidate pairs at " << rate << " M/s, timed on parts of " << bands.size()
       << " of " << plan.BandCount() << " bands\n";
   return FlushStandardOutput(out, err, "vampgen");

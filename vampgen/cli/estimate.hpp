@@ -1,12 +1,12 @@
 #pragma once
 #include <iosfwd>
 
-#include "vampgen/cli/cli_options.hpp"
+#include "vampgen/run/search_request.hpp"
 
 namespace vampires::vampgen {
 
-// Times a few bands spread over the command's range on its threads and prints the expected time
+// Times a few bands spread over the request's range on its threads and prints the expected time
 // of the whole search, scaled by the candidate pairs (the search's work is in proportion to them).
-int RunEstimate(const Command& command, std::ostream& out, std::ostream& err);
+int RunEstimate(const SearchRequest& request, std::ostream& out, std::ostream& err);
 
 }  // namespace vampires::vampgen

@@ -174,12 +174,12 @@ int RunVampgen(const VampgenBuild& build, std::span<const std::string> args,
   }
   Command command = *parsed;
   if (command.help) return Print(out, err, Help(build));
+  // The one choice of the kernel: every search below is handed it.
   const Result<ScanKernel> kernel = ChooseKernel(command.kernel, KernelVariable());
   if (!kernel) {
     err << build.name << ": " << kernel.error() << "\nTry '" << build.name << " --help'.\n";
     return kStatusUsage;
   }
-  UseKernel(*kernel);
   if (command.version) {
     return Print(out, err,
                  std::string(build.name) + " " + VAMPIRES_VERSION +
@@ -189,22 +189,24 @@ int RunVampgen(const VampgenBuild& build, std::span<const std::string> args,
   if (command.fangsOf) return otherRank ? kStatusOk : RunFangs(command, out, err);
   if (command.dataDir) {
     if (otherRank) return kStatusOk;
-    if (const Status written = WriteDataFiles(*command.dataDir, command.threads); !written) {
+    if (const Status written = WriteDataFiles(*command.dataDir, command.threads, *kernel);
+        !written) {
       err << "vampgen: " << written.error() << '\n';
       return kStatusFailure;
     }
     return kStatusOk;
   }
+  const SearchRequest request = RequestOf(command, *kernel);
   if (command.mpi || RunningUnderMpi()) {
     if (command.estimate) {
       err << "vampgen: --estimate times this machine alone; run it without mpirun or --mpi\n";
       return kStatusUsage;
     }
     // Every rank takes its part; a searching rank speaks only of itself.
-    return RunMpiSearch(command, realOut, realErr, errIsTerminal);
+    return RunMpiSearch(request, realOut, realErr, errIsTerminal);
   }
-  if (command.estimate) return RunEstimate(command, out, err);
-  return RunLocalSearch(command, out, err, errIsTerminal);
+  if (command.estimate) return RunEstimate(request, out, err);
+  return RunLocalSearch(request, out, err, errIsTerminal);
 }
 
 }  // namespace vampires::vampgen

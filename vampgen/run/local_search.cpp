@@ -7,23 +7,24 @@
 
 namespace vampires::vampgen {
 
-int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
+int RunLocalSearch(const SearchRequest& request, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
-  SearchSession session(command, out, err);
+  SearchSession session(request, out, err);
   if (const Status started = session.Start(); !started) {
     err << "vampgen: " << started.error() << '\n';
     return kStatusFailure;
   }
   const SearchPlan& plan = session.Plan();
-  const InterruptGuard interrupt(command.checkpoint.has_value());
+  const InterruptGuard interrupt(request.checkpoint.has_value());
   ProgressLine progress(err, errIsTerminal);
   const std::uint64_t total = errIsTerminal ? session.TotalWork() : 0;
 
   std::uint64_t next = session.FirstBand();
   BandSearch search(plan,
-                    {.withTrailingZeros = command.candidates,
+                    {.withTrailingZeros = request.candidates,
                      .keepPairs = session.KeepPairs(),
-                     .threads = command.threads},
+                     .threads = request.threads},
+                    request.kernel,
                     [&]() -> std::optional<std::uint64_t> {
                       if (next >= plan.BandCount()) return std::nullopt;
                       return next++;

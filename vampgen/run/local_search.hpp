@@ -1,12 +1,12 @@
 #pragma once
 #include <iosfwd>
 
-#include "vampgen/cli/cli_options.hpp"
+#include "vampgen/run/search_request.hpp"
 
 namespace vampires::vampgen {
 
 // A search on this machine's threads, with its checkpoint and output. Returns the exit status.
-int RunLocalSearch(const Command& command, std::ostream& out, std::ostream& err,
+int RunLocalSearch(const SearchRequest& request, std::ostream& out, std::ostream& err,
                    bool errIsTerminal);
 
 }  // namespace vampires::vampgen

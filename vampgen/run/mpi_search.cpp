@@ -235,16 +235,17 @@ void AwaitDone(CoordinatorWatch& watch) {
 }
 
 // A searching rank: asks for a piece whenever its window has room, sends each band's result back.
-int RunWorker(const Command& command, const SearchPlan& plan, bool keepPairs, int rank,
+int RunWorker(const SearchRequest& request, const SearchPlan& plan, bool keepPairs, int rank,
               std::ostream& err) {
   CoordinatorWatch watch(rank, err);
   PieceSource pieces(watch);
   BandSearch search(
       plan,
-      {.withTrailingZeros = command.candidates,
+      {.withTrailingZeros = request.candidates,
        .keepPairs = keepPairs,
-       .threads = command.threads,
+       .threads = request.threads,
        .bandsAhead = 2},
+      request.kernel,
       [&] { return pieces.Next(); }, [&](std::uint64_t index) { return pieces.StretchAt(index); });
   const auto tick = [&] {
     watch.Check();
@@ -409,10 +410,10 @@ void CloseJob(int ranks, RankSilence& silence, SearchSession& session, ProgressL
 
 // Rank 0: hands out pieces of bands in order to whichever rank asks, puts the results back in
 // order.
-int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal,
+int RunCoordinator(const SearchRequest& request, std::ostream& out, std::ostream& err, bool errIsTerminal,
                    const MpiSession& mpi) {
   CoordinatorLink link(mpi.Size(), mpi.Serialized());
-  SearchSession session(command, out, err);
+  SearchSession session(request, out, err);
   if (const Status started = session.Start(); !started) {
     err << "vampgen: " << started.error() << '\n' << std::flush;
     const auto lock = link.Lock();
@@ -513,15 +514,13 @@ int RunCoordinator(const Command& command, std::ostream& out, std::ostream& err,
 
 }  // namespace
 
-int RunMpiSearch(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+int RunMpiSearch(const SearchRequest& request, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal) {
   const MpiSession mpi;
-  if (mpi.Size() == 1) return RunLocalSearch(command, out, err, errIsTerminal);
-  if (mpi.Rank() == kCoordinator) return RunCoordinator(command, out, err, errIsTerminal, mpi);
-  const int digits = command.digits ? *command.digits : *DigitsOfRange(*command.range);
-  const SearchPlan plan(digits, SearchRangeOf(command));
-  return RunWorker(command, plan,
-                   command.output == Output::kPairs || command.output == Output::kNumbers,
-                   mpi.Rank(), err);
+  if (mpi.Size() == 1) return RunLocalSearch(request, out, err, errIsTerminal);
+  if (mpi.Rank() == kCoordinator) return RunCoordinator(request, out, err, errIsTerminal, mpi);
+  const SearchPlan plan(request.digits, request.range);
+  return RunWorker(request, plan, IsListing(request.output), mpi.Rank(), err);
 }
 
 }  // namespace vampires::vampgen

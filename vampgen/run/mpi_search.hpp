@@ -5,7 +5,7 @@
 // the pieces it is given on its own threads.
 #include <iosfwd>
 
-#include "vampgen/cli/cli_options.hpp"
+#include "vampgen/run/search_request.hpp"
 
 namespace vampires::vampgen {
 
@@ -17,6 +17,6 @@ bool RunningUnderMpi();
 int RankFromLauncher();
 
 // Built without MPI: a message saying so, exit status 1.
-int RunMpiSearch(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal);
+int RunMpiSearch(const SearchRequest& request, std::ostream& out, std::ostream& err, bool errIsTerminal);
 
 }  // namespace vampires::vampgen

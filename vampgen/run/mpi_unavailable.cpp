@@ -5,7 +5,7 @@
 
 namespace vampires::vampgen {
 
-int RunMpiSearch(const Command&, std::ostream&, std::ostream& err, bool) {
+int RunMpiSearch(const SearchRequest&, std::ostream&, std::ostream& err, bool) {
   if (RankFromLauncher() > 0) return kStatusFailure;  // rank 0 says it, once for the job
   err << "vampgen: this vampgen was built without MPI; to use --mpi or mpirun, run vampgen-mpi "
          "(the vampires-mpi package), or install Open MPI (Debian: libopenmpi-dev openmpi-bin) "

@@ -23,10 +23,6 @@ void AppendNumber(std::string& buffer, std::uint64_t value) {
   buffer.append(digits, end);
 }
 
-bool IsListing(const Command& command) {
-  return command.output == Output::kPairs || command.output == Output::kNumbers;
-}
-
 std::string LockPathOf(const std::string& checkpoint) { return checkpoint + ".lock"; }
 
 // `path` with its folder resolved but not its own name: the temporary files of a checkpoint go
@@ -38,22 +34,21 @@ std::filesystem::path InResolvedFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string RunIdentity(const Command& command, const SearchPlan& plan) {
-  const char* output = command.output == Output::kPairs     ? "pairs"
-                       : command.output == Output::kNumbers ? "numbers"
+std::string RunIdentity(const SearchRequest& request, const SearchPlan& plan) {
+  const char* output = request.output == Output::kPairs     ? "pairs"
+                       : request.output == Output::kNumbers ? "numbers"
                                                             : "counts";
   return "digits=" + std::to_string(plan.Digits()) + " range=" + std::to_string(plan.Range().low) +
          ":" + std::to_string(plan.Range().high) +
-         " candidates=" + (command.candidates ? "yes" : "no") + " output=" + output;
+         " candidates=" + (request.candidates ? "yes" : "no") + " output=" + output;
 }
 
-SearchSession::SearchSession(const Command& command, std::ostream& out, std::ostream& err)
-    : command_(command),
+SearchSession::SearchSession(const SearchRequest& request, std::ostream& out, std::ostream& err)
+    : request_(request),
       out_(out),
       err_(err),
-      plan_(command.digits ? *command.digits : *DigitsOfRange(*command.range),
-            SearchRangeOf(command)),
-      run_(RunIdentity(command, plan_)) {
+      plan_(request.digits, request.range),
+      run_(RunIdentity(request, plan_)) {
   state_.run = run_;
   state_.next = plan_.Range().low;
   whole_ = state_;
@@ -63,7 +58,7 @@ SearchSession::SearchSession(const Command& command, std::ostream& out, std::ost
 // while it is still the one locked: a file of that name that is not vampgen's stays.
 SearchSession::~SearchSession() {
   if (lockFd_ < 0) return;
-  const std::string path = LockPathOf(*command_.checkpoint);
+  const std::string path = LockPathOf(*request_.checkpoint);
   struct stat held {
   }, named{};
   if (::fstat(lockFd_, &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0 &&
@@ -83,7 +78,7 @@ std::uint64_t SearchSession::TotalWork() {
 // first still runs): the second is refused. The lock goes with the process, so a killed run
 // leaves none behind, only the empty lock file.
 Status SearchSession::LockCheckpoint() {
-  const std::string path = LockPathOf(*command_.checkpoint);
+  const std::string path = LockPathOf(*request_.checkpoint);
   // A run that ends removes the lock file: a lock taken on a file just removed guards nothing, so
   // the lock counts only once the name still leads to the file locked.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -100,7 +95,7 @@ Status SearchSession::LockCheckpoint() {
       const int error = errno;
       ::close(fd);
       if (error == EWOULDBLOCK) {
-        return Error{"the checkpoint " + *command_.checkpoint +
+        return Error{"the checkpoint " + *request_.checkpoint +
                      " is in use by another vampgen run; wait for it to end, or give another file"};
       }
       return Error{"cannot lock " + path + ": " + std::strerror(error)};
@@ -118,10 +113,10 @@ Status SearchSession::LockCheckpoint() {
 // The files a checkpointed run writes must be apart, and the listing a regular file; all of it
 // seen to before the lock file is made or anything is read or written.
 Status SearchSession::CheckFiles() const {
-  if (Status checkpoint = CheckCheckpointPath(*command_.checkpoint); !checkpoint) return checkpoint;
-  if (!command_.outputFile) return Ok();
-  const std::string& output = *command_.outputFile;
-  const std::string& checkpoint = *command_.checkpoint;
+  if (Status checkpoint = CheckCheckpointPath(*request_.checkpoint); !checkpoint) return checkpoint;
+  if (!request_.outputFile) return Ok();
+  const std::string& output = *request_.outputFile;
+  const std::string& checkpoint = *request_.checkpoint;
   if (SameFile(output, checkpoint)) {
     return Error{"--output " + output + " and --checkpoint " + checkpoint +
                  " are the same file; give two different files"};
@@ -135,7 +130,7 @@ Status SearchSession::CheckFiles() const {
 }
 
 Status SearchSession::Resume(const Checkpoint& c) {
-  const std::string& checkpoint = *command_.checkpoint;
+  const std::string& checkpoint = *request_.checkpoint;
   if (c.run != run_) {
     return Error{"the checkpoint " + checkpoint + " is of another run (" + c.run +
                  "), not of this one (" + run_ +
@@ -146,8 +141,8 @@ Status SearchSession::Resume(const Checkpoint& c) {
     return Error{"the checkpoint " + checkpoint + " stops at " + std::to_string(c.next) +
                  ", which is not where work of this run can stop; it is not trusted"};
   }
-  if (command_.outputFile) {
-    const std::string& output = *command_.outputFile;
+  if (request_.outputFile) {
+    const std::string& output = *request_.outputFile;
     if (c.outputUnknown) {
       return Error{"the checkpoint " + checkpoint +
                    " was written by an older vampgen, which did not record the file it wrote, so "
@@ -171,24 +166,24 @@ Status SearchSession::Resume(const Checkpoint& c) {
   KeepWhole();
   firstBand_ = *band;
   testedBefore_ = c.tested;
-  if (c.next > plan_.Range().low && command_.output == Output::kNumbers) lastProduct_ = c.next - 1;
+  if (c.next > plan_.Range().low && request_.output == Output::kNumbers) lastProduct_ = c.next - 1;
   return Ok();
 }
 
-bool SearchSession::KeepPairs() const { return IsListing(command_); }
+bool SearchSession::KeepPairs() const { return IsListing(request_.output); }
 
 Status SearchSession::Start() {
   lastSave_ = std::chrono::steady_clock::now();
-  if (command_.checkpoint) {
+  if (request_.checkpoint) {
     if (Status files = CheckFiles(); !files) return files;
     if (Status locked = LockCheckpoint(); !locked) return locked;
-    Result<std::optional<Checkpoint>> loaded = ReadCheckpoint(*command_.checkpoint);
+    Result<std::optional<Checkpoint>> loaded = ReadCheckpoint(*request_.checkpoint);
     if (!loaded) return Error{loaded.error()};
     if (*loaded) return Resume(**loaded);
   }
-  if (command_.outputFile) {
+  if (request_.outputFile) {
     Result<ListingFile> file =
-        ListingFile::Create(*command_.outputFile, command_.checkpoint.has_value());
+        ListingFile::Create(*request_.outputFile, request_.checkpoint.has_value());
     if (!file) return Error{file.error()};
     file_.emplace(std::move(*file));
   }
@@ -220,13 +215,13 @@ bool SearchSession::Add(const BandResult& band) {
   state_.pairs += band.pairs;
   state_.tested += band.candidates;
   state_.next = plan_.BandAt(band.index).high;
-  if (!IsListing(command_)) {
+  if (!IsListing(request_.output)) {
     if (band.endsStretch) KeepWhole();
     return true;
   }
   std::string text;
   for (const FangPair& p : band.list) {
-    if (command_.output == Output::kPairs) {
+    if (request_.output == Output::kPairs) {
       AppendNumber(text, p.product);
       text += ' ';
       AppendNumber(text, p.first);
@@ -250,7 +245,7 @@ void SearchSession::KeepWhole() {
 }
 
 bool SearchSession::SaveProgress(bool now) {
-  if (!command_.checkpoint) return true;
+  if (!request_.checkpoint) return true;
   const auto time = std::chrono::steady_clock::now();
   if (!now && time - lastSave_ < std::chrono::seconds(1)) return true;
   lastSave_ = time;
@@ -261,7 +256,7 @@ bool SearchSession::SaveProgress(bool now) {
       return false;
     }
   }
-  if (Status written = WriteCheckpoint(*command_.checkpoint, whole_); !written) {
+  if (Status written = WriteCheckpoint(*request_.checkpoint, whole_); !written) {
     err_ << "vampgen: " << written.error() << '\n';
     return false;
   }
@@ -272,10 +267,10 @@ int SearchSession::Finish() {
   KeepWhole();  // every band is in
   if (!SaveProgress(true)) return kStatusFailure;
   std::string text;
-  if (command_.output == Output::kPairCount) {
+  if (request_.output == Output::kPairCount) {
     AppendNumber(text, state_.pairs);
     text += '\n';
-  } else if (!IsListing(command_)) {
+  } else if (!IsListing(request_.output)) {
     AppendNumber(text, state_.numbers);
     text += '\n';
   }
@@ -288,11 +283,11 @@ int SearchSession::Interrupted(std::uint64_t tested) {
   tested = std::max(tested, whole_.tested);
   err_ << "vampgen: interrupted at " << PercentText(tested, total)
        << " of the work (candidate pairs tested)";
-  if (!command_.checkpoint) {  // an MPI job ended from outside
+  if (!request_.checkpoint) {  // an MPI job ended from outside
     err_ << "; without --checkpoint none of it is kept.\n";
     return kStatusInterrupted;
   }
-  err_ << ". The checkpoint " << *command_.checkpoint;
+  err_ << ". The checkpoint " << *request_.checkpoint;
   if (tested == whole_.tested) {
     err_ << " holds all of it (every product below " << whole_.next << ")";
   } else {

@@ -11,8 +11,8 @@
 #include "common/exit_status.hpp"
 #include "common/result.hpp"
 #include "vampgen/run/checkpoint.hpp"
-#include "vampgen/cli/cli_options.hpp"
 #include "vampgen/run/listing_file.hpp"
+#include "vampgen/run/search_request.hpp"
 #include "vampgen/search/band_search.hpp"
 #include "vampgen/search/search_plan.hpp"
 
@@ -20,7 +20,7 @@ namespace vampires::vampgen {
 
 class SearchSession {
  public:
-  SearchSession(const Command& command, std::ostream& out, std::ostream& err);
+  SearchSession(const SearchRequest& request, std::ostream& out, std::ostream& err);
   ~SearchSession();
   SearchSession(const SearchSession&) = delete;
   SearchSession& operator=(const SearchSession&) = delete;
@@ -56,7 +56,7 @@ class SearchSession {
   bool WriteOut(const std::string& text);
   void KeepWhole();
 
-  const Command& command_;
+  const SearchRequest& request_;
   std::ostream& out_;
   std::ostream& err_;
   SearchPlan plan_;
@@ -74,6 +74,6 @@ class SearchSession {
 };
 
 // The description of a run that a checkpoint must match.
-std::string RunIdentity(const Command& command, const SearchPlan& plan);
+std::string RunIdentity(const SearchRequest& request, const SearchPlan& plan);
 
 }  // namespace vampires::vampgen

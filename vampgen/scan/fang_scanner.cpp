@@ -49,7 +49,7 @@ Scanner::Scanner(int digits, bool withTrailingZeros, ScanKernel kernel)
     : digits_(digits),
       chunks_((digits + 3) / 4),
       withTrailingZeros_(withTrailingZeros),
-      carryFlag_(kernel != ScanKernel::kPortable) {
+      carryFlag_(StepsWithCarryFlag(kernel)) {
   if (!KernelRuns(kernel)) throw std::logic_error(WhyKernelCannotRun(kernel));
 }
 

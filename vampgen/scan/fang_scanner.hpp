@@ -25,8 +25,8 @@ struct Hits {
 
 class Scanner {
  public:
-  // `kernel` must run here; the avx512 kernel steps the groups as the carry kernel does.
-  Scanner(int digits, bool withTrailingZeros, ScanKernel kernel = ActiveKernel());
+  // `kernel` must run here; below 12 digits it steps the groups as StepsWithCarryFlag says.
+  Scanner(int digits, bool withTrailingZeros, ScanKernel kernel);
 
   // Tests every b of `range` against the first fang a, adding confirmed pairs to `hits`.
   void Scan(std::uint64_t a, BRange range, Hits& hits) const;

@@ -28,7 +28,7 @@ std::unique_ptr<WindowKernel> MakeWindowKernel(ScanKernel kernel, int groups);
 class LowGroupScan {
  public:
   // For products of `digits` digits (12 to 18); `kernel` must be one that runs here (KernelRuns).
-  explicit LowGroupScan(int digits, ScanKernel kernel = ActiveKernel());
+  LowGroupScan(int digits, ScanKernel kernel);
 
   // Builds the table for the first fangs a = residue (mod 10^4).
   void SetResidue(std::uint32_t residue);

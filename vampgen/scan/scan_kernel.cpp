@@ -1,16 +1,8 @@
 #include "vampgen/scan/scan_kernel.hpp"
 
-#include <atomic>
-#include <stdexcept>
-
 #include "vampgen/scan/cpu_target.hpp"
 
 namespace vampires::vampgen {
-namespace {
-
-std::atomic<int> forced{-1};  // a ScanKernel, or -1: none forced
-
-}  // namespace
 
 std::string_view KernelName(ScanKernel kernel) {
   switch (kernel) {
@@ -89,19 +81,20 @@ std::string WhyKernelCannotRun(ScanKernel kernel) {
          " kernel needs a processor with AVX-512 (F and BW), and this one has none";
 }
 
+bool StepsWithCarryFlag(ScanKernel kernel) {
+  switch (kernel) {
+    case ScanKernel::kAvx512Vbmi:
+    case ScanKernel::kAvx512:
+    case ScanKernel::kAvx2:
+    case ScanKernel::kCarry: return kX86Kernels;
+    case ScanKernel::kPortable: return false;
+  }
+  return false;
+}
+
 ScanKernel FastestKernel() {
   static const ScanKernel fastest = FastestKernelWith(SupportHere());
   return fastest;
-}
-
-ScanKernel ActiveKernel() {
-  const int kernel = forced.load(std::memory_order_relaxed);
-  return kernel < 0 ? FastestKernel() : static_cast<ScanKernel>(kernel);
-}
-
-void UseKernel(ScanKernel kernel) {
-  if (!KernelRuns(kernel)) throw std::logic_error(WhyKernelCannotRun(kernel));
-  forced.store(static_cast<int>(kernel), std::memory_order_relaxed);
 }
 
 Result<ScanKernel> ChooseKernel(std::optional<std::string_view> option,

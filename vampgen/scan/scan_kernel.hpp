@@ -49,10 +49,10 @@ std::string WhyKernelCannotRun(ScanKernel kernel);
 // The fastest kernel that runs here.
 ScanKernel FastestKernel();
 
-// The kernel of the searches that name none: FastestKernel() until UseKernel.
-ScanKernel ActiveKernel();
-// `kernel` must run here.
-void UseKernel(ScanKernel kernel);
+// Products too short for the low-group tables (below 12 digits) are scanned a candidate at a time
+// whatever the kernel: whether `kernel` steps them with the carry flag (the x86-64 kernels) or in
+// plain C++.
+bool StepsWithCarryFlag(ScanKernel kernel);
 
 // The kernel a command asks for (`option` first, then `environment`, the value of VAMPGEN_KERNEL;
 // either may be absent), or the fastest; an error names a kernel that is unknown or cannot run.

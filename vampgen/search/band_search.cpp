@@ -53,17 +53,18 @@ struct BandSearch::Work {
   Hits hits;
 };
 
-BandSearch::BandSearch(const SearchPlan& plan, const BandSearchOptions& options,
+BandSearch::BandSearch(const SearchPlan& plan, const BandSearchOptions& options, ScanKernel kernel,
                        std::function<std::optional<std::uint64_t>()> nextBand)
-    : BandSearch(plan, options, std::move(nextBand),
+    : BandSearch(plan, options, kernel, std::move(nextBand),
                  [this](std::uint64_t index) { return plan_.StretchAt(index); }) {}
 
-BandSearch::BandSearch(const SearchPlan& plan, const BandSearchOptions& options,
+BandSearch::BandSearch(const SearchPlan& plan, const BandSearchOptions& options, ScanKernel kernel,
                        std::function<std::optional<std::uint64_t>()> nextBand,
                        std::function<std::uint64_t(std::uint64_t)> stretchAt)
     : plan_(plan),
       options_(options),
-      scanner_(plan.Digits(), options.withTrailingZeros, options.kernel),
+      kernel_(kernel),
+      scanner_(plan.Digits(), options.withTrailingZeros, kernel),
       nextBand_(std::move(nextBand)),
       stretchAt_(std::move(stretchAt)) {
   Refill();
@@ -152,7 +153,7 @@ void BandSearch::Refill() {
 
 void BandSearch::RunWorker() {
   Hits hits;
-  LowGroupScan table(plan_.Digits(), options_.kernel);
+  LowGroupScan table(plan_.Digits(), kernel_);
   std::unique_lock lock(mutex_);
   for (;;) {
     Work* work = nullptr;

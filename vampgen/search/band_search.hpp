@@ -40,19 +40,18 @@ struct BandSearchOptions {
   // (their first fangs' residues or runs), for timing the search (--estimate, benchmarks): the
   // results then hold only what those slices found.
   std::uint64_t itemsPerStretch = 0;
-  ScanKernel kernel = ActiveKernel();  // one that runs here
 };
 
 class BandSearch {
  public:
   // `nextBand` names the next band to search (an index of `plan`), or nullopt when there are no
-  // more; it is called only from the thread that calls Next.
-  BandSearch(const SearchPlan& plan, const BandSearchOptions& options,
+  // more; it is called only from the thread that calls Next. `kernel` must run here.
+  BandSearch(const SearchPlan& plan, const BandSearchOptions& options, ScanKernel kernel,
              std::function<std::optional<std::uint64_t>()> nextBand);
   // As above, with `stretchAt` telling how many bands from one just named make a stretch, in place
   // of SearchPlan::StretchAt. A caller handed pieces of work (an MPI rank) keeps each stretch to
   // its piece, so that no band of the next piece is asked for before it is needed.
-  BandSearch(const SearchPlan& plan, const BandSearchOptions& options,
+  BandSearch(const SearchPlan& plan, const BandSearchOptions& options, ScanKernel kernel,
              std::function<std::optional<std::uint64_t>()> nextBand,
              std::function<std::uint64_t(std::uint64_t)> stretchAt);
   ~BandSearch();
@@ -78,6 +77,7 @@ class BandSearch {
 
   const SearchPlan plan_;
   const BandSearchOptions options_;
+  const ScanKernel kernel_;
   const Scanner scanner_;
   std::function<std::optional<std::uint64_t>()> nextBand_;
   std::function<std::uint64_t(std::uint64_t)> stretchAt_;

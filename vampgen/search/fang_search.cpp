@@ -8,7 +8,7 @@ namespace vampires::vampgen {
 namespace {
 
 // Every band of the options' range in order, through `onBand`, on the calling thread.
-std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs,
+std::uint64_t SearchBands(const SearchOptions& options, ScanKernel kernel, bool keepPairs,
                           const std::function<void(BandResult&)>& onBand) {
   const SearchPlan plan(options.digits, options.range.value_or(WholeDigitRange(options.digits)));
   const std::uint64_t total = options.progress ? CandidatePairs(plan.Digits(), plan.Range()) : 0;
@@ -16,8 +16,8 @@ std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs,
   BandSearch search(plan,
                     {.withTrailingZeros = options.withTrailingZeros,
                      .keepPairs = keepPairs,
-                     .threads = options.threads,
-                     .kernel = options.kernel},
+                     .threads = options.threads},
+                    kernel,
                     [&]() -> std::optional<std::uint64_t> {
                       if (next == plan.BandCount()) return std::nullopt;
                       return next++;
@@ -38,24 +38,24 @@ std::uint64_t SearchBands(const SearchOptions& options, bool keepPairs,
 
 }  // namespace
 
-std::uint64_t SearchFangPairs(const SearchOptions& options,
+std::uint64_t SearchFangPairs(const SearchOptions& options, ScanKernel kernel,
                               const std::function<void(std::span<const FangPair>)>& sink) {
-  return SearchBands(options, true, [&](BandResult& band) {
+  return SearchBands(options, kernel, true, [&](BandResult& band) {
     if (!band.list.empty()) sink(band.list);
   });
 }
 
-std::vector<FangPair> FindFangPairs(const SearchOptions& options) {
+std::vector<FangPair> FindFangPairs(const SearchOptions& options, ScanKernel kernel) {
   std::vector<FangPair> all;
-  SearchFangPairs(options, [&](std::span<const FangPair> run) {
+  SearchFangPairs(options, kernel, [&](std::span<const FangPair> run) {
     all.insert(all.end(), run.begin(), run.end());
   });
   return all;
 }
 
-SearchCounts CountFangPairs(const SearchOptions& options) {
+SearchCounts CountFangPairs(const SearchOptions& options, ScanKernel kernel) {
   SearchCounts counts;
-  SearchBands(options, false, [&](BandResult& band) {
+  SearchBands(options, kernel, false, [&](BandResult& band) {
     counts.numbers += band.numbers;
     counts.pairs += band.pairs;
   });
