@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/digit_signature.hpp"
+#include "tests/support/each_kernel.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -60,11 +61,16 @@ const ScanCase kCases[] = {
     {"18 digits, three candidates", 18, 400000003, 999999998, 3},
 };
 
-void ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel kernel) {
-  const SignatureSums sums = MakeWindowKernel(kernel, 2)->Sums();
+class LowGroupScans : public testing::EachKernel {};
+VAMPIRES_FOR_EACH_KERNEL(LowGroupScans);
+
+// In the kernel's own sums (two bytes for avx512vbmi and avx2, 16 bits for the others), over
+// windows across b's low-group wraps.
+TEST_P(LowGroupScans, PassExactlyTheBWhoseSignaturesAgree) {
+  const SignatureSums sums = MakeWindowKernel(Kernel(), 2)->Sums();
   for (const ScanCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    LowGroupScan scan(c.digits, kernel);
+    LowGroupScan scan(c.digits, Kernel());
     scan.SetResidue(static_cast<std::uint32_t>(c.a % kGroup));
     const auto matches = scan.Matches(c.a, c.start, c.count);
     EXPECT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()),
@@ -72,52 +78,20 @@ void ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel kernel) {
   }
 }
 
-TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithTheCarryFlag) {
-  if (!KernelRuns(ScanKernel::kCarry)) GTEST_SKIP() << WhyKernelCannotRun(ScanKernel::kCarry);
-  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kCarry);
-}
-
-// The only kernel on machines other than x86-64.
-TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithThePortableCarry) {
-  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kPortable);
-}
-
-TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512) {
-  if (!KernelRuns(ScanKernel::kAvx512)) GTEST_SKIP() << WhyKernelCannotRun(ScanKernel::kAvx512);
-  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kAvx512);
-}
-
-// Two byte sums, q a digit a byte.
-TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx2) {
-  if (!KernelRuns(ScanKernel::kAvx2)) GTEST_SKIP() << WhyKernelCannotRun(ScanKernel::kAvx2);
-  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kAvx2);
-}
-
-// Two byte sums, windows across b's low-group wraps.
-TEST(LowGroupScan, PassesExactlyTheBWhoseSignaturesAgreeWithAvx512Vbmi) {
-  if (!KernelRuns(ScanKernel::kAvx512Vbmi))
-    GTEST_SKIP() << WhyKernelCannotRun(ScanKernel::kAvx512Vbmi);
-  ExpectExactlyTheBWhoseSignaturesAgree(ScanKernel::kAvx512Vbmi);
-}
-
-TEST(LowGroupScan, FindsKnownFangPairs) {
+// Vampire numbers of 12, 14, 16 and 18 digits: each b must pass with its a.
+TEST_P(LowGroupScans, FindKnownFangPairs) {
   struct Known {
     int digits;
     std::uint64_t a, b;
   };
-  // Vampire numbers of 12, 14, 16 and 18 digits: each b must pass with its a, whatever the
-  // kernel.
-  for (const ScanKernel kernel : kScanKernels) {
-    if (!KernelRuns(kernel)) continue;
-    for (const Known& k : {Known{12, 227106, 441099}, Known{14, 9247016, 9851249},
-                           Known{16, 48301791, 85682082}, Known{18, 123456789, 876809403}}) {
-      SCOPED_TRACE(::testing::Message() << KernelName(kernel) << ", " << k.a << " x " << k.b);
-      LowGroupScan scan(k.digits, kernel);
-      scan.SetResidue(static_cast<std::uint32_t>(k.a % kGroup));
-      const std::uint64_t start = k.b - 9 * 50;
-      const auto matches = scan.Matches(k.a, start, 101);
-      EXPECT_NE(std::find(matches.begin(), matches.end(), k.b), matches.end());
-    }
+  for (const Known& k : {Known{12, 227106, 441099}, Known{14, 9247016, 9851249},
+                         Known{16, 48301791, 85682082}, Known{18, 123456789, 876809403}}) {
+    SCOPED_TRACE(::testing::Message() << k.a << " x " << k.b);
+    LowGroupScan scan(k.digits, Kernel());
+    scan.SetResidue(static_cast<std::uint32_t>(k.a % kGroup));
+    const std::uint64_t start = k.b - 9 * 50;
+    const auto matches = scan.Matches(k.a, start, 101);
+    EXPECT_NE(std::find(matches.begin(), matches.end(), k.b), matches.end());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/each_kernel.hpp"
 #include "vampgen/scan/scan_kernel.hpp"
 
 namespace vampires::vampgen {
@@ -72,6 +73,17 @@ TEST(ScanKernelChoice, ReadsTheProcessorsFlags) {
   } else {
     ASSERT_FALSE(forced.ok());
     EXPECT_NE(forced.error().find("VBMI"), std::string::npos) << forced.error();
+  }
+}
+
+// The kernel tests' own reading of /proc/cpuinfo, by which CI tells a kernel skipped for want of
+// instructions from one skipped by a fault: it knows every kernel, and agrees with the choice.
+TEST(ScanKernelChoice, TheKernelTestsKnowWhatEveryKernelNeeds) {
+  for (const ScanKernel kernel : kScanKernels) {
+    SCOPED_TRACE(std::string(KernelName(kernel)));
+    const std::optional<bool> listed = testing::ProcessorListsWhatKernelNeeds(kernel);
+    ASSERT_TRUE(listed.has_value()) << "add the kernel to tests/support/each_kernel.cpp";
+    EXPECT_EQ(*listed, KernelRuns(kernel));
   }
 }
 

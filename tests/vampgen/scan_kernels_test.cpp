@@ -2,8 +2,8 @@
 // random and adversarial windows, candidate by candidate: each window is scanned once for every
 // sum its candidates have, so that a single wrong carry anywhere shows as a candidate reported
 // under the wrong sum (each kernel in its own sums: 16-bit, or two bytes). Then each kernel's whole
-// scan against the digits, and the short-range scan's pairs of each kernel against the portable
-// one's.
+// scan against the digits, and the short-range scan's pairs of each kernel against the digits too.
+// Each test runs once for each kernel (tests/support/each_kernel.hpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/digit_signature.hpp"
+#include "tests/support/each_kernel.hpp"
 #include "vampgen/scan/cpu_target.hpp"
 #include "vampgen/scan/fang_math.hpp"
 #include "vampgen/scan/fang_scanner.hpp"
@@ -247,99 +248,96 @@ std::vector<FangRun> TestRuns() {
   return runs;
 }
 
-TEST(ScanKernels, EveryKernelSumsEveryCandidateAsTheDigitsSay) {
-  const std::vector<FangRun> runs = TestRuns();
-  for (const ScanKernel kernel : kScanKernels) {
-    SCOPED_TRACE(std::string(KernelName(kernel)));
-    if (!KernelRuns(kernel)) {
-      std::printf("skipping the %s kernel: %s\n", std::string(KernelName(kernel)).c_str(),
-                  WhyKernelCannotRun(kernel).c_str());
-      continue;
-    }
-    ExpectEveryCandidatesSum(kernel, runs);
-  }
+class ScanKernels : public testing::EachKernel {};
+VAMPIRES_FOR_EACH_KERNEL(ScanKernels);
+
+TEST_P(ScanKernels, SumsEveryCandidateAsTheDigitsSay) {
+  ExpectEveryCandidatesSum(Kernel(), TestRuns());
 }
 
 // The whole scan, its own windows and targets, of each kernel: exactly the b whose product's digits
 // sum as those of a and b, in the kernel's sums (the kernels of one kind of sums agree candidate by
 // candidate; all of them on every true pair).
-TEST(ScanKernels, EveryKernelPassesTheCandidatesWhoseDigitsSumAlike) {
+TEST_P(ScanKernels, PassesTheCandidatesWhoseDigitsSumAlike) {
   std::vector<FangRun> runs = TestRuns();
   for (FangRun& run : runs) {
     // Runs whose fangs would step past the largest of their length end there.
     const std::uint64_t high = Pow10(run.digits / 2) - 1;
     run.count = std::min({run.count * 10, std::uint64_t{30000}, (high - run.start) / 9 + 1});
   }
-  std::map<std::pair<SignatureSums, std::size_t>, std::vector<std::uint64_t>> expected;
-  const auto expectedOf = [&](SignatureSums sums,
-                              std::size_t k) -> const std::vector<std::uint64_t>& {
-    auto [at, added] = expected.try_emplace({sums, k});
-    const FangRun& run = runs[k];
-    for (std::uint64_t n = 0; added && n < run.count; ++n) {
+  const SignatureSums sums = MakeWindowKernel(Kernel(), 2)->Sums();
+  for (const FangRun& run : runs) {
+    std::vector<std::uint64_t> expected;
+    for (std::uint64_t n = 0; n < run.count; ++n) {
       const std::uint64_t b = run.start + 9 * n;
       if (DigitByDigit(run.a * b, run.digits, sums) ==
           AddSignatures(sums, DigitByDigit(run.a, run.digits / 2, sums),
                         DigitByDigit(b, run.digits / 2, sums)))
-        at->second.push_back(b);
+        expected.push_back(b);
     }
-    return at->second;
-  };
-  for (const ScanKernel kernel : kScanKernels) {
-    if (!KernelRuns(kernel)) continue;
-    SCOPED_TRACE(std::string(KernelName(kernel)));
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-      const FangRun& run = runs[k];
-      LowGroupScan scan(run.digits, kernel);
-      scan.SetResidue(static_cast<std::uint32_t>(run.a % 10000));
-      const auto matches = scan.Matches(run.a, run.start, run.count);
-      ASSERT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()),
-                expectedOf(MakeWindowKernel(kernel, 2)->Sums(), k))
-          << run.what;
-    }
+    LowGroupScan scan(run.digits, Kernel());
+    scan.SetResidue(static_cast<std::uint32_t>(run.a % 10000));
+    const auto matches = scan.Matches(run.a, run.start, run.count);
+    ASSERT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()), expected) << run.what;
   }
 }
 
 // The first fangs of one residue in turn through one scan, as the search takes them (a, a + 10^4,
 // ...; now and then one skipped): what a kernel carries from one first fang to the next must be
 // right for each.
-TEST(ScanKernels, EveryKernelScansAResiduesFirstFangsInTurn) {
+TEST_P(ScanKernels, ScansAResiduesFirstFangsInTurn) {
   std::mt19937_64 random(1414);
-  for (const ScanKernel kernel : kScanKernels) {
-    if (!KernelRuns(kernel)) continue;
-    SCOPED_TRACE(std::string(KernelName(kernel)));
-    const SignatureSums sums = MakeWindowKernel(kernel, 2)->Sums();
-    for (int digits = 12; digits <= 18; digits += 2) {
-      const std::uint64_t low = Pow10(digits / 2 - 1), high = Pow10(digits / 2) - 1;
-      LowGroupScan scan(digits, kernel);
-      const std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(0, 9999)(random);
-      scan.SetResidue(static_cast<std::uint32_t>(r));
-      std::uint64_t a = low + 10000 * (1 + random() % 5) - low % 10000 + r;
-      for (int k = 0; k < 40 && a <= high / 2; ++k, a += 10000 * (k % 7 == 0 ? 2 : 1)) {
-        const std::uint64_t start = high - 9 * 2000 - random() % 9;
-        std::vector<std::uint64_t> expected;
-        for (std::uint64_t n = 0; n < 2000; ++n) {
-          const std::uint64_t b = start + 9 * n;
-          if (DigitByDigit(a * b, digits, sums) == AddSignatures(sums,
-                                                                 DigitByDigit(a, digits / 2, sums),
-                                                                 DigitByDigit(b, digits / 2, sums)))
-            expected.push_back(b);
-        }
-        const auto matches = scan.Matches(a, start, 2000);
-        ASSERT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()), expected)
-            << digits << " digits, a " << a;
+  const SignatureSums sums = MakeWindowKernel(Kernel(), 2)->Sums();
+  for (int digits = 12; digits <= 18; digits += 2) {
+    const std::uint64_t low = Pow10(digits / 2 - 1), high = Pow10(digits / 2) - 1;
+    LowGroupScan scan(digits, Kernel());
+    const std::uint64_t r = std::uniform_int_distribution<std::uint64_t>(0, 9999)(random);
+    scan.SetResidue(static_cast<std::uint32_t>(r));
+    std::uint64_t a = low + 10000 * (1 + random() % 5) - low % 10000 + r;
+    for (int k = 0; k < 40 && a <= high / 2; ++k, a += 10000 * (k % 7 == 0 ? 2 : 1)) {
+      const std::uint64_t start = high - 9 * 2000 - random() % 9;
+      std::vector<std::uint64_t> expected;
+      for (std::uint64_t n = 0; n < 2000; ++n) {
+        const std::uint64_t b = start + 9 * n;
+        if (DigitByDigit(a * b, digits, sums) ==
+            AddSignatures(sums, DigitByDigit(a, digits / 2, sums),
+                          DigitByDigit(b, digits / 2, sums)))
+          expected.push_back(b);
       }
+      const auto matches = scan.Matches(a, start, 2000);
+      ASSERT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()), expected)
+          << digits << " digits, a " << a;
     }
   }
 }
 
-// The scan of short ranges (up to ten digits, and narrow bands above): the same pairs whatever the
-// kernel, over second-fang ranges of 4 to 18-digit products (their first 400000 candidates).
-TEST(ScanKernels, ShortRangeScanFindsThePortablePairs) {
+// The products a x b, b of `range`, whose digits are a's and b's together, counted digit by digit
+// (the fangs of digits / 2 digits each, trailing zeros allowed), in the order of b.
+std::vector<std::uint64_t> ProductsOfRearrangedDigits(int digits, std::uint64_t a, BRange range) {
+  const auto counts = [](std::uint64_t value, int length) {
+    std::uint64_t packed = 0;  // six bits per digit value
+    for (int k = 0; k < length; ++k, value /= 10) packed += std::uint64_t{1} << (6 * (value % 10));
+    return value == 0 ? packed : ~std::uint64_t{0};  // longer than `length`: matches nothing
+  };
+  std::vector<std::uint64_t> products;
+  const std::uint64_t fangA = counts(a, digits / 2);
+  for (std::uint64_t k = 0; k < range.count; ++k) {
+    const std::uint64_t b = range.start + 9 * k;
+    if (counts(a * b, digits) == fangA + counts(b, digits / 2)) products.push_back(a * b);
+  }
+  return products;
+}
+
+// The scan of short ranges (up to ten digits, and narrow bands above), each kernel's: exactly the
+// pairs whose digits rearrange, over second-fang ranges of 4 to 18-digit products (their first
+// 400000 candidates).
+TEST_P(ScanKernels, ShortRangeScanFindsThePairsTheDigitsShow) {
   std::mt19937_64 random(1618);
+  std::size_t pairs = 0;
   for (int digits = 4; digits <= 18; digits += 2) {
     SCOPED_TRACE(digits);
     const FangBounds fangs = FangBoundsOf(digits);
-    const Scanner portable(digits, true, ScanKernel::kPortable);
+    const Scanner scanner(digits, true, Kernel());
     std::vector<std::uint64_t> firsts;
     std::uniform_int_distribution<std::uint64_t> fang(fangs.min, fangs.max);
     for (int k = 0; k < 12; ++k) firsts.push_back(fang(random));
@@ -347,19 +345,18 @@ TEST(ScanKernels, ShortRangeScanFindsThePortablePairs) {
     for (const std::uint64_t a : {fangs.max, fangs.min, fangs.min + 10000, fangs.min + 100000000}) {
       if (a <= fangs.max) firsts.push_back(a);
     }
-    for (const ScanKernel kernel : kScanKernels) {
-      if (kernel == ScanKernel::kPortable || !KernelRuns(kernel)) continue;
-      const Scanner scanner(digits, true, kernel);
-      for (const std::uint64_t a : firsts) {
-        BRange range = RangeOfSecondFang(a, Pow10(digits - 1), Pow10(digits), fangs.max);
-        range.count = std::min<std::uint64_t>(range.count, 400000);
-        Hits expected, found;
-        portable.Scan(a, range, expected);
-        scanner.Scan(a, range, found);
-        EXPECT_EQ(found.products, expected.products) << KernelName(kernel) << ", a " << a;
-      }
+    for (const std::uint64_t a : firsts) {
+      BRange range = RangeOfSecondFang(a, Pow10(digits - 1), Pow10(digits), fangs.max);
+      range.count = std::min<std::uint64_t>(range.count, 400000);
+      Hits found;
+      scanner.Scan(a, range, found);
+      const std::vector<std::uint64_t> expected = ProductsOfRearrangedDigits(digits, a, range);
+      EXPECT_EQ(found.products, expected) << "a " << a;
+      pairs += expected.size();
     }
   }
+  // The ranges hold pairs to find, so that a scan that finds none cannot pass.
+  EXPECT_GT(pairs, 100u);
 }
 
 // The short-range scan's step of the product's groups, each kernel's, against plain addition: the
@@ -406,7 +403,7 @@ void ExpectEveryKernelsGroupStepsAdd() {
 #endif
 }
 
-TEST(ScanKernels, GroupStepsAddWithEveryCarry) {
+TEST(GroupSteps, AddWithEveryCarry) {
   ExpectEveryKernelsGroupStepsAdd<2>();
   ExpectEveryKernelsGroupStepsAdd<3>();
   ExpectEveryKernelsGroupStepsAdd<4>();

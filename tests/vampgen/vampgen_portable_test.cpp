@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/each_kernel.hpp"
 #include "tests/support/program_run.hpp"
 #include "vampgen/scan/scan_kernel.hpp"
 
@@ -29,17 +30,27 @@ TEST(VampgenPortable, ListsAndCountsAsTheFastestKernelDoes) {
   }
 }
 
-TEST(VampgenPortable, CountsTenDigitsWithEveryKernelThatRuns) {
+class VampgenKernels : public vampires::testing::EachKernel {};
+VAMPIRES_FOR_EACH_KERNEL(VampgenKernels);
+
+TEST_P(VampgenKernels, CountTenDigits) {
+  const std::string name(KernelName(Kernel()));
+  EXPECT_EQ(RunProgram("vampgen", "--digits 10 --kernel " + name).out, "108454\n");
+  EXPECT_EQ(RunProgram("vampgen", "--digits 10", "VAMPGEN_KERNEL=" + name).out, "108454\n");
+}
+
+TEST(VampgenPortable, AKernelThatCannotRunHereIsAUsageError) {
+  bool tried = false;
   for (const ScanKernel kernel : kScanKernels) {
+    if (KernelRuns(kernel)) continue;
     const std::string name(KernelName(kernel));
     SCOPED_TRACE(name);
-    if (!KernelRuns(kernel)) {
-      EXPECT_EQ(RunProgram("vampgen", "--digits 10 --kernel " + name).status, 2);
-      continue;
-    }
-    EXPECT_EQ(RunProgram("vampgen", "--digits 10 --kernel " + name).out, "108454\n");
-    EXPECT_EQ(RunProgram("vampgen", "--digits 10", "VAMPGEN_KERNEL=" + name).out, "108454\n");
+    const ProgramRun run = RunProgram("vampgen", "--digits 10 --kernel " + name);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(WhyKernelCannotRun(kernel)), std::string::npos) << run.err;
+    tried = true;
   }
+  if (!tried) GTEST_SKIP() << "this processor runs every kernel";
 }
 
 // The kernel in use is told, and a forced one is taken from the option before the environment.
