@@ -33,7 +33,7 @@ function picture(seed) {
 }
 
 // Between whole steps, just above 1x, below it with 7, 6 and 5 pixels a text cell, a third, a fifth.
-const SIZES = [[1172, 879], [924, 693], [882, 662], [1164, 873], [641, 481], [560, 420], [480, 360],
+const SIZES = [[1000, 750], [1172, 879], [924, 693], [882, 662], [1164, 873], [641, 481], [560, 420], [480, 360],
   [400, 300], [500, 375], [390, 292], [300, 225], [212, 159], [128, 96], [80, 60]];
 
 test('each shown pixel is the area average of what it covers, rounded to the nearest', () => {

@@ -176,6 +176,14 @@ export class Chromium {
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
   }
 
+  // A click of the mouse's left button at (x, y) in CSS pixels of the viewport.
+  async click(x, y) {
+    const at = { x, y, button: 'left', clickCount: 1 };
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+    await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...at });
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at });
+  }
+
   // The same methods as the Firefox class's.
   insertText(text) {
     return this.send('Input.insertText', { text });

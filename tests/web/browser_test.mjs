@@ -304,7 +304,7 @@ test('a run-time error ends the run with its message shown on the page', async (
 
 test('the canvas grows by whole steps with the window and keeps 4:3', async () => {
   const cases = [
-    { window: [1400, 1100], canvas: [1280, 960] },
+    { window: [1400, 1150], canvas: [1280, 960] },
     { window: [700, 700], canvas: [640, 480] },
     { window: [2100, 1700], canvas: [1920, 1440] },
     { window: [1400, 450], canvas: null },  // too low for 480 rows: smaller, still 4:3

@@ -5,8 +5,8 @@ import { test } from 'node:test';
 
 import { canvasFit, centredOffset, exactInLayout } from '../../web/site/js/canvas_fit.js';
 
-// A CSS length both browsers' layout holds: Chromium's 1/64 pixels and Firefox's 1/60.
-const heldByLayout = (css) => Number.isInteger(Math.round(css * 64 * 1e6) / 1e6) && Number.isInteger(Math.round(css * 60 * 1e6) / 1e6);
+// A CSS length both browsers show as laid out: a whole number of CSS pixels.
+const heldByLayout = (css) => Number.isInteger(Math.round(css * 1e6) / 1e6);
 
 test('a whole step where it fills 85% of what fits and layout holds it, else the largest 4:3 size', () => {
   const cases = [
@@ -26,13 +26,13 @@ test('a whole step where it fills 85% of what fits and layout holds it, else the
     [[330, 250], 1, [320, 240], true],
     [[300, 230], 1, [300, 225], true],
     [[120, 400], 1, [120, 90], true],
-    [[390, 600], 1.2, [468, 351], true],    // no whole cells exact at 1.2x: 400 is 333.33 CSS
+    [[390, 600], 1.2, [456, 342], true],    // no whole cells exact at 1.2x: 400 is 333.33 CSS
     // Fractional ratios: a size whose CSS size layout holds, in place of a whole step it cannot.
     [[390, 600], 3, [1164, 873], true],     // CSS 388 x 291
     [[844, 390], 3, [1560, 1170], true],
     [[1000, 617], 1.75, [1428, 1071], true], // 2 of 2.25 would be 731.43 CSS pixels
-    [[1300, 880], 1.2, [1404, 1053], true],  // and 1066.67 here
-    [[1300, 880], 1.2000000476837158, [1404, 1053], true],  // Chromium's float of 1.2
+    [[1300, 880], 1.2, [1392, 1044], true],  // and 1066.67 here
+    [[1300, 880], 1.2000000476837158, [1392, 1044], true],  // Chromium's float of 1.2
   ];
   for (const [[width, height], ratio, shown, smooth] of cases) {
     const fit = canvasFit(width, height, ratio);
@@ -59,7 +59,7 @@ test('the canvas starts on a whole device pixel that layout holds', () => {
   for (const ratio of [1, 1.2, 1.25, 1.5, 1.75, 2, 3]) {
     const fit = canvasFit(390, 600, ratio);
     assert.ok(exactInLayout(fit.width, ratio) && exactInLayout(fit.height, ratio), `${ratio}x: ${fit.width}`);
-    const place = 10.34375 + centredOffset(10.34375, 390, fit.width, ratio);
+    const place = 10.34375 + centredOffset(10.34375, 390, fit.width, ratio);  // from a box at a fraction
     assert.ok(heldByLayout(place), `${ratio}x: place ${place}`);
     assert.ok(Number.isInteger(Math.round(place * ratio * 1e6) / 1e6), `${ratio}x: a whole device pixel`);
   }

@@ -89,64 +89,96 @@ const layout = () => browser.evaluate(`(() => {
   };
 })()`);
 
-// The picture as the browser shows it, in device pixels, against the program's 640 x 480 frame
-// reduced to the same size by averaging areas: a dropped or unevenly doubled row or column of
-// pixels is far from that; smoothing is near it. Also the scale rule and the page's bounds.
-async function checkShownPicture(where) {
-  await browser.evaluate('document.activeElement.blur()');  // no focus ring over the picture
+// The program's 640 x 480 frame (RGBA) and the canvas's own pixels (through a PNG: a screen of
+// text packs small), taken in one go.
+async function pictureNow() {
+  const { frame, url } = await browser.evaluate(`(() => {
+    const data = vampiresPage.framePixels();
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { frame: btoa(text), url: document.getElementById('screen').toDataURL('image/png') };
+  })()`);
+  return { frame: Buffer.from(frame, 'base64'), backing: decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64')) };
+}
+
+// The pixels of `shot` ({width, height, rgba}) at (left, top) that differ from `image`'s.
+function differingPixels(shot, left, top, image) {
+  let count = 0;
+  for (let y = 0; y < image.height; ++y) {
+    for (let x = 0; x < image.width; ++x) {
+      const a = ((top + y) * shot.width + left + x) * 4;
+      const b = (y * image.width + x) * 4;
+      if (shot.rgba[a] !== image.rgba[b] || shot.rgba[a + 1] !== image.rgba[b + 1] || shot.rgba[a + 2] !== image.rgba[b + 2]) ++count;
+    }
+  }
+  return count;
+}
+
+// The picture as the browser shows it, in device pixels: the canvas at a CSS size and place that
+// layout holds exactly, on whole device pixels, inside the window, and shown pixel for pixel (a
+// browser that resamples it changes strokes' widths); its pixels the program's frame, each a whole
+// step of it or the area average of what it covers (a dropped or unevenly doubled row or column of
+// a stroke is far from that). With the canvas focused, its ring lies outside the picture.
+async function checkShownPicture(where, { focused = false } = {}) {
+  if (focused) await browser.evaluate(`document.getElementById('screen').focus()`);
+  else await browser.evaluate('document.activeElement.blur()');
   const shown = await layout();
   const { box, ratio } = shown;
   assert.ok(shown.page[0] <= shown.window[0] && shown.page[1] <= shown.window[1],
             `${where}: the page (${shown.page}) overflows the window (${shown.window})`);
   assert.ok(box.left >= -0.01 && box.top >= -0.01 && box.left + box.width <= shown.window[0] + 0.01 &&
             box.top + box.height <= shown.window[1] + 0.01, `${where}: the canvas is cut at the window's edge`);
-  const width = Math.round(box.width * ratio);
-  const height = Math.round(box.height * ratio);
+  const device = (css) => Math.round(css * ratio * 1000) / 1000;
+  const [left, top, width, height] = [box.left, box.top, box.width, box.height].map(device);
+  assert.ok([left, top, width, height].every(Number.isInteger),
+            `${where}: the canvas stands on whole device pixels: ${[left, top, width, height]} at ${ratio}x`);
   assert.equal(width * 3, height * 4, `${where}: ${width} x ${height} device pixels is not 4:3`);
-  // The canvas is shown at its own size, never rescaled by the browser.
   assert.deepEqual(shown.backing, [width, height], `${where}: the canvas's pixels are the shown ones`);
   if (!shown.smooth) assert.ok(Number.isInteger(width / 640), `${where}: a whole step, not ${width / 640}`);
-  else assert.ok(Math.floor(width / 640) < 0.85 * (width / 640), `${where}: ${width / 640} should be a whole step`);
-  const frame = Buffer.from(await browser.evaluate(`(() => {
-    const data = vampiresPage.framePixels();
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
-    return btoa(text);
-  })()`), 'base64');
-  const screenshot = decodePng(await browser.screenshot());
-  assert.equal(screenshot.width, Math.round(shown.window[0] * ratio), `${where}: the screenshot is in device pixels`);
-  const left = Math.round(box.left * ratio);
-  const top = Math.round(box.top * ratio);
+  else assert.ok(Math.floor(width / 640) < 0.85 * (width / 640) || !Number.isInteger((640 * Math.floor(width / 640)) / ratio * 4),
+                 `${where}: ${width / 640} should be a whole step`);
+
+  // A blinking cursor changes the picture now and then: the picture and the screenshot are taken
+  // again until the picture is the same before and after the screenshot.
+  let frame, backing, screenshot;
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    ({ frame, backing } = await pictureNow());
+    screenshot = decodePng(await browser.screenshot());
+    if (frame.equals((await pictureNow()).frame)) break;
+  }
   const reference = areaAverage(frame, 640, 480, width, height, columnEdges(640, width));
-  // Where a box edge falls between device pixels the browser may place the picture one over.
-  const inside = ([dx, dy]) => left + dx >= 0 && top + dy >= 0 && left + dx + width <= screenshot.width &&
-    top + dy + height <= screenshot.height;
-  const result = [-1, 0, 1].flatMap((dy) => [-1, 0, 1].map((dx) => [dx, dy])).filter(inside)
-    .map(([dx, dy]) => compareToReference(screenshot, left + dx, top + dy, reference, width, height))
-    .reduce((best, r) => (r.maxDiff < best.maxDiff ? r : best));
-  // A dropped or doubled row or column of a stroke is off by half the contrast or more.
-  assert.ok(result.maxDiff <= 48 && result.meanDiff <= 1.5,
-            `${where}: the shown picture differs from the reference: ${JSON.stringify(result)}`);
+  const content = compareToReference(backing, 0, 0, reference, width, height);
+  assert.ok(content.maxDiff <= 1, `${where}: the canvas's pixels are not the frame's average: ${JSON.stringify(content)}`);
+  assert.ok(Math.abs(screenshot.width - shown.window[0] * ratio) < 1, `${where}: the screenshot (${screenshot.width}) is in device pixels`);
+  const differing = differingPixels(screenshot, left, top, backing);
+  assert.equal(differing, 0, `${where}: ${differing} of the ${width * height} shown pixels are not the canvas's`);
+  if (focused && await pageHasFocus()) {
+    // The ring (#ffff55) between 1 and 4 CSS pixels outside the picture's corner.
+    const out = Math.round(2.5 * ratio);
+    const at = ((top - out) * screenshot.width + left - out) * 4;
+    assert.deepEqual([...screenshot.rgba.subarray(at, at + 3)], [255, 255, 85], `${where}: the focus ring around the picture`);
+  }
   return shown;
 }
 
+// The issue's table of windows (CSS pixels at a device pixel ratio), and more met in class.
 const VIEWPORTS = [
-  { width: 1280, height: 800 }, { width: 1366, height: 768 }, { width: 1280, height: 720 },
-  { width: 1024, height: 768 }, { width: 1920, height: 1080 }, { width: 500, height: 700 },
-  { width: 390, height: 844, deviceScaleFactor: 3 }, { width: 844, height: 390, deviceScaleFactor: 3 },
-  { width: 768, height: 1024, deviceScaleFactor: 2 },  // a tablet held upright
-];
+  [320, 240, 1], [560, 420, 1], [390, 844, 3], [768, 1024, 2], [1097, 617, 1.75], [1600, 900, 1.2],
+  [1920, 1080, 1], [1920, 1080, 2],
+  [1280, 800, 1], [1366, 768, 1], [1024, 768, 2], [500, 700, 1], [844, 390, 3], [320, 568, 2],
+].map(([width, height, deviceScaleFactor]) => ({ width, height, deviceScaleFactor }));
+const named = ({ width, height, deviceScaleFactor }) => `${width} x ${height} at ${deviceScaleFactor}x`;
 
 // explore6's listing of the 148 pairs (a screen of digits) and its plot, with its labels.
-test('every window size: crisp or evenly smoothed, 4:3, inside the window, every digit legible', async () => {
+test('every window size: shown pixel for pixel, whole steps or evenly averaged, inside the window', async () => {
   try {
     for (const viewport of VIEWPORTS) {
       await browser.setViewport(viewport);
       await openProgram('explore6');
-      const where = `${viewport.width} x ${viewport.height} at ${viewport.deviceScaleFactor || 1}x`;
+      const where = named(viewport);
       await typeAndWaitForRead('P');  // the first page of the listing
       await settle();
-      await checkShownPicture(`${where}, the listing`);
+      await checkShownPicture(`${where}, the listing`, { focused: true });
       for (let page = 0; page < 4 && !(await browser.evaluate('vampiresPage.graphicsShown()')); ++page)
         await typeAndWaitForRead(' ');
       assert.ok(await browser.evaluate('vampiresPage.graphicsShown()'), `${where}: the plot`);
@@ -158,30 +190,99 @@ test('every window size: crisp or evenly smoothed, 4:3, inside the window, every
   }
 });
 
+// Every button and link of the page where a finger or a mouse reaches it: inside the window and
+// the topmost thing at its centre (not clipped by a box around it, not under another).
+const unreachableControls = () => browser.evaluate(`[...document.querySelectorAll('button, a[href]')]
+  .filter((e) => !e.closest('[hidden]') && getComputedStyle(e).display !== 'none' && e.getClientRects().length)
+  .filter((e) => {
+    const box = e.getBoundingClientRect();
+    if (box.left < -0.5 || box.top < -0.5 || box.right > innerWidth + 0.5 || box.bottom > innerHeight + 0.5) return true;
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return !(hit && e.contains(hit));
+  }).map((e) => e.textContent.trim() || e.id)`);
+
+// The centre of the on-screen key whose text is `label`, in CSS pixels.
+const keyCentre = (label) => browser.evaluate(`(() => {
+  const key = [...document.querySelectorAll('#keys button')].find((b) => b.textContent === ${JSON.stringify(label)});
+  const box = key.getBoundingClientRect();
+  return [box.left + box.width / 2, box.top + box.height / 2];
+})()`);
+
+async function clickKeyAndWait(label) {
+  const waits = await browser.evaluate('vampiresPage.keyWaits');
+  await browser.click(...(await keyCentre(label)));
+  await browser.waitFor(`vampiresPage.keyWaits > ${waits} || vampiresPage.outcome`, `the key wait after the key ${label}`);
+}
+
+test('every window size: each program starts, all its controls in reach, its keys drive it', async () => {
+  const plot = scriptedRun('explore6', 'P');
+  const digits = scriptedRun('longmul18', '12');
+  try {
+    for (const viewport of VIEWPORTS) {
+      await browser.setViewport(viewport);
+      for (const program of PROGRAM_NAMES) {
+        const where = `${named(viewport)}, ${program}`;
+        await openProgram(program);
+        await settle();
+        assert.deepEqual(await unreachableControls(), [], `${where}: controls out of reach`);
+        const fit = await browser.evaluate('vampiresPage.fit');
+        assert.ok(fit.cssHeight >= Math.min(240, viewport.height / 4), `${where}: the picture is ${fit.cssWidth} x ${fit.cssHeight}`);
+      }
+      // The keys, clicked where they are shown, drive the programs.
+      await openProgram('explore6');
+      await clickKeyAndWait('P Plot');
+      assert.equal(await browser.evaluate('vampiresPage.screenDump()'), plot.read('0002.txt').toString('latin1'), named(viewport));
+      await openProgram('longmul18');
+      for (const digit of '12') await clickKeyAndWait(digit);
+      assert.equal(await browser.evaluate('vampiresPage.screenDump()'), digits.read('0003.txt').toString('latin1'), named(viewport));
+    }
+  } finally {
+    await browser.setViewport(null);
+  }
+});
+
+test('a resize at any moment keeps the whole picture: before the first frame, during a search', async () => {
+  try {
+    await browser.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+    await browser.open(`${site.url}/run.html?program=explore6`);
+    await browser.setViewport({ width: 300, height: 500, deviceScaleFactor: 1 });  // at once, before the first frame
+    await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', 'the first key wait');
+    await settle();
+    await checkShownPicture('resized before the first frame');
+    await browser.press(keyEvent('S'));  // a search at its own pace: the screen changes all the time
+    await browser.waitFor(`vampiresPage.screenDump().includes('<Esc>')`, 'the search');
+    for (const viewport of [...VIEWPORTS, { width: 300, height: 500, deviceScaleFactor: 1 }]) await browser.setViewport(viewport);
+    await typeAndWaitForRead('<Esc>');  // the search stops and waits for a key: the picture is still
+    await settle();
+    await checkShownPicture('300 x 500 after resizes during a search');
+  } finally {
+    await browser.setViewport(null);
+  }
+});
+
 // Headless Firefox never gives its page the window's focus, and so denies full screen (and
 // shows no focus ring): those checks need a page with focus, as Chromium's is.
 const pageHasFocus = () => browser.evaluate('document.hasFocus()');
 
-test('full screen: the button fills the screen with the picture by the same rule', async (t) => {
+test('full screen: the picture by the same rule, and the keys and pace buttons beside it', async (t) => {
   await browser.setViewport({ width: 1280, height: 800 });
   try {
-    await openProgram('explore6');
+    await openProgram('explore6');  // its menu: no blinking cursor
     if (!(await pageHasFocus())) {
       t.skip(`${BROWSER} gives the headless page no focus, so no full screen; checked in Chromium`);
       return;
     }
-    await typeAndWaitForRead('P');
     await browser.evaluate(`document.getElementById('fullscreen').focus()`);
     await browser.press(keyEvent('<Enter>'));  // a person's press, which full screen needs
-    await browser.waitFor(`document.fullscreenElement === document.getElementById('stage')`, 'full screen');
+    await browser.waitFor(`document.fullscreenElement === document.documentElement`, 'full screen');
     await settle();
     const shown = await checkShownPicture('full screen');
-    const [stageWidth, stageHeight] = await browser.evaluate(`(() => {
-      const box = document.getElementById('stage').getBoundingClientRect();
-      return [box.width, box.height];
-    })()`);
-    assert.ok(Math.abs(shown.box.width - stageWidth) < 5 || Math.abs(shown.box.height - stageHeight) < 5 ||
-              !shown.smooth, `full screen: the picture (${shown.box.width} x ${shown.box.height}) fills ${stageWidth} x ${stageHeight}`);
+    assert.ok(shown.window[0] >= 1280 && shown.window[1] >= 800, `full screen fills the screen: ${shown.window}`);
+    assert.deepEqual(await unreachableControls(), [], 'full screen: controls out of reach');
+    const controls = await browser.evaluate(`[...document.querySelectorAll('#keys button, #pace button')].length`);
+    assert.ok(controls >= 10, `full screen: the keys and the pace buttons (${controls})`);
+    await clickKeyAndWait('P Plot');  // they work there
+    assert.equal(await browser.evaluate('vampiresPage.screenDump()'), scriptedRun('explore6', 'P').read('0002.txt').toString('latin1'));
     await browser.evaluate('document.exitFullscreen()');
   } finally {
     await browser.setViewport(null);
@@ -264,6 +365,7 @@ test('keyboard: Tab leaves the canvas, reaches "all programs" and the download; 
     seen.push(await focused());
   }
   assert.ok(seen.some((e) => e.href === 'index.html'), `Tab reaches "all programs": ${JSON.stringify(seen)}`);
+  assert.ok(!seen.some((e) => e.id === 'typing'), `Tab passes the device keyboard's hidden field: ${JSON.stringify(seen)}`);
   assert.equal(seen.at(-1).text, 'Download end.txt', `Tab reaches the download: ${JSON.stringify(seen)}`);
   await browser.press(keyEvent('<Enter>'));
   const saved = join(downloads, 'end.txt');
@@ -282,7 +384,9 @@ test('a name that is no program, however it is spelt, gets the list of the progr
       text: document.getElementById('unknown').innerText,
       hidden: document.getElementById('unknown').hidden,
       links: [...document.querySelectorAll('#program-list a')].map((a) => a.getAttribute('href')),
+      shownParts: ['tools', 'side', 'screen'].filter((id) => getComputedStyle(document.getElementById(id)).display !== 'none'),
     })`);
+    assert.deepEqual(shown.shownParts, [], `${name}: no tools, keys or screen for no program`);
     assert.equal(shown.hidden, false, name);
     assert.ok(shown.text.includes(`There is no program named "${name}"`), `${name}: ${shown.text}`);
     assert.deepEqual(shown.links, PROGRAM_NAMES.map((p) => `run.html?program=${p}`), name);

@@ -148,6 +148,12 @@ export class Firefox {
     await this.send('input.performActions', { context: this.context, actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
+  // A click of the mouse's left button at (x, y) in CSS pixels of the viewport.
+  async click(x, y) {
+    const actions = [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
+    await this.send('input.performActions', { context: this.context, actions: [{ type: 'pointer', id: 'mouse', actions }] });
+  }
+
   // Text typed as a phone's keyboard types it: into the focused field, as input events.
   insertText(text) {
     return this.evaluate(`document.execCommand('insertText', false, ${JSON.stringify(text)})`);

@@ -12,9 +12,11 @@ export const WHOLE_STEP_SHARE = 0.85;
 const CELLS = 80;
 const SMALLEST_WHOLE_CELL = 4;
 
-// Layout keeps lengths in 1/64 CSS pixels in Chromium and 1/60 in Firefox: a multiple of 1/4
-// is held exactly by both.
-const LAYOUT_UNITS = 4;
+// Layout keeps lengths in 1/64 CSS pixels in Chromium and 1/60 in Firefox, but Chromium places a
+// canvas's picture at its offset rounded to a whole CSS pixel first (7.5 CSS pixels at 1.2x
+// show at device row 10, not 9): sizes and places in whole CSS pixels are shown as laid out in
+// both.
+const LAYOUT_UNITS = 1;
 // devicePixelRatio is a 32-bit float in some browsers (1.2000000476837158).
 const RATIO_SLACK = 1e-6;
 

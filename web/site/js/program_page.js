@@ -9,7 +9,7 @@ import { createPageState } from './page_state.js';
 import { loadProgram } from './program_engines.js';
 import { startRun } from './program_run.js';
 import { findProgram } from './programs.js';
-import { fitScreen, setUpFullScreen } from './screen_fit.js';
+import { keepScreenFitted, setUpFullScreen } from './screen_fit.js';
 import { copyScreenText, ScreenMirror } from './screen_mirror.js';
 import { screenDumpOf } from './screen_text.js';
 import { ScreenView } from './screen_view.js';
@@ -98,10 +98,7 @@ async function main() {
   buildPaceButtons(state);
   document.getElementById('copy').addEventListener('click', () => copyScreenText(state, mirror));
   setUpFullScreen(state, view);
-  const fit = () => fitScreen(state, view);
-  fit();
-  window.addEventListener('resize', fit);
-  new ResizeObserver(fit).observe(document.getElementById('side'));
+  keepScreenFitted(state, view);
   document.getElementById('again').addEventListener('click', run);
   try {
     state.module = await modulePromise;
