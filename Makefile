@@ -54,7 +54,10 @@ bench:
 	@$(PACKAGES) build bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVAMPIRES_TESTS=OFF -DVAMPIRES_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	cd $(BENCH_BUILD)/run && for b in ../bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@# Every benchmark runs; the run fails after them when one missed a target or failed.
+	cd $(BENCH_BUILD)/run && failed=; for b in ../bench/*_bench; do echo "== $$b"; \
+	  $$b || failed="$$failed $${b##*/}"; done; \
+	  if [ -n "$$failed" ]; then echo "make bench: missed a target or failed:$$failed" >&2; exit 1; fi
 
 # The Debian packages: the programs, vampgen, the data files, the man pages and the README, and
 # vampgen-mpi apart where MPI is installed. MAINTAINER='Name <address>' names who packaged them.

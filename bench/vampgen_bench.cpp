@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench/bench_timing.hpp"
 #include "tests/support/plain_fang_search.hpp"
 #include "vampgen/scan/fang_math.hpp"
 #include "vampgen/search/fang_search.hpp"
@@ -31,6 +32,13 @@ namespace {
 ScanKernel searchKernel = ScanKernel::kPortable;
 
 int AllCores() { return UsableCpus(); }
+
+// The flat-rate figures of each length that was timed, checked against the targets after the run.
+struct FlatRateFigures {
+  double rates[3] = {};  // bottom, 0.9 x 10^d, 0.99 x 10^d
+  double againstPlainAtBottom = 0;
+};
+std::optional<FlatRateFigures> flat16, flat18;
 
 void CountOnce(benchmark::State& state, int digits, int threads, std::uint64_t expectedNumbers) {
   SearchOptions options;
@@ -109,7 +117,7 @@ double StretchRate(int digits, std::uint64_t product) {
   const std::uint64_t index = (product - whole.Range().low) / width;
   const SearchPlan plan(
       digits, {whole.BandAt(index).low, whole.BandAt(index + whole.StretchAt(index) - 1).high});
-  constexpr double kEnough = 0.2;  // CPU seconds
+  constexpr double kEnough = 1.0;  // CPU seconds: long enough for a shared machine
   std::uint64_t slices = 2;
   for (;;) {
     std::uint64_t next = 0, tested = 0;
@@ -179,6 +187,33 @@ void FlatRate(benchmark::State& state, int digits, std::uint64_t plainWidth) {
   state.counters["vs_plain_bottom"] = plainRatios[0];
   state.counters["vs_plain_top"] = plainRatios[1];
   state.SetLabel(std::string(KernelName(searchKernel)) + " kernel");
+  FlatRateFigures figures;
+  std::copy(std::begin(rates), std::end(rates), std::begin(figures.rates));
+  figures.againstPlainAtBottom = plainRatios[0];
+  (digits == 16 ? flat16 : flat18) = figures;
+}
+
+// 18 digits as fast a candidate as 16 at the bottom, the top and the very top, and the search well
+// ahead of the plain method at the bottom of 18 digits, where its first fangs get the fewest
+// second fangs.
+int CheckTargets() {
+  vampires::bench::Targets targets;
+  if (flat16 && flat18) {
+    const char* places[3] = {"at the bottom", "at 0.9 x 10^d", "at 0.99 x 10^d"};
+    for (int place = 0; place < 3; ++place) {
+      targets.AtLeast(std::string("18 digits' rate over 16 digits' ") + places[place],
+                      flat18->rates[place] / flat16->rates[place], 0.9);
+    }
+  }
+  if (flat18) {
+    if (flat18->againstPlainAtBottom < 0) {
+      targets.Failed("the search against the plain method", "their pairs differ");
+    } else {
+      targets.AtMost("the search's time over the plain method's at the bottom of 18 digits",
+                     flat18->againstPlainAtBottom, 1.0 / 3);
+    }
+  }
+  return targets.ExitStatus();
 }
 
 }  // namespace
@@ -265,5 +300,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return CheckTargets();
 }
