@@ -4,7 +4,8 @@ namespace vampires {
 
 // The exit statuses of the programs and of vampgen, in one place. A run-time error ends the program
 // with its error code instead (see RuntimeError), a signal that ends it with 128 + the signal.
-inline constexpr int kStatusOk = 0;                 // after the credits screen
+inline constexpr int kStatusOk = 0;                 // after the credits screen, or q or Esc
+                                                    // at the too-small terminal's message
 inline constexpr int kStatusNoTerminal = 1;         // standard input or output is not a terminal
 inline constexpr int kStatusTerminalLost = 1;       // the terminal went away under the program
 inline constexpr int kStatusInternalError = 1;      // a fault of the program itself

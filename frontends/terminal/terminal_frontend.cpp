@@ -239,10 +239,10 @@ std::optional<Key> TerminalFrontend::WaitForRoom(const Display& display) {
     if (const auto interruption = Interruption()) return interruption;
     Present(display);
     Wait(input_.TimeoutMs(Clock::now()));
-    // Keys typed at the message act on nothing the user can see, but those it names leave as
-    // Ctrl-C does.
+    // Keys typed at the message act on nothing the user can see, but those it names leave: as
+    // the user's own leaving (no credits screen, which would not fit).
     while (!input_.empty())
-      if (LeavesTooSmallMessage(input_.Take())) return Key::CtrlBreak();
+      if (LeavesTooSmallMessage(input_.Take())) return Key::EndWith(kStatusOk);
     ServiceSignals();
   }
   Present(display);

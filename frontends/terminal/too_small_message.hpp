@@ -16,8 +16,9 @@ std::vector<std::string> TooSmallLines(int columns, int rows);
 // Appends what clears the terminal and shows those lines from its top-left corner.
 void AppendTooSmallMessage(int columns, int rows, std::string& out);
 
-// Whether a key typed at the message ends the program (q, Q or Esc; Ctrl-C always does). Every
-// other key acts on nothing the user can see and is dropped.
+// Whether a key typed at the message ends the program as a user's own leaving does (q, Q or Esc;
+// Ctrl-C always ends it, as Ctrl-Break). Every other key acts on nothing the user can see and is
+// dropped.
 bool LeavesTooSmallMessage(Key key);
 
 }  // namespace vampires

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/display.hpp"
+#include "common/exit_status.hpp"
 #include "common/program_end.hpp"
 #include "frontends/terminal/terminal_io.hpp"
 #include "frontends/terminal/terminal_session.hpp"
@@ -192,7 +193,8 @@ TEST_F(TerminalFrontendTest, SmallTerminalGetsAMessageAndAWait) {
   EXPECT_EQ(read.get(), Key::Char('y'));
 }
 
-TEST_F(TerminalFrontendTest, AtTheMessageQAndEscLeaveAsCtrlCDoesAndOtherKeysAreDropped) {
+// Ctrl-C at the message is Ctrl-Break, as anywhere (the tmux test sees its status).
+TEST_F(TerminalFrontendTest, AtTheMessageQAndEscLeaveAsTheUserDoesAndOtherKeysAreDropped) {
   testing::PtyTerminal::Options stock;  // a terminal of 80 x 24 that keeps its size
   stock.rows = 24;
   for (const char* leave : {"q", "Q", "\x1b"}) {
@@ -205,7 +207,7 @@ TEST_F(TerminalFrontendTest, AtTheMessageQAndEscLeaveAsCtrlCDoesAndOtherKeysAreD
     ASSERT_EQ(read.wait_for(200ms), std::future_status::timeout) << "other keys act on nothing";
     pty_->Type(leave);
     ASSERT_EQ(read.wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(read.get(), Key::CtrlBreak());
+    EXPECT_EQ(read.get(), Key::EndWith(kStatusOk));
   }
 }
 
@@ -236,7 +238,7 @@ TEST_F(TerminalFrontendTest, ARefusedRequestLeavesTheSizeAloneAndTheMessageUp) {
   EXPECT_NE(pty_->output().find("\x1b[8;25;80t"), std::string::npos) << "asked, only to grow";
   pty_->Type("q");
   ASSERT_EQ(read.wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(read.get(), Key::CtrlBreak());
+  EXPECT_EQ(read.get(), Key::EndWith(kStatusOk));
   frontend_.reset();
   ASSERT_TRUE(pty_->WaitForOutput(TerminalSession::kLeaveText, 2000));
   std::this_thread::sleep_for(100ms);

@@ -278,8 +278,13 @@ TEST_F(TerminalPty, SmallTerminalWaitsForARoomierOne) {
 }
 
 TEST_F(TerminalPty, AStock80By24TerminalIsToldHowToGet25RowsAndQOrEscLeaves) {
-  // tmux takes no window size from a program: the message stays up, and says what to do.
-  for (const char* leave : {"q", "Escape"}) {
+  // tmux takes no window size from a program: the message stays up, and says what to do. q and
+  // Esc leave as a user's own leaving from the menu does, Ctrl-C as Ctrl-Break.
+  const struct {
+    const char* keys;
+    int status;
+  } leaves[] = {{"q", 0}, {"Escape", 0}, {"C-c", 255}};
+  for (const auto& [leave, status] : leaves) {
     SCOPED_TRACE(leave);
     TmuxPane pane;
     ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6", 80, 24)));
@@ -292,7 +297,7 @@ TEST_F(TerminalPty, AStock80By24TerminalIsToldHowToGet25RowsAndQOrEscLeaves) {
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(pane.ScreenShows("Press q, Esc or Ctrl-C to leave.", 1s));
     pane.Keys(leave);
-    EXPECT_EQ(pane.Status(), 255) << "as Ctrl-C leaves";
+    EXPECT_EQ(pane.Status(), status);
     EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
     EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag}"), "0 1\n");
   }
