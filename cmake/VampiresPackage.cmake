@@ -159,6 +159,47 @@ set(CPACK_STRIP_FILES ON)
 # own before it unless that one is left at CPack's default.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_DEBIAN_VAMPIRES_PACKAGE_NAME vampires)
+# vampires_wrap(OUT TEXT WIDTH FIRST REST): TEXT filled into lines of at most WIDTH characters,
+# the first line begun with FIRST, the others with REST, lines joined by "\n".
+function(vampires_wrap out text width first rest)
+  string(REPLACE " " ";" words "${text}")
+  set(result "")
+  set(line "${first}")
+  set(start "${first}")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(line STREQUAL start)
+      set(line "${line}${word}")
+    elseif(length GREATER width)
+      string(APPEND result "${line}\n")
+      set(line "${rest}${word}")
+      set(start "${rest}")
+    else()
+      set(line "${line} ${word}")
+    endif()
+  endforeach()
+  set(${out} "${result}${line}" PARENT_SCOPE)
+endfunction()
+
+# The explorers' package describes each program and vampgen as the registry does.
+set(vampires_program_list "")
+foreach(program ${VAMPIRES_PROGRAMS})
+  string(SUBSTRING "${VAMPIRES_PROGRAM_${program}_DESCRIPTION}" 0 1 first)
+  string(TOLOWER "${first}" first)
+  string(SUBSTRING "${VAMPIRES_PROGRAM_${program}_DESCRIPTION}" 1 -1 rest)
+  string(LENGTH "${program}" length)
+  math(EXPR gap "11 - ${length}")
+  string(REPEAT " " ${gap} gap)
+  vampires_wrap(item "${first}${rest}" 75 " ${program}${gap}" "            ")
+  string(APPEND vampires_program_list "${item}\n")
+endforeach()
+string(REGEX REPLACE "\\.$" "" vampires_vampgen_does "${VAMPIRES_TOOL_vampgen_DESCRIPTION}")
+string(SUBSTRING "${vampires_vampgen_does}" 0 1 first)
+string(TOLOWER "${first}" first)
+string(SUBSTRING "${vampires_vampgen_does}" 1 -1 rest)
+vampires_wrap(vampires_package_last_paragraph
+  "The plots are 640 x 480 in sixteen colours, shown as sixel or kitty graphics where the terminal has them and as coloured braille otherwise. The programs run at a pace a person can watch, or as fast as the machine goes. The package also holds vampgen, which ${first}${rest}, and those files."
+  74 "" "")
 set(CPACK_COMPONENT_VAMPIRES_DESCRIPTION
     "console programs for exploring vampire numbers
 Vampire numbers are numbers with 2n digits that are the product of two
@@ -166,20 +207,8 @@ n-digit factors, the fangs, whose digits taken together rearrange the
 product's digits: 1260 = 21 x 60, 125460 = 204 x 615 = 246 x 510.
 .
 This is teaching software for a colour text terminal of 80 x 25:
- explore6   searches every pair of three-digit fangs for six-digit vampire
-            numbers, live, and lists and plots their fang pairs;
- explore8   does the same for eight-digit products of four-digit fangs;
- explore10  pages through the ten-digit vampire numbers and plots all
-            108,625 ten-digit fang pairs;
- longmul18  multiplies two eighteen-digit numbers by schoolbook long
-            multiplication, digit by digit on screen, again and again,
-            announcing each product whose digits rearrange the factors'.
-.
-The plots are 640 x 480 in sixteen colours, shown as sixel or kitty
-graphics where the terminal has them and as coloured braille otherwise.
-The programs run at a pace a person can watch, or as fast as the machine
-goes. The package also holds vampgen, which computes vampire numbers of
-4 to 16 digits and writes the explorers' data files, and those files.")
+${vampires_program_list}.
+${vampires_package_last_paragraph}")
 set(CPACK_DEBIAN_MPI_PACKAGE_NAME vampires-mpi)
 set(CPACK_DEBIAN_MPI_PACKAGE_SECTION math)
 set(CPACK_COMPONENT_MPI_DESCRIPTION

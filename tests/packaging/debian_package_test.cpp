@@ -131,6 +131,23 @@ TEST_F(DebianPackage, ControlFieldsNameItAndWhatItNeeds) {
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_GE(count, 10) << description;
+  // vampgen's digit lengths as vampgen itself refuses a length beyond them.
+  const CommandRun refused = RunCommand(Quote(fs::path(VAMPIRES_RUN_DIR) / "vampgen") +
+                                        " --digits 20 2>&1");
+  const std::size_t from = refused.output.find("from ");
+  ASSERT_NE(from, std::string::npos) << refused.output;
+  const std::string lengths = refused.output.substr(from + 5, refused.output.find(':', from) - from - 5);
+  std::string prose;  // the description's words a blank apart
+  std::istringstream words(description);
+  for (std::string word; words >> word;) {
+    if (!prose.empty()) prose += ' ';
+    prose += word;
+  }
+  EXPECT_NE(prose.find("vampgen, which computes the vampire numbers of " + lengths + " digits"),
+            std::string::npos)
+      << lengths << " in " << description;
+  for (const std::string& program : testing::ProgramNames())
+    EXPECT_NE(description.find("\n  " + program + " "), std::string::npos) << program;
   // The libraries the programs link, and only packages this machine has: installing the .deb
   // with apt-get here needs nothing else. Never MPI, wherever the package was built.
   const std::vector<std::string> needs = DependedOn(Field(package.deb(), "Depends"));
@@ -285,7 +302,8 @@ TEST_F(DebianPackage, ManPagesReadAsManPagesAt80ColumnsWithNoWordBroken) {
     std::size_t at = 0;
     for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT",
                                 "FILES", "EXIT STATUS", "SEE ALSO"}) {
-      const std::size_t found = shown.output.find("\n" + std::string(section) + "\n", at);
+      const std::string heading = std::string(section).insert(0, 1, '\n') + '\n';
+      const std::size_t found = shown.output.find(heading, at);
       EXPECT_NE(found, std::string::npos) << section << " in\n" << shown.output;
       if (found != std::string::npos) at = found;
     }
