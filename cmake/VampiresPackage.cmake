@@ -211,6 +211,8 @@ ${vampires_program_list}.
 ${vampires_package_last_paragraph}")
 set(CPACK_DEBIAN_MPI_PACKAGE_NAME vampires-mpi)
 set(CPACK_DEBIAN_MPI_PACKAGE_SECTION math)
+# mpirun, which starts vampgen-mpi's jobs (and which its man page names).
+set(CPACK_DEBIAN_MPI_PACKAGE_RECOMMENDS openmpi-bin)
 set(CPACK_COMPONENT_MPI_DESCRIPTION
     "vampire number search on an MPI cluster
 vampgen-mpi is the vampgen of the vampires package built with MPI: started

@@ -177,6 +177,7 @@ TEST_F(DebianPackage, VampgenWithMpiComesInAPackageApart) {
   for (const std::string& need : DependedOn(Field(package.mpiDeb(), "Depends")))
     mpi = mpi || need.find("openmpi") != std::string::npos;
   EXPECT_TRUE(mpi) << Field(package.mpiDeb(), "Depends");
+  EXPECT_EQ(Field(package.mpiDeb(), "Recommends"), "openmpi-bin") << "mpirun, to start its jobs";
   const CommandRun list = RunCommand("dpkg-deb -c " + Quote(package.mpiDeb()));
   for (const char* file : {"./usr/bin/vampgen-mpi\n", "./usr/share/man/man1/vampgen-mpi.1.gz\n",
                            "./usr/share/doc/vampires-mpi/copyright\n",
