@@ -112,8 +112,17 @@ string(REGEX REPLACE "\n$" "" VAMPIRES_LICENSE_TEXT "${VAMPIRES_LICENSE_TEXT}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 set(VAMPIRES_DATE ${vampires_package_date})
 vampires_package_docs(vampires vampires)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        COMPONENT vampires)
+# The README compressed as Debian compresses documents over 4 kB: at the most, without a name or a
+# time stamp.
+set(vampires_readme ${vampires_debian_dir}/README.md)
+add_custom_command(OUTPUT ${vampires_readme}.gz
+                   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${vampires_readme}
+                   COMMAND ${VAMPIRES_GZIP} -9nf ${vampires_readme}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/README.md
+                   COMMENT "Compressing the README"
+                   VERBATIM)
+add_custom_target(vampires_readme ALL DEPENDS ${vampires_readme}.gz)
+install(FILES ${vampires_readme}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT vampires)
 if(VAMPIRES_VAMPGEN_MPI_FOUND)
   vampires_package_docs(vampires-mpi mpi)
 endif()

@@ -106,7 +106,7 @@ TEST_F(DebianPackage, HoldsTheProgramsDataManPagesAndDocumentation) {
   }
   for (const std::string& name : testing::DataFileNames())
     files.push_back("./usr/share/vampires/" + name + "\n");
-  for (const char* doc : {"README.md", "copyright", "changelog.Debian.gz"})
+  for (const char* doc : {"README.md.gz", "copyright", "changelog.Debian.gz"})
     files.push_back(std::string("./usr/share/doc/vampires/") + doc + "\n");
   for (const std::string& file : files)
     EXPECT_NE(list.output.find(" " + file), std::string::npos) << file << list.output;

@@ -57,7 +57,8 @@ TEST(InstalledSuite, LaysOutProgramsDataManPagesAndReadme) {
   for (const char* name : {"vamp6gph.dat", "vamp8gph.dat", "vamp10gh.txt", "vab10000.txt"})
     EXPECT_EQ(ReadFileText(suite.data(name)), ReadFileText(fs::path(VAMPIRES_RUN_DIR) / name))
         << name;
-  EXPECT_TRUE(fs::exists(suite.prefix() / "share/doc/vampires/README.md"));
+  EXPECT_EQ(RunCommand("gzip -dc " + Quote(suite.prefix() / "share/doc/vampires/README.md.gz")).output,
+            ReadFileText(fs::path(VAMPIRES_SOURCE_DIR) / "README.md"));
   const testing::CommandRun help = RunCommand(Quote(suite.bin("explore8")) + " --help");
   EXPECT_NE(help.output.find("data folder of this installation:\n  " +
                              fs::canonical(suite.prefix() / "share/vampires").string() + "\n"),
