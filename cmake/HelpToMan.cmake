@@ -1,5 +1,6 @@
-# cmake -DPROGRAM=path -DNAME=explore6 -DSUMMARY="..." -DVERSION=1.0.0 -DDATA_DIR_TEXT="..."
-#       -DDOC_DIR=share/doc/vampires -DSEE_ALSO="explore8;explore10" [-DEXTRA=file.man]
+# cmake -DPROGRAM=path -DNAME=explore6 -DSUMMARY="..." -DVERSION=1.0.0 -DDATE=2027-01-01
+#       -DDATA_DIR_TEXT="..." -DSEE_ALSO="explore8;explore10" -DDOCS="README.md.gz in ..."
+#       [-DEXTRA=file.man]
 #       [-DDATA_FILES="a.dat, b.txt"]
 #       [-DGZIP=gzip] -DOUT=explore6.1 -P HelpToMan.cmake
 # Writes a man page from the program's --help, so that the two never tell different stories. By
@@ -224,7 +225,7 @@ endif()
 string(TOUPPER "${NAME}" title)
 roff_text("${SUMMARY}" summary)
 set(page
-  ".TH ${title} 1 \"\" \"vampires ${VERSION}\" \"Vampire number explorers\"\n"
+  ".TH ${title} 1 \"${DATE}\" \"vampires ${VERSION}\" \"Vampire number explorers\"\n"
   ".\\\" Made from ${NAME} --help by HelpToMan.cmake.\n"
   # No hyphenation, not even after the synopsis (.YS restores the mode HY holds), and no stretched
   # blanks: the page reads as the help does.
@@ -238,7 +239,7 @@ set(page
   ".SH FILES\n${body_FILES}"
   ".SH EXIT STATUS\n${body_EXIT_STATUS}"
   ".SH SEE ALSO\n${see_also}"
-  "and README.md in ${DOC_DIR} of the installation.\n")
+  "and ${DOCS}.\n")
 string(REPLACE ";" "" page "${page}")
 string(REPLACE "@SEMICOLON@" ";" page "${page}")
 string(REPLACE "@OPEN@" "[" page "${page}")

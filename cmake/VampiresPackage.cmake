@@ -10,29 +10,58 @@
 set(VAMPIRES_MAINTAINER "Vampire number explorers maintainers <maintainers@vampires.invalid>"
     CACHE STRING "The Maintainer of the Debian packages: Name <address>")
 set(VAMPIRES_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the packages (1.0.0-REVISION)")
-# The packages' date: SOURCE_DATE_EPOCH where it is set, so that a rebuild gives the same files.
+# The date of the source, which the changelog and the man pages carry, so that a rebuild gives the
+# same files: SOURCE_DATE_EPOCH where it is set, else the time of the last commit, else the time
+# CMakeLists.txt was last changed (a tree without its history).
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  find_package(Git QUIET)
+  set(vampires_source_epoch "")
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE vampires_source_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+  endif()
+  if(NOT vampires_source_epoch MATCHES "^[0-9]+$")
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt vampires_source_epoch "%s" UTC)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${vampires_source_epoch})
+endif()
 string(TIMESTAMP vampires_package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP vampires_man_date "%Y-%m-%d" UTC)
+
+# Where the packages install (CPack's prefix), and a path of GNUInstallDirs there.
+set(vampires_package_prefix /usr)
+function(vampires_packaged out path)
+  if(IS_ABSOLUTE "${path}")
+    set(${out} "${path}" PARENT_SCOPE)
+  else()
+    set(${out} "${vampires_package_prefix}/${path}" PARENT_SCOPE)
+  endif()
+endfunction()
+vampires_packaged(vampires_packaged_datadir ${VAMPIRES_INSTALL_DATADIR})
+vampires_packaged(vampires_packaged_docdir ${CMAKE_INSTALL_DOCDIR})
 
 set(vampires_man_dir ${CMAKE_BINARY_DIR}/man)
 set(vampires_debian_dir ${CMAKE_BINARY_DIR}/debian)
 set(vampires_man_pages "")
 find_program(VAMPIRES_GZIP gzip REQUIRED)
-# What the pages say in place of the build tree's data folder that --help names.
-set(vampires_man_data_dir "${VAMPIRES_DATA_FROM_BIN} from the program's own folder")
-string(APPEND vampires_man_data_dir " (${VAMPIRES_INSTALL_DATADIR} beside ${CMAKE_INSTALL_BINDIR}/)")
+# What the pages say in place of the build tree's data folder that --help names: the package's
+# folder, and where an installation elsewhere keeps it.
+set(vampires_man_data_dir "${vampires_packaged_datadir} (installed under another prefix:")
+string(APPEND vampires_man_data_dir " ${VAMPIRES_DATA_FROM_BIN} from the program's own folder)")
 # The data files, as a FILES entry lists them.
 string(JOIN ", " vampires_man_data_files ${VAMPIRES_DATA_FILES})
-# Every page the packages hold, for each page's SEE ALSO.
+# The pages of the explorers' package, each page's SEE ALSO: what that package installs.
 set(vampires_man_names ${VAMPIRES_PROGRAMS} ${VAMPIRES_TOOLS})
-if(VAMPIRES_VAMPGEN_MPI_FOUND)
-  list(APPEND vampires_man_names vampgen-mpi)
-endif()
+set(vampires_readme_text "README.md.gz in ${vampires_packaged_docdir}")
 
-# vampires_man_page(NAME TARGET SUMMARY COMPONENT EXTRA [SEE_ALSO_EXTRA...]): NAME.1.gz from
-# TARGET's --help, installed with COMPONENT; cmake/man/EXTRA.man adds what the help does not say.
+# vampires_man_page(NAME TARGET SUMMARY COMPONENT EXTRA SEE_ALSO NAMES... DOCS TEXT): NAME.1.gz
+# from TARGET's --help, installed with COMPONENT; cmake/man/EXTRA.man adds what the help does not
+# say; SEE ALSO names the pages NAMES (never its own) and then TEXT.
 function(vampires_man_page name target summary component extra_name)
+  cmake_parse_arguments(ARG "" "DOCS" "SEE_ALSO" ${ARGN})
   set(page ${vampires_man_dir}/${name}.1)
-  set(see_also ${vampires_man_names} ${ARGN})
+  set(see_also ${ARG_SEE_ALSO})
   list(REMOVE_ITEM see_also ${name})
   set(extra ${PROJECT_SOURCE_DIR}/cmake/man/${extra_name}.man)
   set(extra_depends "")
@@ -43,7 +72,8 @@ function(vampires_man_page name target summary component extra_name)
     OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${name} -DSUMMARY=${summary}
             -DVERSION=${PROJECT_VERSION} "-DDATA_DIR_TEXT=${vampires_man_data_dir}"
-            -DDOC_DIR=${CMAKE_INSTALL_DOCDIR} "-DSEE_ALSO=${see_also}" -DEXTRA=${extra}
+            "-DDOCS=${ARG_DOCS}" "-DSEE_ALSO=${see_also}" -DEXTRA=${extra}
+            -DDATE=${vampires_man_date}
             "-DDATA_FILES=${vampires_man_data_files}"
             -DGZIP=${VAMPIRES_GZIP} -DOUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake
     DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/HelpToMan.cmake ${extra_depends}
@@ -58,18 +88,21 @@ if(NOT CMAKE_CROSSCOMPILING)
   file(MAKE_DIRECTORY ${vampires_man_dir})
   foreach(program ${VAMPIRES_PROGRAMS})
     vampires_man_page(${program} ${program} "${VAMPIRES_PROGRAM_${program}_MAN_SUMMARY}" vampires
-                      ${program})
+                      ${program} SEE_ALSO ${vampires_man_names} DOCS "${vampires_readme_text}")
   endforeach()
   foreach(tool ${VAMPIRES_TOOLS})
     set(target ${tool})
     if(tool STREQUAL "vampgen" AND VAMPIRES_VAMPGEN_MPI_FOUND)
       set(target vampgen_without_mpi)  # the vampgen of the package without MPI
     endif()
-    vampires_man_page(${tool} ${target} "${VAMPIRES_TOOL_${tool}_MAN_SUMMARY}" vampires ${tool})
+    vampires_man_page(${tool} ${target} "${VAMPIRES_TOOL_${tool}_MAN_SUMMARY}" vampires ${tool}
+                      SEE_ALSO ${vampires_man_names} DOCS "${vampires_readme_text}")
   endforeach()
   if(VAMPIRES_VAMPGEN_MPI_FOUND)
+    # Its package installs vampgen-mpi alone and recommends openmpi-bin, which brings mpirun.
     vampires_man_page(vampgen-mpi vampgen_mpi "${VAMPIRES_TOOL_vampgen_MAN_SUMMARY}, on an MPI job"
-                      mpi vampgen mpirun)
+                      mpi vampgen SEE_ALSO mpirun
+                      DOCS "the vampires package, which holds the explorers, vampgen without MPI and ${vampires_readme_text}")
   endif()
   add_custom_target(vampires_man_pages ALL DEPENDS ${vampires_man_pages})
 endif()
@@ -152,7 +185,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vampires)
 set(CPACK_PACKAGE_VENDOR "The vampire number explorers")
 set(CPACK_PACKAGE_CONTACT "${VAMPIRES_MAINTAINER}")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${vampires_package_prefix})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL vampires)
 if(VAMPIRES_VAMPGEN_MPI_FOUND)

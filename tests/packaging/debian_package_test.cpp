@@ -4,6 +4,8 @@
 // lintian, which finds nothing to say about either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -321,6 +323,68 @@ TEST_F(DebianPackage, ManPagesReadAsManPagesAt80ColumnsWithNoWordBroken) {
     }
   }
   EXPECT_GE(pages, 5);
+}
+
+// The man page NAME of a package unpacked into `root`, as its source (gzip -dc).
+std::string PageSource(const fs::path& root, const std::string& name) {
+  return RunCommand("gzip -dc " + Quote(root / "usr/share/man/man1" / (name + ".1.gz"))).output;
+}
+
+// The names a page's SEE ALSO refers to ("\fBexplore8\fR(1)" gives explore8).
+std::vector<std::string> SeeAlsoNames(const std::string& source) {
+  std::vector<std::string> names;
+  const std::size_t from = source.find(".SH SEE ALSO\n");
+  for (std::size_t at = source.find("\\fB", from); at != std::string::npos;
+       at = source.find("\\fB", at + 1))
+    names.push_back(source.substr(at + 3, source.find("\\fR", at) - at - 3));
+  return names;
+}
+
+TEST_F(DebianPackage, ManPagesTellTheSourceDateTheDataFolderAndOnlyWhatIsInstalled) {
+  const Package& package = Packages();
+  ASSERT_FALSE(package.deb().empty()) << "no .deb made";
+  const ScopedWorkDir unpacked;
+  ASSERT_EQ(RunCommand("dpkg-deb -x " + Quote(package.deb()) + " " + Quote(unpacked.path())).status,
+            0);
+  // The date of the changelog's entry, which is the source's, as YYYY-MM-DD.
+  const CommandRun changelog = RunCommand(
+      "date -u +%F -d \"$(gzip -dc " +
+      Quote(unpacked.path() / "usr/share/doc/vampires/changelog.Debian.gz") +
+      " | sed -n 's/^ -- .*>  //p')\"");
+  ASSERT_EQ(changelog.status, 0) << changelog.output;
+  const std::string date = changelog.output.substr(0, changelog.output.find('\n'));
+  const std::vector<std::string> installed = testing::CommandNames();
+  for (const std::string& name : installed) {
+    SCOPED_TRACE(name);
+    const std::string source = PageSource(unpacked.path(), name);
+    std::string title = name;
+    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(source.rfind(".TH " + title + " 1 \"" + date + "\" ", 0), 0u) << source.substr(0, 80);
+    for (const std::string& other : SeeAlsoNames(source))
+      EXPECT_NE(std::find(installed.begin(), installed.end(), other), installed.end())
+          << other << " is not in the package";
+    EXPECT_NE(source.find("README.md.gz in /usr/share/doc/vampires"), std::string::npos);
+  }
+  for (const std::string& program : testing::ProgramNames()) {
+    if (program == "longmul18") continue;  // reads no data file
+    EXPECT_NE(PageSource(unpacked.path(), program).find("\n/usr/share/vampires "),
+              std::string::npos)
+        << program << ": FILES names the package's data folder";
+  }
+  const std::string vampgen = PageSource(unpacked.path(), "vampgen");
+  EXPECT_NE(vampgen.find("vampires\\-mpi package, spreads the search"), std::string::npos)
+      << "the vampgen without MPI says where --mpi is: " << vampgen;
+
+  if (package.mpiDeb().empty()) GTEST_SKIP() << "this build has no MPI: no vampgen-mpi page";
+  const ScopedWorkDir mpi;
+  ASSERT_EQ(RunCommand("dpkg-deb -x " + Quote(package.mpiDeb()) + " " + Quote(mpi.path())).status,
+            0);
+  const std::string page = PageSource(mpi.path(), "vampgen-mpi");
+  EXPECT_EQ(SeeAlsoNames(page), std::vector<std::string>{"mpirun"}) << "openmpi-bin brings it";
+  EXPECT_NE(page.find(".SY vampgen-mpi\n"), std::string::npos);
+  EXPECT_NE(page.find("(mpirun \\-n P vampgen\\-mpi ...)"), std::string::npos) << page;
+  EXPECT_EQ(RunCommand(Quote(mpi.path() / "usr/bin/vampgen-mpi") + " --version | head -1").output,
+            "vampgen-mpi 1.0.0\n");
 }
 
 TEST_F(DebianPackage, InstalledProgramsRunFromAnotherFolder) {
