@@ -43,16 +43,20 @@ std::optional<Screenshot> ReadXwd(const std::string& data) {
   const uint32_t bytesPerLine = BigEndian32(data, 48);
   const uint32_t colours = BigEndian32(data, 76);
   const std::size_t start = headerSize + std::size_t{colours} * 12;
-  if (bitsPerPixel != 32 || data.size() < start + std::size_t{bytesPerLine} * height)
+  // Once a client has used GLX, xwd gives pixels of 24 bits, packed, in lines of the same length.
+  const std::size_t pixelBytes = bitsPerPixel / 8;
+  if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < pixelBytes * width ||
+      data.size() < start + std::size_t{bytesPerLine} * height)
     return std::nullopt;
   Screenshot shot{static_cast<int>(width), static_cast<int>(height), {}};
   shot.rgb.resize(std::size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {
-      const std::size_t at = start + std::size_t{y} * bytesPerLine + 4 * x;
+      const std::size_t at = start + std::size_t{y} * bytesPerLine + pixelBytes * x;
       uint32_t v = 0;
-      for (int i = 0; i < 4; ++i) {
-        const uint32_t byte = static_cast<unsigned char>(data[at + (byteOrder == 0 ? 3 - i : i)]);
+      for (std::size_t i = 0; i < pixelBytes; ++i) {
+        const uint32_t byte =
+            static_cast<unsigned char>(data[at + (byteOrder == 0 ? pixelBytes - 1 - i : i)]);
         v = v << 8 | byte;
       }
       shot.rgb[std::size_t{y} * width + x] = v & 0xFFFFFF;

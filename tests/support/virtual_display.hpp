@@ -12,7 +12,7 @@
 
 namespace vampires::testing {
 
-// A screenshot of the root window, from xwd's file format (24-bit TrueColor, 32 bits a pixel).
+// A screenshot of the root window, from xwd's file format (TrueColor, 24 or 32 bits a pixel).
 struct Screenshot {
   int width = 0;
   int height = 0;
@@ -21,7 +21,7 @@ struct Screenshot {
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
-// The picture of an xwd file, or nothing when it is not one of 32 bits a pixel.
+// The picture of an xwd file, or nothing when it is not one of 24 or 32 bits a pixel.
 std::optional<Screenshot> ReadXwd(const std::string& data);
 
 class VirtualDisplay {
