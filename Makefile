@@ -37,18 +37,19 @@ run:
 	cd $(BUILD)/run && ./$(P) $(ARGS)
 
 test:
-	@$(PACKAGES) build test package optional
+	@$(PACKAGES) build test package optional terminals
 	@$(MAKE) --no-print-directory test-plain test-asan
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The sanitizer build: -O1 keeps it quick and finds more through the optimiser's analysis, -g1 keeps
-# line numbers for the reports.
+# line numbers for the reports. The terminal matrix runs in the plain build only: it tries the
+# terminals, which the sanitizers do not change.
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVAMPIRES_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'slow|terminals'
 
 bench:
 	@$(PACKAGES) build bench

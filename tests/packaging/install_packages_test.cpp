@@ -27,7 +27,8 @@ TEST(InstallPackages, NamesWhatIsMissingAndEndsAsTheGroupRequires) {
             "# a comment line\n"
             "dpkg                         build\n"  // every Debian system has dpkg
             "vampires-no-such-package     needed\n"
-            "vampires-no-such-extra       optional\n");
+            "vampires-no-such-extra       optional\n"
+            "vampires-no-such-terminal    terminals\n");
   struct Case {
     const char* groups;
     int status;
@@ -37,6 +38,7 @@ TEST(InstallPackages, NamesWhatIsMissingAndEndsAsTheGroupRequires) {
       {"build", 0, ""},
       {"build needed", 1, "apt-get install vampires-no-such-package"},
       {"build optional", 0, "the tests that need them will skip"},
+      {"build terminals", 0, "the tests that need them will skip"},
       {"needed optional", 1, "could not install vampires-no-such-package"},
       {"nonesuch", 2, "no group 'nonesuch'"},
       {"", 2, "usage:"},
@@ -58,7 +60,7 @@ TEST(InstallPackages, NamesWhatIsMissingAndEndsAsTheGroupRequires) {
 TEST(InstallPackages, TheListHoldsEveryGroupAskedFor) {
   const fs::path script = fs::path(VAMPIRES_SOURCE_DIR) / ".ci/install-packages";
   const CommandRun run = RunCommand("VAMPIRES_NO_INSTALL=1 bash " + Quote(script) +
-                                    " build test bench package optional >/dev/null; echo $?");
+                                    " build test bench package optional terminals >/dev/null; echo $?");
   EXPECT_NE(run.output, "2\n") << "a group is missing from .ci/packages";
 }
 
