@@ -20,6 +20,7 @@
 #include "tests/support/vampgen_in_process.hpp"
 #include "tests/support/work_dir.hpp"
 #include "vampgen/run/checkpoint.hpp"
+#include "vampgen/run/content_hash.hpp"
 #include "vampgen/cli/vampgen_cli.hpp"
 
 namespace vampires::vampgen {
@@ -93,6 +94,12 @@ TEST(CheckpointOutput, AResumeOntoAnotherOrAChangedFileIsRefusedAndWritesNothing
            std::to_string(run.listing.size()) + " bytes are not the listing"},
       {"the listing cut short", [] { fs::resize_file("listing.txt", 1000); }, "listing.txt",
        "(it holds only 1000)"},
+      // A finished run wrote nothing after its last checkpoint: what follows is someone's.
+      {"the finished listing with notes appended",
+       [] { std::ofstream("listing.txt", std::ios::app) << "notes\n"; }, "listing.txt",
+       "vampgen: the output listing.txt has changed since the checkpoint run.ckpt was written: it "
+       "holds 6 bytes after the " +
+           std::to_string(run.listing.size()) + " of the finished listing; it is left as it is"},
       {"the listing gone", [] { fs::remove("listing.txt"); }, "listing.txt",
        "the output listing.txt is not there"},
   };
@@ -113,8 +120,8 @@ TEST(CheckpointOutput, AResumeOntoAnotherOrAChangedFileIsRefusedAndWritesNothing
 }
 
 // The listing moved with its checkpoint is still the listing: renamed (the same file), or put back
-// in its place as a copy (a restore, another mount). Bytes past those the checkpoint covers are
-// what a killed run wrote after its last checkpoint, and go.
+// in its place as a copy (a restore, another mount). Bytes past those the checkpoint of an
+// unfinished run covers are what the killed run wrote after it, and go.
 TEST(CheckpointOutput, TheListingMovedOrPutBackOrLongerResumes) {
   struct Case {
     const char* what;
@@ -133,6 +140,14 @@ TEST(CheckpointOutput, TheListingMovedOrPutBackOrLongerResumes) {
        "listing.txt"},
       {"with more written after the checkpoint",
        [](const FinishedListing& run) {
+         // The checkpoint of a run killed in its one band, before any of it was counted: all of
+         // the listing is what the killed run wrote after it.
+         std::optional<Checkpoint> started = ParseCheckpoint(run.checkpoint);
+         ASSERT_TRUE(started && started->output);
+         started->next = 1000000000;
+         started->numbers = started->pairs = started->tested = started->outputBytes = 0;
+         started->output->hash = ContentHash().Value();
+         ASSERT_TRUE(WriteCheckpoint("run.ckpt", *started));
          run.dir.Write("listing.txt", run.listing + "10000000000 1 2\n1");
        },
        "listing.txt"},
@@ -176,12 +191,18 @@ TEST(CheckpointOutput, TheOutputGivenMustBeTheOneOfTheCheckpoint) {
   EXPECT_EQ(testing::ReadFileText("count.txt"), "3228\n");
 }
 
-// --output and --checkpoint are compared as files: under any spelling, through links, and with
-// the files the checkpoint keeps beside it. Refused before anything is made or written.
+// --output and --checkpoint are compared as files: under any spelling, through links (dangling
+// ones followed too, to where a file would be made), and with the files the checkpoint keeps
+// beside it. A usage error (status 2), before anything is made or written.
 TEST(CheckpointOutput, TheSameFileUnderAnyNameIsRefusedBeforeAnyWork) {
   testing::ScopedWorkDir dir;
   const std::string here = dir.path().string();
   fs::create_directory("sub");
+  fs::create_directory_symlink("sub", "linked-sub");
+  fs::create_symlink("X", "dangling-to-X");
+  fs::create_symlink("dangling-to-X", "chain-to-X");
+  fs::create_symlink(here + "/sub/../X.lock", "dangling-to-lock");
+  fs::create_symlink(".X.vampgen-abc123", "dangling-to-temporary");
   struct Case {
     std::string output, checkpoint;
     bool checkpointThere;  // the checkpoint written by an earlier run
@@ -193,12 +214,19 @@ TEST(CheckpointOutput, TheSameFileUnderAnyNameIsRefusedBeforeAnyWork) {
       {"X", "./sub/../X", true, "are the same file"},
       {"hard-link", "X", true, "--output hard-link and --checkpoint X are the same file"},
       {"soft-link", "X", true, "are the same file"},
+      {"dangling-to-X", "X", false, "--output dangling-to-X and --checkpoint X are the same file"},
+      {"chain-to-X", "X", false, "are the same file"},
+      {"X", "dangling-to-X", false, "are the same file"},
+      {"linked-sub/Z", "sub/Z", false, "are the same file"},
       {"X.lock", "X", false, "--output X.lock is one of the files that the checkpoint X keeps"},
       {"./sub/../X.lock", "X", false, "is one of the files that the checkpoint X keeps"},
+      {"dangling-to-lock", "X", false, "is one of the files that the checkpoint X keeps"},
       {".X.vampgen-abc123", "X", false, "is one of the files that the checkpoint X keeps"},
-      // Beside the name given, where the checkpoint is a link to a file elsewhere.
-      {".soft-link.vampgen-abc123", "soft-link", true,
+      {"dangling-to-temporary", "X", false, "is one of the files that the checkpoint X keeps"},
+      // Beside the file itself, where the checkpoint is a link to it.
+      {".X.vampgen-abc123", "soft-link", true,
        "is one of the files that the checkpoint soft-link keeps"},
+      {"X.lock", "dangling-to-X", false, "is one of the files that the checkpoint dangling-to-X"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output + " " + c.checkpoint);
@@ -215,9 +243,10 @@ TEST(CheckpointOutput, TheSameFileUnderAnyNameIsRefusedBeforeAnyWork) {
     const std::set<std::string> before = FilesIn(dir.path());
     const ToolRun run =
         Vampgen({"--digits", "8", "--pairs", "--checkpoint", c.checkpoint, "--output", c.output});
-    EXPECT_EQ(run.status, kStatusFailure);
+    EXPECT_EQ(run.status, kStatusUsage);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(FilesIn(dir.path()), before);
+    EXPECT_EQ(FilesIn(dir.path() / "sub"), std::set<std::string>{});
     EXPECT_EQ(testing::ReadFileText("X"), saved);
   }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -226,6 +227,58 @@ TEST(Checkpoint, OneInUseByAnotherRunIsRefused) {
   EXPECT_TRUE(std::filesystem::exists(file + ".lock"));  // the other run's, still there
   close(other);
   EXPECT_EQ(Vampgen({"--digits", "8", "--checkpoint", file}).out, "3228\n");
+}
+
+// Beside the checkpoint, only what a dead run of vampgen left is cleared away: a temporary file
+// that holds a checkpoint's text (whole or begun), that no writer holds, that no other name leads
+// to and that is no link. Whatever else bears such a name stays, and so does what a link leads to.
+TEST(Checkpoint, OnlyTheTemporariesOfDeadRunsAreClearedAway) {
+  testing::ScopedWorkDir dir;
+  const std::string checkpointText = FormatCheckpoint(kSample);
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void(const std::string&)> make;
+    bool cleared;
+  } cases[] = {
+      {"a dead run's checkpoint", ".K.vampgen-aaaaaa",
+       [&](const std::string& name) { dir.Write(name, checkpointText); }, true},
+      {"a dead run's checkpoint, begun", ".K.vampgen-bbbbbb",
+       [&](const std::string& name) { dir.Write(name, checkpointText.substr(0, 30)); }, true},
+      {"someone's notes", ".K.vampgen-cccccc",
+       [&](const std::string& name) { dir.Write(name, "notes to keep\n"); }, false},
+      {"an empty file", ".K.vampgen-dddddd", [&](const std::string& name) { dir.Write(name, ""); },
+       false},
+      {"a link to a file", ".K.vampgen-eeeeee",
+       [&](const std::string& name) {
+         dir.Write("linked.txt", checkpointText);
+         std::filesystem::create_symlink("linked.txt", name);
+       },
+       false},
+      {"a file with another name too", ".K.vampgen-ffffff",
+       [&](const std::string& name) {
+         dir.Write("kept.ckpt", checkpointText);
+         std::filesystem::create_hard_link("kept.ckpt", name);
+       },
+       false},
+      {"a folder", ".K.vampgen-gggggg",
+       [&](const std::string& name) { std::filesystem::create_directory(name); }, false},
+  };
+  for (const Case& c : cases) c.make(c.name);
+  // A live writer's: it holds its lock.
+  dir.Write(".K.vampgen-hhhhhh", checkpointText);
+  const int liveWriter = open(".K.vampgen-hhhhhh", O_RDONLY);
+  ASSERT_EQ(flock(liveWriter, LOCK_EX), 0);
+  const ToolRun run = Vampgen({"--digits", "8", "--checkpoint", "K"});
+  close(liveWriter);
+  ASSERT_EQ(run.status, kStatusOk) << run.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(c.name)), c.cleared);
+  }
+  EXPECT_TRUE(std::filesystem::exists(".K.vampgen-hhhhhh"));
+  EXPECT_EQ(testing::ReadFileText("linked.txt"), checkpointText);
+  EXPECT_EQ(testing::ReadFileText("kept.ckpt"), checkpointText);
 }
 
 // What stands at the checkpoint's name and is no checkpoint is refused at once: it is never read

@@ -87,7 +87,8 @@ Status WriteDataFiles(const std::filesystem::path& dir, int threads, ScanKernel 
   };
   for (const auto& [name, content] : files) {
     RemoveStaleTemporaries(dir / name);
-    if (Status written = ReplaceFileAtomically(dir / name, content); !written) return written;
+    if (const auto written = ReplaceFileAtomically(dir / name, content); !written)
+      return Error{written.error()};
   }
   return Ok();
 }

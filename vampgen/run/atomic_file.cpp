@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace vampires::vampgen {
@@ -48,38 +49,22 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// Closes the descriptor (and so its lock) on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, for the error close reports (a delayed write error shows there).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+// How much of a file named as a temporary is read to tell whether it is one.
+constexpr std::size_t kRecognisedBytes = 4096;
 
 }  // namespace
 
-Status ReplaceFileAtomically(const std::filesystem::path& path, const std::string& content) {
+Result<HeldFile> ReplaceFileAtomically(const std::filesystem::path& path,
+                                       const std::string& content) {
   std::string name = (FolderOf(path) / TemporaryPrefix(path)).string();
   name += "XXXXXX";
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
-  Descriptor file(::mkostemp(buffer.data(), O_CLOEXEC));
+  HeldFile file(::mkostemp(buffer.data(), O_CLOEXEC));
   if (file.get() < 0) return Failure("cannot write", path, errno);
   const std::filesystem::path temporary(buffer.data());
-  // Held until the rename: RemoveStaleTemporaries leaves a file alone while its writer lives.
+  // Held while the file lives in this process: RemoveStaleTemporaries leaves a file alone while
+  // its writer lives, and the caller may keep holding the new file after the rename.
   ::flock(file.get(), LOCK_EX);
   auto fail = [&](const std::string& what, const std::filesystem::path& named) {
     const int error = errno;
@@ -91,12 +76,11 @@ Status ReplaceFileAtomically(const std::filesystem::path& path, const std::strin
     return fail("cannot write", path);
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
-  file.Close();
-  Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  HeldFile folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0 || ::fsync(folder.get()) != 0) {
     return Failure("cannot make the new file durable in", FolderOf(path), errno);
   }
-  return Ok();
+  return file;
 }
 
 bool IsTemporaryOf(const std::filesystem::path& path, const std::filesystem::path& candidate) {
@@ -106,17 +90,34 @@ bool IsTemporaryOf(const std::filesystem::path& path, const std::filesystem::pat
          name.size() == prefix.size() + 6;
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& path) {
+void RemoveStaleTemporaries(const std::filesystem::path& path,
+                            const std::function<bool(std::string_view)>& isOurs) {
   const std::string prefix = TemporaryPrefix(path);
+  // Every step on the folder opened once, so that no link swapped in for a name leads elsewhere.
+  const HeldFile folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), error)) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
-    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-    Descriptor file(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
-      continue;  // its writer lives
-    ::unlink(entry.path().c_str());
+    // Never through a link, never a FIFO waited on.
+    const HeldFile file(::openat(folder.get(), name.c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held {};
+    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    // Another name leads to it: it is someone's file, whatever it holds.
+    if (held.st_nlink != 1) continue;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer lives
+    std::string head(kRecognisedBytes, '\0');
+    const ssize_t n = ::pread(file.get(), head.data(), head.size(), 0);
+    if (n < 0) continue;
+    head.resize(static_cast<std::size_t>(n));
+    if (!isOurs(head)) continue;
+    struct stat named {};
+    if (::fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+      continue;  // replaced meanwhile
+    ::unlinkat(folder.get(), name.c_str(), 0);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "vampgen/run/checkpoint.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ namespace {
 constexpr const char* kHeader = "vampgen checkpoint 2";
 // Format 1 had no output-file line; such a checkpoint is still good for a run without --output.
 constexpr const char* kOlderHeader = "vampgen checkpoint 1";
+// What every checkpoint, of any format, begins with.
+constexpr std::string_view kHeaderOfAny = "vampgen checkpoint ";
 
 // 64-bit FNV-1a: enough to tell a damaged or edited file from a written one.
 std::uint64_t CheckSum(const std::string& text) {
@@ -90,14 +93,6 @@ Error NotARegularFile(const std::filesystem::path& path, mode_t mode) {
   return Error{"the checkpoint " + path.string() + " is " + KindOfFile(mode) +
                ", not a regular file; give the name of a file for vampgen to keep its work in"};
 }
-
-// Closes the descriptor on every way out.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 
@@ -171,11 +166,14 @@ std::optional<Checkpoint> ParseCheckpoint(const std::string& text) {
   return c;
 }
 
-Status WriteCheckpoint(const std::filesystem::path& path, const Checkpoint& checkpoint) {
-  RemoveStaleTemporaries(path);
-  if (Status written = ReplaceFileAtomically(path, FormatCheckpoint(checkpoint)); !written)
-    return Error{"the checkpoint: " + written.error()};
-  return Ok();
+Result<HeldFile> WriteCheckpoint(const std::filesystem::path& path, const Checkpoint& checkpoint) {
+  // A checkpoint of any format, whole or begun (its writer killed in the midst): the header is
+  // its first line, written with the rest in one write.
+  RemoveStaleTemporaries(path,
+                         [](std::string_view head) { return head.starts_with(kHeaderOfAny); });
+  Result<HeldFile> written = ReplaceFileAtomically(path, FormatCheckpoint(checkpoint));
+  if (!written) return Error{"the checkpoint: " + written.error()};
+  return written;
 }
 
 Status CheckCheckpointPath(const std::filesystem::path& path) {
@@ -188,40 +186,65 @@ Status CheckCheckpointPath(const std::filesystem::path& path) {
   return Ok();
 }
 
-Result<std::optional<Checkpoint>> ReadCheckpoint(const std::filesystem::path& path) {
+Result<HeldFile> HoldCheckpoint(const std::filesystem::path& path, const std::string& name) {
   // Without blocking, so that a FIFO put in its place cannot hold the run; the type is checked on
   // the open file itself.
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  if (file.fd < 0) {
-    if (errno == ENOENT) return std::optional<Checkpoint>();
-    return Error{Failure("cannot read the checkpoint", path, errno)};
+  HeldFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.open()) {
+    if (errno == ENOENT) return HeldFile();
+    return Error{Failure("cannot read the checkpoint", name, errno)};
   }
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0)
-    return Error{Failure("cannot read the checkpoint", path, errno)};
-  if (!S_ISREG(info.st_mode)) return NotARegularFile(path, info.st_mode);
+  if (::fstat(file.get(), &info) != 0)
+    return Error{Failure("cannot read the checkpoint", name, errno)};
+  if (!S_ISREG(info.st_mode)) return NotARegularFile(name, info.st_mode);
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return Error{InUseByAnotherRun("the checkpoint " + name)};
+    return Error{Failure("cannot lock the checkpoint", name, errno)};
+  }
+  return file;
+}
+
+Result<std::optional<Checkpoint>> ReadOpenCheckpoint(int fd, const std::string& name) {
   std::string text(kMaxCheckpointBytes + 1, '\0');
   std::size_t size = 0;
   while (size < text.size()) {
-    const ssize_t n = ::read(file.fd, text.data() + size, text.size() - size);
+    const ssize_t n = ::pread(fd, text.data() + size, text.size() - size, static_cast<off_t>(size));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Error{Failure("cannot read the checkpoint", path, errno)};
+    if (n < 0) return Error{Failure("cannot read the checkpoint", name, errno)};
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
   }
   if (size > kMaxCheckpointBytes) {
-    return Error{"the checkpoint " + path.string() + " is larger than any vampgen checkpoint (" +
+    return Error{"the checkpoint " + name + " is larger than any vampgen checkpoint (" +
                  std::to_string(kMaxCheckpointBytes / 1024) +
                  " KiB at most); it is not one, and is left alone"};
   }
   text.resize(size);
   std::optional<Checkpoint> checkpoint = ParseCheckpoint(text);
   if (!checkpoint) {
-    return Error{"the checkpoint " + path.string() +
+    return Error{"the checkpoint " + name +
                  " is damaged or not a vampgen checkpoint; it is not trusted (remove it to start "
                  "afresh)"};
   }
   return checkpoint;
+}
+
+Result<std::optional<Checkpoint>> ReadCheckpoint(const std::filesystem::path& path) {
+  const HeldFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.open()) {
+    if (errno == ENOENT) return std::optional<Checkpoint>();
+    return Error{Failure("cannot read the checkpoint", path, errno)};
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0)
+    return Error{Failure("cannot read the checkpoint", path, errno)};
+  if (!S_ISREG(info.st_mode)) return NotARegularFile(path, info.st_mode);
+  return ReadOpenCheckpoint(file.get(), path.string());
+}
+
+std::string InUseByAnotherRun(const std::string& what) {
+  return what + " is in use by another vampgen run; wait for it to end, or give another file";
 }
 
 }  // namespace vampires::vampgen

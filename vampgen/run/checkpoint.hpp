@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/result.hpp"
+#include "vampgen/run/held_file.hpp"
 
 namespace vampires::vampgen {
 
@@ -43,15 +44,30 @@ std::string FormatCheckpoint(const Checkpoint& checkpoint);
 // nullopt when the text is not a whole, undamaged checkpoint.
 std::optional<Checkpoint> ParseCheckpoint(const std::string& text);
 
-// Replaces `path` with the checkpoint atomically and durably.
-Status WriteCheckpoint(const std::filesystem::path& path, const Checkpoint& checkpoint);
+// Replaces `path` with the checkpoint atomically and durably, first clearing away the temporary
+// files of dead writers beside it (those that hold a checkpoint's text, and nothing else). The new
+// file comes back open and locked: a run holds each checkpoint it writes while it is the one.
+Result<HeldFile> WriteCheckpoint(const std::filesystem::path& path, const Checkpoint& checkpoint);
 
 // An error when `path` is there but is not a regular file (a FIFO, a device, a folder): such a
 // path is never read, locked beside or written. Checked before anything else touches it.
 Status CheckCheckpointPath(const std::filesystem::path& path);
 
+// The checkpoint file at `path`, open and locked (flock) for as long as the run holds it, so that
+// no other run takes it through any name, hard links included; none (not open) when there is no
+// file, a fresh start. An error when it is locked by another run, or is no regular file; `name`
+// is the checkpoint as the user gave it, for the messages. Never blocks on a FIFO.
+Result<HeldFile> HoldCheckpoint(const std::filesystem::path& path, const std::string& name);
+
+// The checkpoint in the open file `fd`. An error when it cannot be read or trusted. Never reads
+// past the size cap.
+Result<std::optional<Checkpoint>> ReadOpenCheckpoint(int fd, const std::string& name);
+
 // The checkpoint at `path`; nullopt when there is none (a fresh start). An error when the file is
 // there but cannot be read or trusted. Never blocks on a FIFO, never reads past the size cap.
 Result<std::optional<Checkpoint>> ReadCheckpoint(const std::filesystem::path& path);
+
+// The refusal of a file (`what`: "the checkpoint NAME", "the output NAME") that a live run holds.
+std::string InUseByAnotherRun(const std::string& what);
 
 }  // namespace vampires::vampgen

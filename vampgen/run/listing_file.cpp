@@ -1,6 +1,7 @@
 #include "vampgen/run/listing_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "vampgen/run/file_kind.hpp"
+#include "vampgen/run/resolved_path.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -42,6 +44,16 @@ class OpenDescriptor {
   int fd_;
 };
 
+// Locks the open listing (flock) for the life of the run, so that no other run writes it through
+// any name; a file that is no regular one (a pipe, a device) is not locked.
+Status LockListing(int fd, const std::filesystem::path& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return Failure("cannot write", path, errno);
+  if (!S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) == 0) return Ok();
+  if (errno == EWOULDBLOCK) return Error{InUseByAnotherRun("the output " + path.string())};
+  return Failure("cannot lock", path, errno);
+}
+
 // Opens an existing regular file for reading and writing without waiting on anything else that
 // may sit at `path` (a FIFO, a device), and without creating it unless `create`.
 Result<int> OpenRegular(const std::filesystem::path& path, bool create) {
@@ -53,6 +65,7 @@ Result<int> OpenRegular(const std::filesystem::path& path, bool create) {
   if (fd.get() < 0) return Failure("cannot write", path, errno);
   if (::fstat(fd.get(), &info) != 0) return Failure("cannot write", path, errno);
   if (!S_ISREG(info.st_mode)) return NeedsRegularFile(path, info.st_mode);
+  if (Status locked = LockListing(fd.get(), path); !locked) return Error{locked.error()};
   if (::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0)
     return Failure("cannot write", path, errno);
   return fd.release();
@@ -77,24 +90,10 @@ Result<ContentHash> HashPrefix(int fd, std::uint64_t bytes, const std::filesyste
 
 }  // namespace
 
-std::string ResolvedPath(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) return path.lexically_normal().string();
-  std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-  return (error ? absolute.lexically_normal() : resolved).string();
-}
-
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat first {
-  }, second{};
-  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-  return ResolvedPath(a) == ResolvedPath(b);
-}
-
 ListingFile::ListingFile(int fd, std::filesystem::path path)
-    : fd_(fd), path_(std::move(path)), resolved_(ResolvedPath(path_)) {
+    : fd_(fd), path_(std::move(path)) {
+  const Result<std::filesystem::path> resolved = ResolvedPath(path_);
+  resolved_ = resolved ? resolved->string() : std::filesystem::absolute(path_).string();
   struct stat info {};
   if (::fstat(fd_, &info) == 0) {
     device_ = info.st_dev;
@@ -123,10 +122,15 @@ Status ListingFile::CheckPath(const std::filesystem::path& path) {
 
 Result<ListingFile> ListingFile::Create(const std::filesystem::path& path, bool forCheckpoint) {
   if (!forCheckpoint) {
-    // As the shell's > does: whatever the file is, it is opened (waiting for a FIFO's reader).
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return Failure("cannot write", path, errno);
-    return ListingFile(fd, path);
+    // As the shell's > does: whatever the file is, it is opened (waiting for a FIFO's reader); a
+    // regular file is emptied once it is locked, never while another run holds it.
+    OpenDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return Failure("cannot write", path, errno);
+    if (Status locked = LockListing(fd.get(), path); !locked) return Error{locked.error()};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd.get(), 0) != 0)
+      return Failure("cannot write", path, errno);
+    return ListingFile(fd.release(), path);
   }
   Result<int> fd = OpenRegular(path, true);
   if (!fd) return Error{fd.error()};
@@ -136,7 +140,7 @@ Result<ListingFile> ListingFile::Create(const std::filesystem::path& path, bool 
 }
 
 Result<ListingFile> ListingFile::Resume(const std::filesystem::path& path, const OutputMark& mark,
-                                        std::uint64_t bytes,
+                                        std::uint64_t bytes, bool finished,
                                         const std::filesystem::path& checkpoint) {
   const std::string written = "the checkpoint " + checkpoint.string() + " was written for " +
                               mark.path + " (device " + std::to_string(mark.device) + ", inode " +
@@ -169,6 +173,14 @@ Result<ListingFile> ListingFile::Resume(const std::filesystem::path& path, const
                  (size < bytes ? " (it holds only " + std::to_string(size) + ")" : "") +
                  "; it is left as it is, and the run cannot be resumed (remove the checkpoint, or "
                  "give another one, to start afresh)"};
+  }
+  // A finished run wrote nothing after its last checkpoint: bytes after those are someone else's.
+  if (finished && size > bytes) {
+    return Error{"the output " + path.string() + " has changed since the checkpoint " +
+                 checkpoint.string() + " was written: it holds " + std::to_string(size - bytes) +
+                 " bytes after the " + std::to_string(bytes) +
+                 " of the finished listing; it is left as it is (remove the checkpoint, or give "
+                 "another one, to start afresh)"};
   }
   if (::ftruncate(file.fd_, static_cast<off_t>(bytes)) != 0 ||
       ::lseek(file.fd_, static_cast<off_t>(bytes), SEEK_SET) < 0)

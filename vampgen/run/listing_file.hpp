@@ -3,6 +3,8 @@
 // file is synced before each checkpoint that counts its bytes, and a resume checks that it is the
 // very file the checkpoint names, holding the very bytes it covers, before it cuts it back to them
 // and carries on. Without a checkpoint, any file will do (a pipe, a device), as with the shell's >.
+// A regular file is locked (flock) while the run lives, so that no other run writes it through
+// any name.
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -23,10 +25,11 @@ class ListingFile {
   static Result<ListingFile> Create(const std::filesystem::path& path, bool forCheckpoint);
   // The listing a checkpoint recorded, carried on: refused, and left exactly as it is, unless
   // `path` is the file `mark` names (the same file, or a file in the same place) and its first
-  // `bytes` bytes hash as `mark` says; then cut back to those bytes. `checkpoint` names the
-  // checkpoint in the messages.
+  // `bytes` bytes hash as `mark` says; then cut back to those bytes. The listing of a `finished`
+  // run must hold those bytes and no more. `checkpoint` names the checkpoint in the messages.
   static Result<ListingFile> Resume(const std::filesystem::path& path, const OutputMark& mark,
-                                    std::uint64_t bytes, const std::filesystem::path& checkpoint);
+                                    std::uint64_t bytes, bool finished,
+                                    const std::filesystem::path& checkpoint);
 
   ListingFile(ListingFile&& other) noexcept;
   ListingFile& operator=(ListingFile&&) = delete;
@@ -49,12 +52,5 @@ class ListingFile {
   std::string resolved_;  // absolute, as resolved at the start
   ContentHash hash_;
 };
-
-// `a` and `b` name the same file: the same device and inode when both are there, else the same
-// path once made absolute and resolved.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
-
-// The absolute, resolved form of `path` (as far as it exists), for comparing places.
-std::string ResolvedPath(const std::filesystem::path& path);
 
 }  // namespace vampires::vampgen

@@ -10,6 +10,10 @@ namespace vampires::vampgen {
 int RunLocalSearch(const SearchRequest& request, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
   SearchSession session(request, out, err);
+  if (const Status apart = session.CheckFilesApart(); !apart) {
+    err << "vampgen: " << apart.error() << '\n';
+    return kStatusUsage;
+  }
   if (const Status started = session.Start(); !started) {
     err << "vampgen: " << started.error() << '\n';
     return kStatusFailure;

@@ -13,6 +13,7 @@
 #include "vampgen/run/atomic_file.hpp"
 #include "vampgen/run/file_kind.hpp"
 #include "vampgen/run/progress_line.hpp"
+#include "vampgen/run/resolved_path.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -23,13 +24,8 @@ void AppendNumber(std::string& buffer, std::uint64_t value) {
   buffer.append(digits, end);
 }
 
-std::string LockPathOf(const std::string& checkpoint) { return checkpoint + ".lock"; }
-
-// `path` with its folder resolved but not its own name: the temporary files of a checkpoint go
-// beside the name given, even where that name is a link to a file elsewhere.
-std::filesystem::path InResolvedFolder(const std::filesystem::path& path) {
-  const std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
-  return std::filesystem::path(ResolvedPath(absolute.parent_path())) / absolute.filename();
+std::filesystem::path LockPathOf(const std::filesystem::path& checkpoint) {
+  return checkpoint.string() + ".lock";
 }
 
 }  // namespace
@@ -57,16 +53,15 @@ SearchSession::SearchSession(const SearchRequest& request, std::ostream& out, st
 // The lock file goes with the run that held it. Only an empty regular file is taken away, and only
 // while it is still the one locked: a file of that name that is not vampgen's stays.
 SearchSession::~SearchSession() {
-  if (lockFd_ < 0) return;
-  const std::string path = LockPathOf(*request_.checkpoint);
+  if (!lock_.open()) return;
+  const std::filesystem::path path = LockPathOf(checkpoint_);
   struct stat held {
   }, named{};
-  if (::fstat(lockFd_, &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0 &&
-      ::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+  if (::fstat(lock_.get(), &held) == 0 && S_ISREG(held.st_mode) && held.st_size == 0 &&
+      ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
       named.st_ino == held.st_ino) {
     ::unlink(path.c_str());
   }
-  ::close(lockFd_);
 }
 
 std::uint64_t SearchSession::TotalWork() {
@@ -75,10 +70,12 @@ std::uint64_t SearchSession::TotalWork() {
 }
 
 // Two runs on one checkpoint would overwrite each other's work (a job submitted again while the
-// first still runs): the second is refused. The lock goes with the process, so a killed run
-// leaves none behind, only the empty lock file.
+// first still runs): the second is refused. The lock file stands beside the checkpoint's real
+// place, where every link to it leads, and covers the checkpoint before there is one; the
+// checkpoint itself is locked as a file once it is there (HoldCheckpoint), for hard links. The
+// lock goes with the process, so a killed run leaves none behind, only the empty lock file.
 Status SearchSession::LockCheckpoint() {
-  const std::string path = LockPathOf(*request_.checkpoint);
+  const std::string path = LockPathOf(checkpoint_).string();
   // A run that ends removes the lock file: a lock taken on a file just removed guards nothing, so
   // the lock counts only once the name still leads to the file locked.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -94,15 +91,12 @@ Status SearchSession::LockCheckpoint() {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       ::close(fd);
-      if (error == EWOULDBLOCK) {
-        return Error{"the checkpoint " + *request_.checkpoint +
-                     " is in use by another vampgen run; wait for it to end, or give another file"};
-      }
+      if (error == EWOULDBLOCK) return Error{InUseByAnotherRun("the checkpoint " + *request_.checkpoint)};
       return Error{"cannot lock " + path + ": " + std::strerror(error)};
     }
     if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
         named.st_ino == held.st_ino) {
-      lockFd_ = fd;
+      lock_ = HeldFile(fd);
       return Ok();
     }
     ::close(fd);
@@ -110,23 +104,33 @@ Status SearchSession::LockCheckpoint() {
   return Error{"cannot lock " + path + ": it keeps being replaced"};
 }
 
-// The files a checkpointed run writes must be apart, and the listing a regular file; all of it
-// seen to before the lock file is made or anything is read or written.
-Status SearchSession::CheckFiles() const {
-  if (Status checkpoint = CheckCheckpointPath(*request_.checkpoint); !checkpoint) return checkpoint;
+Status SearchSession::CheckFilesApart() {
+  if (!request_.checkpoint) return Ok();
+  const std::string& checkpoint = *request_.checkpoint;
+  Result<std::filesystem::path> resolved = ResolvedPath(checkpoint);
+  if (!resolved) return Error{resolved.error()};
+  checkpoint_ = *resolved;
   if (!request_.outputFile) return Ok();
   const std::string& output = *request_.outputFile;
-  const std::string& checkpoint = *request_.checkpoint;
+  const Result<std::filesystem::path> listing = ResolvedPath(output);
+  if (!listing) return Error{listing.error()};
   if (SameFile(output, checkpoint)) {
     return Error{"--output " + output + " and --checkpoint " + checkpoint +
                  " are the same file; give two different files"};
   }
-  if (SameFile(output, LockPathOf(checkpoint)) ||
-      IsTemporaryOf(InResolvedFolder(checkpoint), InResolvedFolder(output))) {
+  if (SameFile(output, LockPathOf(checkpoint_)) || IsTemporaryOf(checkpoint_, *listing)) {
     return Error{"--output " + output + " is one of the files that the checkpoint " + checkpoint +
                  " keeps beside it (its lock or its temporary files); give another file"};
   }
-  return ListingFile::CheckPath(output);
+  return Ok();
+}
+
+// The checkpoint a regular file if there, the listing too; seen to before the lock file is made
+// or anything is read or written.
+Status SearchSession::CheckFileKinds() const {
+  if (Status checkpoint = CheckCheckpointPath(*request_.checkpoint); !checkpoint) return checkpoint;
+  if (!request_.outputFile) return Ok();
+  return ListingFile::CheckPath(*request_.outputFile);
 }
 
 Status SearchSession::Resume(const Checkpoint& c) {
@@ -154,7 +158,11 @@ Status SearchSession::Resume(const Checkpoint& c) {
                    " is of a run that printed to standard output, not to " + output +
                    "; leave out --output, or give another checkpoint file"};
     }
-    Result<ListingFile> file = ListingFile::Resume(output, *c.output, c.outputBytes, checkpoint);
+    // A finished listing is whole: nothing was written after its last checkpoint. A count is
+    // written again.
+    const bool finished = IsListing(request_.output) && c.next == plan_.Range().high;
+    Result<ListingFile> file =
+        ListingFile::Resume(output, *c.output, c.outputBytes, finished, checkpoint);
     if (!file) return Error{file.error()};
     file_.emplace(std::move(*file));
   } else if (c.output) {
@@ -175,11 +183,20 @@ bool SearchSession::KeepPairs() const { return IsListing(request_.output); }
 Status SearchSession::Start() {
   lastSave_ = std::chrono::steady_clock::now();
   if (request_.checkpoint) {
-    if (Status files = CheckFiles(); !files) return files;
+    if (checkpoint_.empty()) {
+      if (Status apart = CheckFilesApart(); !apart) return apart;
+    }
+    if (Status kinds = CheckFileKinds(); !kinds) return kinds;
     if (Status locked = LockCheckpoint(); !locked) return locked;
-    Result<std::optional<Checkpoint>> loaded = ReadCheckpoint(*request_.checkpoint);
-    if (!loaded) return Error{loaded.error()};
-    if (*loaded) return Resume(**loaded);
+    Result<HeldFile> held = HoldCheckpoint(checkpoint_, *request_.checkpoint);
+    if (!held) return Error{held.error()};
+    heldCheckpoint_ = std::move(*held);
+    if (heldCheckpoint_.open()) {
+      Result<std::optional<Checkpoint>> loaded =
+          ReadOpenCheckpoint(heldCheckpoint_.get(), *request_.checkpoint);
+      if (!loaded) return Error{loaded.error()};
+      if (*loaded) return Resume(**loaded);
+    }
   }
   if (request_.outputFile) {
     Result<ListingFile> file =
@@ -191,20 +208,24 @@ Status SearchSession::Start() {
   return Ok();
 }
 
+bool SearchSession::PrintOut(const std::string& text) {
+  errno = 0;
+  out_ << text;
+  if (out_.flush()) return true;
+  const int error = errno;
+  err_ << "vampgen: cannot write standard output: " << std::strerror(error != 0 ? error : EIO)
+       << '\n';
+  return false;
+}
+
 bool SearchSession::WriteOut(const std::string& text) {
   if (file_) {
     if (Status written = file_->Write(text); !written) {
       err_ << "vampgen: " << written.error() << '\n';
       return false;
     }
-  } else {
-    out_ << text;
-    if (!out_.flush()) {
-      const int error = errno;
-      err_ << "vampgen: cannot write standard output: " << std::strerror(error != 0 ? error : EIO)
-           << '\n';
-      return false;
-    }
+  } else if (!PrintOut(text)) {
+    return false;
   }
   state_.outputBytes += text.size();
   return true;
@@ -256,10 +277,13 @@ bool SearchSession::SaveProgress(bool now) {
       return false;
     }
   }
-  if (Status written = WriteCheckpoint(*request_.checkpoint, whole_); !written) {
+  Result<HeldFile> written = WriteCheckpoint(checkpoint_, whole_);
+  if (!written) {
     err_ << "vampgen: " << written.error() << '\n';
     return false;
   }
+  // Held until the next takes its place, the one found at the start for the whole run.
+  currentCheckpoint_ = std::move(*written);
   return true;
 }
 
@@ -274,7 +298,10 @@ int SearchSession::Finish() {
     AppendNumber(text, state_.numbers);
     text += '\n';
   }
-  return text.empty() || WriteOut(text) ? kStatusOk : kStatusFailure;
+  if (text.empty()) return kStatusOk;
+  if (!WriteOut(text)) return kStatusFailure;
+  if (file_ && countsToStandardOutputToo_ && !PrintOut(text)) return kStatusFailure;
+  return kStatusOk;
 }
 
 int SearchSession::Interrupted(std::uint64_t tested) {

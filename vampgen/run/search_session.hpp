@@ -4,6 +4,7 @@
 // machine and by the coordinating rank of an MPI run alike.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "common/exit_status.hpp"
 #include "common/result.hpp"
 #include "vampgen/run/checkpoint.hpp"
+#include "vampgen/run/held_file.hpp"
 #include "vampgen/run/listing_file.hpp"
 #include "vampgen/run/search_request.hpp"
 #include "vampgen/search/band_search.hpp"
@@ -25,9 +27,16 @@ class SearchSession {
   SearchSession(const SearchSession&) = delete;
   SearchSession& operator=(const SearchSession&) = delete;
 
-  // Checks the files, loads the checkpoint and opens the output; an error (nothing written) when
-  // the run cannot start.
+  // Whether the checkpoint and the listing are apart, compared as the files their names lead to
+  // (every link followed, dangling ones too), the listing none of the files the checkpoint keeps
+  // beside it: an error is a usage error, told before anything is made or read.
+  Status CheckFilesApart();
+  // Checks the files (apart, if not yet seen to), locks them, loads the checkpoint and opens the
+  // output; an error (nothing written) when the run cannot start.
   Status Start();
+  // A count goes to standard output as well as to --output (an MPI run, whose standard output
+  // mpirun forwards and may lose).
+  void CountsToStandardOutputToo() { countsToStandardOutputToo_ = true; }
   const SearchPlan& Plan() const { return plan_; }
   bool KeepPairs() const;
   std::uint64_t FirstBand() const { return firstBand_; }  // where the work resumes
@@ -50,10 +59,11 @@ class SearchSession {
   int Interrupted(std::uint64_t tested);
 
  private:
-  Status CheckFiles() const;
+  Status CheckFileKinds() const;
   Status LockCheckpoint();
   Status Resume(const Checkpoint& checkpoint);
   bool WriteOut(const std::string& text);
+  bool PrintOut(const std::string& text);
   void KeepWhole();
 
   const SearchRequest& request_;
@@ -69,7 +79,11 @@ class SearchSession {
   std::uint64_t lastProduct_ =
       0;  // for --numbers across band boundaries (a product never spans two)
   std::optional<ListingFile> file_;  // --output
-  int lockFd_ = -1;                  // held on CHECKPOINT.lock while the run lives
+  std::filesystem::path checkpoint_;  // resolved: where the checkpoint file is, links followed
+  HeldFile lock_;                     // CHECKPOINT.lock, locked while the run lives
+  HeldFile heldCheckpoint_;           // the checkpoint found at the start, locked
+  HeldFile currentCheckpoint_;        // the last one written, locked until it is replaced
+  bool countsToStandardOutputToo_ = false;
   std::chrono::steady_clock::time_point lastSave_;
 };
 
