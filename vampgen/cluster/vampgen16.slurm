@@ -13,7 +13,9 @@
 set -euo pipefail
 # vampgen must be installed on every node (or named by its full path on a shared file system), and
 # the checkpoint on a file system that the first node sees in every job (here the submit folder).
+# The vampgen with MPI is vampgen-mpi where it comes from the vampires-mpi package; VAMPGEN names
+# another (a build's own vampgen, say).
 cd "$SLURM_SUBMIT_DIR"
 mpirun --map-by node --bind-to none \
-  vampgen --digits 16 --threads "$SLURM_CPUS_PER_TASK" --checkpoint vampgen16.ckpt >vampgen16.count
+  "${VAMPGEN:-vampgen-mpi}" --digits 16 --threads "$SLURM_CPUS_PER_TASK" --checkpoint vampgen16.ckpt >vampgen16.count
 cat vampgen16.count   # 11039126154 when the whole run is done
