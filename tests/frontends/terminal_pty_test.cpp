@@ -170,36 +170,51 @@ TEST_F(TerminalPty, ALargerWindowShowsTheMenuAndABraillePlotWithoutResidue) {
     Shell("kill -TERM " + stock.Pid());
   }
   pane.Keys("P");
-  // The listing of vamp6gph.dat, a key a page, then the plot.
-  for (int page = 0; page < 10 && pane.Capture().find("Tallomere") == std::string::npos; ++page) {
-    pane.Keys("a");
-    std::this_thread::sleep_for(300ms);
-  }
-  ASSERT_TRUE(pane.ScreenShows("6 Digit Numbers")) << pane.Capture();
-  std::istringstream lines(pane.Capture());
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(lines, line);) rows.push_back(line);
-  ASSERT_GE(rows.size(), 39u);
-  int captionRow = -1;
-  std::size_t captionAt = 0;
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    if ((captionAt = rows[r].find("\"The Tallomere\"")) != std::string::npos) {
-      captionRow = static_cast<int>(r);
-      break;
+  // The listing of vamp6gph.dat, a key a page, then the plot. A key goes only to a page the pane
+  // shows (its prompt up, other than the last): one more would end the plot as soon as it shows.
+  std::string shown, lastPage;
+  for (int page = 0; page < 20 && shown.find("Tallomere") == std::string::npos; ++page) {
+    ASSERT_TRUE(WaitFor([&] {
+      shown = pane.Capture();
+      return shown.find("Tallomere") != std::string::npos ||
+             (shown.find("<Enter>") != std::string::npos && shown != lastPage);
+    })) << "no next page nor the plot:\n"
+        << shown;
+    if (shown.find("Tallomere") == std::string::npos) {
+      lastPage = shown;
+      pane.Keys("a");
     }
-  ASSERT_GE(captionRow, 0) << pane.Capture();
-  // Nothing but blanks after each caption, and on the rows around them over the captions'
-  // width: the font's pixels leave no dots behind.
-  for (int r = captionRow - 1; r <= captionRow + 3; ++r) {
-    std::string row = rows[r];
-    for (const char* caption : {"\"The Tallomere\"", "6 Digit Numbers"})
-      if (const std::size_t at = row.find(caption); at != std::string::npos)
-        row.replace(at, std::string(caption).size(), std::string(std::string(caption).size(), ' '));
-    EXPECT_EQ(row.find_first_not_of(' ', captionAt > 0 ? captionAt - 1 : 0), std::string::npos)
-        << "row " << r << ": " << rows[r];
   }
-  for (const char* label : {"1000", "750", "500", "250", "6 Digit Numbers"})
-    EXPECT_NE(pane.Capture().find(label), std::string::npos) << label;
+  // The plot, once the pane has all of it: nothing but blanks after each caption, and on the rows
+  // around them over the captions' width (the font's pixels leave no dots behind), and the labels.
+  const auto plotFaults = [](const std::string& screen) {
+    std::istringstream lines(screen);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    std::string faults;
+    if (rows.size() < 39u) return std::string("only ") + std::to_string(rows.size()) + " rows";
+    int captionRow = -1;
+    std::size_t captionAt = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if ((captionAt = rows[r].find("\"The Tallomere\"")) != std::string::npos) {
+        captionRow = static_cast<int>(r);
+        break;
+      }
+    if (captionRow < 1 || captionRow + 3 >= static_cast<int>(rows.size())) return std::string("no caption");
+    for (int r = captionRow - 1; r <= captionRow + 3; ++r) {
+      std::string row = rows[r];
+      for (const char* caption : {"\"The Tallomere\"", "6 Digit Numbers"})
+        if (const std::size_t at = row.find(caption); at != std::string::npos)
+          row.replace(at, std::string(caption).size(), std::string(std::string(caption).size(), ' '));
+      if (row.find_first_not_of(' ', captionAt > 0 ? captionAt - 1 : 0) != std::string::npos)
+        faults += "residue on row " + std::to_string(r) + ": " + rows[r] + "\n";
+    }
+    for (const char* label : {"1000", "750", "500", "250", "6 Digit Numbers"})
+      if (screen.find(label) == std::string::npos) faults += std::string("no label ") + label + "\n";
+    return faults;
+  };
+  ASSERT_TRUE(WaitFor([&] { return plotFaults(shown = pane.Capture()).empty(); }))
+      << plotFaults(shown) << shown;
   pane.Keys("x");
   ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
   Shell("kill -TERM " + pane.Pid());
