@@ -61,7 +61,8 @@ TEST(GraphicsMeansTest, ChosenFromTheRepliesOrForced) {
   EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;1000S"), std::nullopt);
   EXPECT_EQ(SixelGeometryFromReplies("\x1b[?2;0;99999999;5S"), std::nullopt);
   // Where nothing says, the limit is stock xterm's (mlterm fails every form).
-  EXPECT_EQ(SixelLimitFromReplies("\x1b[?1;3;0S\x1b[?1;3;0S\x1b[?63;1;2;3;4c"), std::pair(1000, 1000));
+  EXPECT_EQ(SixelLimitFromReplies("\x1b[?1;3;0S\x1b[?1;3;0S\x1b[?63;1;2;3;4c"),
+            std::pair(1000, 1000));
   EXPECT_EQ(SixelLimitFromReplies("\x1b[?2;0;16384;16384S\x1b[?62;1;4c"), std::pair(16384, 16384));
 }
 

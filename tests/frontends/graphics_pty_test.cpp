@@ -194,7 +194,9 @@ TEST(GraphicsPtyHugeWindowTest, AReportOf65535IsCappedAt8Times) {
     std::string_view whole;  // in the output once the picture is all there
   } cases[] = {
       // A sixel terminal that says it takes images of any size.
-      {"sixel, 65535 pixels", "\x1b[?2;0;999999;999999S" + kSixelReply, {25, 80, 65535, 65535},
+      {"sixel, 65535 pixels",
+       "\x1b[?2;0;999999;999999S" + kSixelReply,
+       {25, 80, 65535, 65535},
        "\"1;1;5120;3840"},
       {"braille, 65535 cells", kPlainReply, {65535, 65535, 65535, 65535}, "(108,625 points)"},
   };

@@ -193,11 +193,17 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   ChildProcess xterm;
   testing::ChildLaunch xtermSpec;
   // Started as the README says, its resources as they come but where the case sets one.
-  xtermSpec.command = {"xterm", "-ti", "vt340", "-bg", "#204060", "-geometry",
+  xtermSpec.command = {"xterm",
+                       "-ti",
+                       "vt340",
+                       "-bg",
+                       "#204060",
+                       "-geometry",
                        std::to_string(window.columns) + "x" + std::to_string(window.rows) + "+0+0"};
   if (*window.maxGraphicSize)
-    xtermSpec.command.insert(xtermSpec.command.end(),
-                             {"-xrm", std::string("XTerm*maxGraphicSize: ") + window.maxGraphicSize});
+    xtermSpec.command.insert(
+        xtermSpec.command.end(),
+        {"-xrm", std::string("XTerm*maxGraphicSize: ") + window.maxGraphicSize});
   xtermSpec.command.insert(xtermSpec.command.end(), {"-e", "sh", "-c", inner});
   xtermSpec.env = {x.Environment(), "VAMPIRES_GRAPHICS="};
   ASSERT_TRUE(testing::Succeeded(xterm.Start(xtermSpec)));

@@ -200,17 +200,20 @@ TEST_F(TerminalPty, ALargerWindowShowsTheMenuAndABraillePlotWithoutResidue) {
         captionRow = static_cast<int>(r);
         break;
       }
-    if (captionRow < 1 || captionRow + 3 >= static_cast<int>(rows.size())) return std::string("no caption");
+    if (captionRow < 1 || captionRow + 3 >= static_cast<int>(rows.size()))
+      return std::string("no caption");
     for (int r = captionRow - 1; r <= captionRow + 3; ++r) {
       std::string row = rows[r];
       for (const char* caption : {"\"The Tallomere\"", "6 Digit Numbers"})
         if (const std::size_t at = row.find(caption); at != std::string::npos)
-          row.replace(at, std::string(caption).size(), std::string(std::string(caption).size(), ' '));
+          row.replace(at, std::string(caption).size(),
+                      std::string(std::string(caption).size(), ' '));
       if (row.find_first_not_of(' ', captionAt > 0 ? captionAt - 1 : 0) != std::string::npos)
         faults += "residue on row " + std::to_string(r) + ": " + rows[r] + "\n";
     }
     for (const char* label : {"1000", "750", "500", "250", "6 Digit Numbers"})
-      if (screen.find(label) == std::string::npos) faults += std::string("no label ") + label + "\n";
+      if (screen.find(label) == std::string::npos)
+        faults += std::string("no label ") + label + "\n";
     return faults;
   };
   ASSERT_TRUE(WaitFor([&] { return plotFaults(shown = pane.Capture()).empty(); }))
