@@ -332,11 +332,16 @@ TEST(GraphicsXtermResizeTest, An80By24XtermThatAllowsItIsAskedFor25RowsAndGivenI
   if (!started) GTEST_SKIP() << started.error();
   const testing::VirtualDisplay& x = *started;
 
-  // The shell in the window says the size before and after the program, and its status.
+  // The shell in the window says the size before and after the program, and its status. xterm
+  // carries out the program's last request after the program has ended: the size after is the
+  // first that is no longer 25 rows, or what it is after 20 s.
   const fs::path sizes = dir.path() / "sizes";
-  const std::string inner = "stty size > " + Quote(sizes.string()) + "; " +
-                            Quote(program.string()) + "; echo $? >> " + Quote(sizes.string()) +
-                            "; stty size >> " + Quote(sizes.string()) + "; sleep 30";
+  const std::string inner =
+      "stty size > " + Quote(sizes.string()) + "; " + Quote(program.string()) + "; echo $? >> " +
+      Quote(sizes.string()) +
+      "; i=0; while [ \"$(stty size)\" = '25 80' ] && [ $i -lt 200 ]; do sleep 0.1; "
+      "i=$((i+1)); done; stty size >> " +
+      Quote(sizes.string()) + "; sleep 30";
   ChildProcess xterm;
   testing::ChildLaunch xtermSpec;
   xtermSpec.command = {"xterm",     "-xrm",      "XTerm*allowWindowOps: true",
