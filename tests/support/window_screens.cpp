@@ -71,7 +71,6 @@ std::string TextScreenDifference(const Screenshot& shot, const CellGrid& grid,
     double ink = -1;  // how far the farthest text pixel of the attribute is from its background
   };
   std::map<int, Seen> byAttr;
-  std::set<int> textColours;
   const int left = (grid.columns - kColumns) / 2, top = (grid.rows - kRows) / 2;
   for (int row = 0; row < grid.rows; ++row)
     for (int column = 0; column < grid.columns; ++column) {
@@ -95,14 +94,13 @@ std::string TextScreenDifference(const Screenshot& shot, const CellGrid& grid,
         differences.Add(At(column, row) + " background " + Hex(cell.background) + ", not " +
                         Hex(seen->second.background) + " as other cells of attribute " + Hex(attr));
       if (!cell.blank()) {
-        textColours.insert(Foreground(static_cast<uint8_t>(attr)));
         const double ink = ColourDistance(cell.foreground, cell.background);
         if (ink > seen->second.ink)
           seen->second.ink = ink, seen->second.foreground = cell.foreground;
       }
     }
   const std::vector<int> backgrounds = {0, 1, 2, 3, 4, 5, 6, 7};
-  const std::vector<int> foregrounds(textColours.begin(), textColours.end());
+  const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   for (const auto& [attr, seen] : byAttr) {
     const int background = Background(static_cast<uint8_t>(attr));
     const int foreground = Foreground(static_cast<uint8_t>(attr));
@@ -116,9 +114,16 @@ std::string TextScreenDifference(const Screenshot& shot, const CellGrid& grid,
                    : NearestPc(seen.background, backgrounds) != background && !setOff)
       differences.Add(what + "background " + Hex(seen.background));
     if (seen.ink < 0) continue;
+    // A terminal of 16 colours may show a colour as its bright or dark twin (its light grey near
+    // white), but never as another colour, nor as another text colour of the screen.
+    const int nearest = NearestPc(seen.foreground, all);
     if (trueColour ? ColourDistance(seen.foreground, kPcPalette[foreground]) > kColourStep
-                   : NearestPc(seen.foreground, foregrounds) != foreground)
+                   : nearest != foreground && nearest != (foreground ^ 8))
       differences.Add(what + "text " + Hex(seen.foreground));
+    for (const auto& [other, its] : byAttr)
+      if (its.ink >= 0 && Foreground(static_cast<uint8_t>(other)) != foreground &&
+          ColourDistance(its.foreground, seen.foreground) <= kColourStep)
+        differences.Add(what + "text " + Hex(seen.foreground) + " as attribute " + Hex(other));
   }
   return differences.Text();
 }

@@ -14,8 +14,9 @@ namespace vampires::testing {
 // The window's cells against `screen`, which stands in the middle of a larger window: each
 // character by its shape, and colours that keep the screen's meaning: every cell of one
 // attribute alike, its background nearest the PC background it stands for (or one that sets its
-// text off as well as the PC's), its text nearest the PC colour it stands for among the text
-// colours of the screen. `trueColour`: the PC colours themselves, to within a step. The
+// text off as well as the PC's), its text nearest the PC colour it stands for or that colour's
+// bright or dark twin, and told from the other text colours of the screen. `trueColour`: the PC
+// colours themselves, to within a step. The
 // cursor's cell is left out where the screen shows the cursor. Cells around the screen must be
 // empty.
 std::string TextScreenDifference(const Screenshot& shot, const CellGrid& grid,

@@ -1,8 +1,9 @@
-// explore6 in each terminal emulator of the matrix, as Debian ships it, on a virtual display of
-// its own. A shell script in the window paints a checkerboard (where the cells are) and an
-// alphabet (what the terminal's glyphs look like), then runs the program three times, leaving it
-// each time another way. Keys are typed through the X server; screenshots are read back cell by
-// cell and compared with the screens of the same keys in the scripted front-end.
+// The programs in each terminal emulator of the matrix, as Debian ships it, on a virtual display
+// of its own. A shell script in the window paints a checkerboard (where the cells are) and an
+// alphabet (what the terminal's glyphs look like), then runs the programs one after another,
+// explore6 three times, left each time another way. Keys are typed through the X server;
+// screenshots are read back cell by cell and compared with the screens of the same keys in the
+// scripted front-end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "common/program_body.hpp"
 #include "explorers/explorer_programs.hpp"
 #include "frontends/terminal/cp437.hpp"
+#include "longmul/run_loop.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/scripted_run.hpp"
 #include "tests/support/shell_command.hpp"
@@ -53,17 +56,22 @@ struct Key {
   const char* keysym;
 };
 
-// One way through the program and out of it.
-struct WayOut {
+// One run of a program: the keys through it and out of it, and its exit status.
+struct ProgramRun {
   const char* name;
+  const char* program;
+  ProgramBody body;
   std::vector<Key> keys;
   int status;
 };
 
-// The letters, Enter and the plot; Esc; Ctrl-C (Ctrl-Break).
-const std::vector<WayOut>& WaysOut() {
-  static const std::vector<WayOut> ways = {
-      {"letters",
+// explore6 through its listing and plot by letters and Enter, then left by Esc and by Ctrl-C
+// (Ctrl-Break); the other programs' first screens, and each program's credits.
+const std::vector<ProgramRun>& ProgramRuns() {
+  static const std::vector<ProgramRun> runs = {
+      {"explore6 letters",
+       "explore6",
+       RunExplore6,
        {{"P", "P"},
         {"<Enter>", "Return"},
         {"<Enter>", "Return"},
@@ -72,16 +80,19 @@ const std::vector<WayOut>& WaysOut() {
         {"q", "q"},
         {"<Enter>", "Return"}},
        0},
-      {"escape", {{"<Esc>", "Escape"}, {"a", "a"}}, 0},
-      {"break", {{"<Break>", "ctrl+c"}}, 255},
+      {"explore6 escape", "explore6", RunExplore6, {{"<Esc>", "Escape"}, {"a", "a"}}, 0},
+      {"explore6 break", "explore6", RunExplore6, {{"<Break>", "ctrl+c"}}, 255},
+      {"explore8", "explore8", RunExplore8, {{"Q", "Q"}, {"<Enter>", "Return"}}, 0},
+      {"explore10", "explore10", RunExplore10, {{"<Esc>", "Escape"}, {"x", "x"}}, 0},
+      {"longmul18", "longmul18", RunLoop, {{"q", "q"}, {"<Enter>", "Return"}, {"a", "a"}}, 0},
   };
-  return ways;
+  return runs;
 }
 
 // The script in the window. Each step says its name in `state` and waits for the test to make
 // `go.NAME`; the shell's own state (stty) and the keys it reads are kept in files. It ends once
 // the test's folder is gone, so that no tmux or screen session outlives the test.
-std::string DriverScript(const fs::path& program) {
+std::string DriverScript() {
   // Ctrl-C reaches the whole foreground group: the script lives on, as an interactive shell does.
   std::string script = R"sh(cd "$(dirname "$0")"
 trap : INT
@@ -98,20 +109,21 @@ step alphabet
 printf '\033[0m\033[H\033[2J\033[?25h'
 keys 0
 stty -g > stty.new; mv stty.new stty.0
-for run in 1 2 3; do
+run=1
+while [ -e "program.$run" ]; do
   printf '\033[H\033[2J'
   printf 'before %s\n' "$run"
   step "ready.$run"
-  VAMPIRES_PACE=full PROGRAM
+  VAMPIRES_PACE=full "$(cat "program.$run")"
   echo $? > "status.$run"
   stty -g > "stty.$run"
   step "ended.$run"
   keys "$run"
+  run=$((run + 1))
 done
 echo done > state
 while [ -e driver.sh ]; do sleep 0.1; done
 )sh";
-  script.replace(script.find("PROGRAM"), 7, Quote(program.string()));
   return script;
 }
 
@@ -120,7 +132,7 @@ class Window {
   Window(const TerminalEmulator& terminal, const fs::path& dir) : terminal_(terminal), dir_(dir) {}
 
   // Starts the display and the terminal in it; the error says why the terminal did not start.
-  Status Start(const fs::path& program) {
+  Status Start() {
     auto display = testing::VirtualDisplay::Start(terminal_.display);
     if (!display) return Error{display.error()};
     display_.emplace(std::move(*display));
@@ -129,7 +141,7 @@ class Window {
       fs::create_directories(d);
       chmod(d.c_str(), 0700);
     }
-    Write("driver.sh", DriverScript(program));
+    Write("driver.sh", DriverScript());
     testing::ChildLaunch launch;
     // The terminal's complaints go to a file, to say why it did not start.
     launch.command = {"sh", "-c", "exec \"$@\" 2>" + Quote((dir_ / "terminal.log").string()), "sh"};
@@ -240,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalMatrixTest,
                          ::testing::ValuesIn(testing::TerminalEmulators()),
                          [](const auto& info) { return info.param.name; });
 
-TEST_P(TerminalMatrixTest, Explore6ReadsRightShowsItsPlotAndLeavesTheTerminalAsItWas) {
+TEST_P(TerminalMatrixTest, ProgramsReadRightExplore6PlotsAndTheTerminalIsAsItWas) {
   const TerminalEmulator& terminal = GetParam();
   // Where the real part is missing the test says so once and skips; CI has it all and fails.
   const auto cannot = [&](const std::string& why) {
@@ -259,21 +271,22 @@ TEST_P(TerminalMatrixTest, Explore6ReadsRightShowsItsPlotAndLeavesTheTerminalAsI
     ASSERT_TRUE(said);
     GTEST_SKIP() << said.message();
   }
-  const fs::path program = fs::path(VAMPIRES_RUN_DIR) / "explore6";
-  ASSERT_TRUE(fs::exists(program)) << program << " is not built";
-
   testing::ScopedWorkDir dir;
   fs::copy_file(fs::path(VAMPIRES_RUN_DIR) / "vamp6gph.dat", dir.path() / "vamp6gph.dat");
+  Window window(terminal, dir.path());
   std::vector<testing::ScriptedResult> expected;
-  for (const WayOut& run : WaysOut()) {
+  for (std::size_t r = 0; r < ProgramRuns().size(); ++r) {
+    const ProgramRun& run = ProgramRuns()[r];
+    const fs::path program = fs::path(VAMPIRES_RUN_DIR) / run.program;
+    ASSERT_TRUE(fs::exists(program)) << program << " is not built";
+    window.Write("program." + std::to_string(r + 1), program.string());
     std::string script;
     for (const Key& key : run.keys) script += key.script;
-    expected.push_back(testing::RunScripted(RunExplore6, script));
+    expected.push_back(testing::RunScripted(run.body, script));
     ASSERT_EQ(expected.back().status, run.status) << run.name;
   }
 
-  Window window(terminal, dir.path());
-  if (const Status started = window.Start(program); !started) {
+  if (const Status started = window.Start(); !started) {
     const auto said = cannot(started.error());
     ASSERT_TRUE(said);
     GTEST_SKIP() << said.message();
@@ -328,8 +341,8 @@ TEST_P(TerminalMatrixTest, Explore6ReadsRightShowsItsPlotAndLeavesTheTerminalAsI
   const std::string shellKeys = window.Read("keys.0");
   const std::string shellStty = window.Read("stty.0");
 
-  for (std::size_t r = 0; r < WaysOut().size(); ++r) {
-    const WayOut& run = WaysOut()[r];
+  for (std::size_t r = 0; r < ProgramRuns().size(); ++r) {
+    const ProgramRun& run = ProgramRuns()[r];
     const testing::ScriptedResult& scripted = expected[r];
     const std::string n = std::to_string(r + 1);
     SCOPED_TRACE(run.name);
