@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, ScanKernel> loops[] = {{"Avx512Vbmi", ScanKernel::kAvx512Vbmi},
                                                       {"Avx512", ScanKernel::kAvx512},
                                                       {"Avx2", ScanKernel::kAvx2},
+                                                      {"Neon", ScanKernel::kNeon},
                                                       {"CarryFlag", ScanKernel::kCarry},
                                                       {"PortableCarry", ScanKernel::kPortable}};
   for (const int digits : {12, 14, 16, 18}) {

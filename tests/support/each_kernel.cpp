@@ -51,7 +51,8 @@ std::optional<bool> ProcessorListsWhatKernelNeeds(vampgen::ScanKernel kernel) {
       {"avx512", {"x86_64", {"avx512f", "avx512bw"}}},
       {"avx2", {"x86_64", {"avx2"}}},
       {"carry", {"x86_64", {}}},
-      {"neon", {"aarch64", {"asimd"}}},
+      // NEON is in every AArch64 build and processor (and qemu-user shows the host's flags).
+      {"neon", {"aarch64", {}}},
       {"portable", {"", {}}},
   };
   const auto needs = kNeeds.find(vampgen::KernelName(kernel));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/each_kernel.hpp"
+#include "vampgen/scan/cpu_target.hpp"
 #include "vampgen/scan/scan_kernel.hpp"
 
 namespace vampires::vampgen {
@@ -26,6 +27,10 @@ TEST(ScanKernelChoice, TakesTheFastestKernelTheSupportAllows) {
       {"AVX2, VBMI reported without F and BW", {true, true, false, true}, ScanKernel::kAvx2},
       {"x86-64 without AVX2 or AVX-512", {true, false, false, false}, ScanKernel::kCarry},
       {"a build without the x86-64 kernels", {false, true, true, true}, ScanKernel::kPortable},
+      {"an AArch64 build", {false, false, false, false, true}, ScanKernel::kNeon},
+      {"an x86-64 build that says it has NEON",
+       {true, false, false, false, true},
+       ScanKernel::kNeon},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -43,6 +48,14 @@ TEST(ScanKernelChoice, TakesTheFastestKernelTheSupportAllows) {
   EXPECT_FALSE(KernelRunsWith(ScanKernel::kAvx512Vbmi, {true, true, true, false}));
   EXPECT_TRUE(KernelRunsWith(ScanKernel::kAvx512, {true, true, true, false}));
   EXPECT_FALSE(KernelRunsWith(ScanKernel::kAvx2, {true, false, false, false}));
+}
+
+// An AArch64 build holds the neon kernel and scans with it; no other build holds it.
+TEST(ScanKernelChoice, AnAArch64BuildScansWithNeon) {
+  EXPECT_EQ(KernelRuns(ScanKernel::kNeon), kNeonKernel);
+  if (kNeonKernel) {
+    EXPECT_EQ(KernelName(FastestKernel()), "neon");
+  }
 }
 
 // This processor's flags as Linux lists them, against what the kernel choice reads of it.

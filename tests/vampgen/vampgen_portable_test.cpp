@@ -73,8 +73,8 @@ TEST(VampgenPortable, AnUnknownKernelIsAUsageError) {
   const ProgramRun option = RunProgram("vampgen", "--digits 6 --kernel sse9");
   EXPECT_EQ(option.status, 2);
   EXPECT_EQ(option.out, "");
-  EXPECT_NE(option.err.find(
-                "--kernel must name a kernel, avx512vbmi, avx512, avx2, carry or portable: 'sse9'"),
+  EXPECT_NE(option.err.find("--kernel must name a kernel, avx512vbmi, avx512, avx2, neon, carry or "
+                            "portable: 'sse9'"),
             std::string::npos)
       << option.err;
   const ProgramRun variable = RunProgram("vampgen", "--digits 6", "VAMPGEN_KERNEL=fast");

@@ -6,6 +6,7 @@
 #include "vampgen/scan/low_group_scan_avx2.hpp"
 #include "vampgen/scan/low_group_scan_avx512.hpp"
 #include "vampgen/scan/low_group_scan_carry.hpp"
+#include "vampgen/scan/low_group_scan_neon.hpp"
 #include "vampgen/scan/low_group_scan_portable.hpp"
 #include "vampgen/scan/low_group_scan_vbmi.hpp"
 
@@ -17,6 +18,7 @@ std::unique_ptr<WindowKernel> MakeWindowKernel(ScanKernel kernel, int groups) {
     case ScanKernel::kAvx512Vbmi: return MakeVbmiWindowKernel(groups);
     case ScanKernel::kAvx512: return MakeAvx512WindowKernel(groups);
     case ScanKernel::kAvx2: return MakeAvx2WindowKernel(groups);
+    case ScanKernel::kNeon: return MakeNeonWindowKernel(groups);
     case ScanKernel::kCarry: return MakeCarryWindowKernel(groups);
     case ScanKernel::kPortable: break;
   }

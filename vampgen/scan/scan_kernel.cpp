@@ -9,6 +9,7 @@ std::string_view KernelName(ScanKernel kernel) {
     case ScanKernel::kAvx512Vbmi: return "avx512vbmi";
     case ScanKernel::kAvx512: return "avx512";
     case ScanKernel::kAvx2: return "avx2";
+    case ScanKernel::kNeon: return "neon";
     case ScanKernel::kCarry: return "carry";
     case ScanKernel::kPortable: return "portable";
   }
@@ -39,6 +40,7 @@ KernelSupport SupportHere() {
   support.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   support.avx512Vbmi = __builtin_cpu_supports("avx512vbmi");
 #endif
+  support.neonKernel = kNeonKernel;
   return support;
 }
 
@@ -47,6 +49,7 @@ bool KernelRunsWith(ScanKernel kernel, const KernelSupport& support) {
     case ScanKernel::kAvx512Vbmi: return support.x86Kernels && support.avx512 && support.avx512Vbmi;
     case ScanKernel::kAvx512: return support.x86Kernels && support.avx512;
     case ScanKernel::kAvx2: return support.x86Kernels && support.avx2;
+    case ScanKernel::kNeon: return support.neonKernel;
     case ScanKernel::kCarry: return support.x86Kernels;
     case ScanKernel::kPortable: return true;
   }
@@ -66,6 +69,9 @@ bool KernelRuns(ScanKernel kernel) {
 }
 
 std::string WhyKernelCannotRun(ScanKernel kernel) {
+  if (kernel == ScanKernel::kNeon) {
+    return "the neon kernel is built for AArch64 processors only, and this vampgen is not";
+  }
   if (!kX86Kernels && kernel != ScanKernel::kPortable) {
     return "the " + std::string(KernelName(kernel)) +
            " kernel is built for x86-64 processors only, and this vampgen is not";
@@ -87,6 +93,7 @@ bool StepsWithCarryFlag(ScanKernel kernel) {
     case ScanKernel::kAvx512:
     case ScanKernel::kAvx2:
     case ScanKernel::kCarry: return kX86Kernels;
+    case ScanKernel::kNeon:
     case ScanKernel::kPortable: return false;
   }
   return false;

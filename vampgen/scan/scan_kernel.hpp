@@ -14,27 +14,30 @@ enum class ScanKernel {
   kAvx512Vbmi,  // 64 candidates at a time, by byte: x86-64 with AVX-512 F, BW and VBMI
   kAvx512,      // 32 candidates at a time: x86-64 with AVX-512 F and BW
   kAvx2,        // 32 candidates at a time, by byte: x86-64 with AVX2
+  kNeon,        // 16 candidates at a time, by byte: AArch64
   kCarry,       // a candidate at a time, the decimal carry in the carry flag: any x86-64
   kPortable,    // a candidate at a time in plain C++: any processor
 };
 // Fastest first.
 inline constexpr ScanKernel kScanKernels[] = {ScanKernel::kAvx512Vbmi, ScanKernel::kAvx512,
-                                              ScanKernel::kAvx2, ScanKernel::kCarry,
-                                              ScanKernel::kPortable};
+                                              ScanKernel::kAvx2,       ScanKernel::kNeon,
+                                              ScanKernel::kCarry,      ScanKernel::kPortable};
 
-// "avx512vbmi", "avx512", "avx2", "carry", "portable".
+// "avx512vbmi", "avx512", "avx2", "neon", "carry", "portable".
 std::string_view KernelName(ScanKernel kernel);
 std::optional<ScanKernel> KernelNamed(std::string_view name);
-// "avx512vbmi, avx512, avx2, carry or portable", for messages.
+// "avx512vbmi, avx512, avx2, neon, carry or portable", for messages.
 std::string KernelNames();
 
 // What the kernels need: a build with the x86-64 kernels (cpu_target.hpp), and the processor's
-// AVX2, AVX-512 F and BW, and VBMI (a CPUID bit of its own: processors with F and BW may lack it).
+// AVX2, AVX-512 F and BW, and VBMI (a CPUID bit of its own: processors with F and BW may lack it);
+// or an AArch64 build, with the NEON kernel.
 struct KernelSupport {
   bool x86Kernels = false;
   bool avx2 = false;
   bool avx512 = false;
   bool avx512Vbmi = false;
+  bool neonKernel = false;
 };
 // This build on this processor.
 KernelSupport SupportHere();
