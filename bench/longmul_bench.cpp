@@ -18,7 +18,7 @@
 #include "longmul/entry_screen.hpp"
 #include "longmul/longmul_state.hpp"
 #include "longmul/run_loop.hpp"
-#include "longmul/vampire_test.hpp"
+#include "longmul/vampire_check.hpp"
 #include "tests/support/pty_terminal.hpp"
 
 namespace {

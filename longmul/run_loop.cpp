@@ -5,7 +5,7 @@
 #include "longmul/credits_screen.hpp"
 #include "longmul/cycle_display.hpp"
 #include "longmul/entry_screen.hpp"
-#include "longmul/vampire_test.hpp"
+#include "longmul/vampire_check.hpp"
 
 namespace vampires {
 

@@ -5,7 +5,7 @@
 #include "longmul/cycle_display.hpp"
 #include "longmul/entry_screen.hpp"
 #include "longmul/run_loop.hpp"
-#include "longmul/vampire_test.hpp"
+#include "longmul/vampire_check.hpp"
 #include "tests/longmul/longmul_digits.hpp"
 #include "tests/support/screen_attributes.hpp"
 #include "tests/support/scripted_run.hpp"
@@ -94,7 +94,7 @@ TEST(CycleDisplay, EveryCycleRedrawsTheLinesInFull) {
   EXPECT_TRUE(CellsAre(c.screen(), 37, 24, " " + Repeat('0', 32) + "300"));
 }
 
-TEST(VampireTest, TheProductsLeadingZeroMustBeMatched) {
+TEST(VampireCheck, TheProductsLeadingZeroMustBeMatched) {
   // FangText and ProductText agree in 35 digits; the product's leading 0 faces a fang digit 1.
   ConsoleFixture f;
   LongmulState st;
@@ -109,7 +109,7 @@ TEST(VampireTest, TheProductsLeadingZeroMustBeMatched) {
   EXPECT_TRUE(CellsAre(f.screen(), 9, 8, Repeat(' ', 9)));
 }
 
-TEST(VampireTest, APassIsAnnouncedCountedAndTheCountStays) {
+TEST(VampireCheck, APassIsAnnouncedCountedAndTheCountStays) {
   // The worked example's first vampire is at 987654321990754605.
   Cycles c("987654321987654321", "987654321990754604", "q<Esc>");
   c.Run();  // the pass; 'q' at the pause is dropped

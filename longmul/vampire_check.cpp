@@ -1,4 +1,4 @@
-#include "longmul/vampire_test.hpp"
+#include "longmul/vampire_check.hpp"
 
 #include <span>
 
