@@ -18,12 +18,12 @@
 
 #include "bench/bench_timing.hpp"
 #include "tests/support/plain_fang_search.hpp"
+#include "vampgen/run/usable_cpus.hpp"
 #include "vampgen/scan/fang_math.hpp"
-#include "vampgen/search/fang_search.hpp"
 #include "vampgen/scan/low_group_scan.hpp"
 #include "vampgen/search/band_search.hpp"
+#include "vampgen/search/fang_search.hpp"
 #include "vampgen/search/search_plan.hpp"
-#include "vampgen/run/usable_cpus.hpp"
 
 namespace vampires::vampgen {
 namespace {

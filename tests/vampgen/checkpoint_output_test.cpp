@@ -19,9 +19,9 @@
 #include "tests/support/status_assertion.hpp"
 #include "tests/support/vampgen_in_process.hpp"
 #include "tests/support/work_dir.hpp"
+#include "vampgen/cli/vampgen_cli.hpp"
 #include "vampgen/run/checkpoint.hpp"
 #include "vampgen/run/content_hash.hpp"
-#include "vampgen/cli/vampgen_cli.hpp"
 
 namespace vampires::vampgen {
 namespace {

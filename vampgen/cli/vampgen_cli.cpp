@@ -13,12 +13,12 @@
 #include "vampgen/cli/data_files.hpp"
 #include "vampgen/cli/digit_lengths.hpp"
 #include "vampgen/cli/estimate.hpp"
-#include "vampgen/run/usable_cpus.hpp"
-#include "vampgen/search/fang_search.hpp"
-#include "vampgen/scan/fang_math.hpp"
-#include "vampgen/scan/scan_kernel.hpp"
 #include "vampgen/run/local_search.hpp"
 #include "vampgen/run/mpi_search.hpp"
+#include "vampgen/run/usable_cpus.hpp"
+#include "vampgen/scan/fang_math.hpp"
+#include "vampgen/scan/scan_kernel.hpp"
+#include "vampgen/search/fang_search.hpp"
 
 namespace vampires::vampgen {
 namespace {

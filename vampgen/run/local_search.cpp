@@ -2,8 +2,8 @@
 
 #include "vampgen/run/interrupt_guard.hpp"
 #include "vampgen/run/progress_line.hpp"
-#include "vampgen/search/band_search.hpp"
 #include "vampgen/run/search_session.hpp"
+#include "vampgen/search/band_search.hpp"
 
 namespace vampires::vampgen {
 

@@ -17,16 +17,18 @@
 
 #include "common/exit_status.hpp"
 #include "vampgen/run/interrupt_guard.hpp"
+#include "vampgen/run/local_search.hpp"
 #include "vampgen/run/progress_line.hpp"
+#include "vampgen/run/search_session.hpp"
 #include "vampgen/scan/fang_math.hpp"
 #include "vampgen/search/band_search.hpp"
-#include "vampgen/run/local_search.hpp"
-#include "vampgen/run/search_session.hpp"
 
 namespace vampires::vampgen {
 namespace {
 
-enum Tag : int { kTagRequest = 1, kTagAssign, kTagResult, kTagList, kTagAlive, kTagDone, kTagBye };
+// The messages' MPI tags.
+constexpr int kTagRequest = 1, kTagAssign = 2, kTagResult = 3, kTagList = 4, kTagAlive = 5,
+              kTagDone = 6, kTagBye = 7;
 constexpr int kCoordinator = 0;
 // Every rank says it is alive this often (rank 0 whatever else it is doing: writing, syncing,
 // checking a listing on resume). A rank silent for kSilence is taken as lost: a searching rank

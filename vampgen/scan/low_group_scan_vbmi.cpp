@@ -35,7 +35,6 @@ namespace vampires::vampgen {
 namespace {
 
 inline constexpr int kLanes = 64;
-inline constexpr int kMostPieces = 6;
 inline constexpr SignatureSums kSums = SignatureSums::kTwoBytes;
 
 // The cycle: the row of bl = m (mod 9), 1111 entries (1112 for m = 0), starts at (8 - m) x 1111.
