@@ -228,3 +228,65 @@ inline constexpr int kMostDigitsStated = @most@;
 ]=] @ONLY)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
+
+# _vampires_html(OUT TEXT): TEXT as HTML text.
+function(_vampires_html out text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# _vampires_key_rows(OUT INDEX): the rows of a table of the keys of program INDEX, from its
+# helpKeys: "  KEY   what it does", continued on lines indented deeper.
+function(_vampires_key_rows out index)
+  _vampires_json_strings(lines programs ${index} helpKeys)
+  set(rows "")
+  set(key "")
+  set(does "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^      +(.*)$")
+      string(APPEND does " ${CMAKE_MATCH_1}")
+      continue()
+    endif()
+    if(NOT key STREQUAL "")
+      _vampires_html(does "${does}")
+      string(APPEND rows "<tr><td>${key}</td><td>${does}</td></tr>\n")
+    endif()
+    string(STRIP "${line}" line)
+    string(FIND "${line}" "  " gap)
+    string(SUBSTRING "${line}" 0 ${gap} key)
+    string(SUBSTRING "${line}" ${gap} -1 does)
+    string(STRIP "${does}" does)
+    _vampires_html(key "${key}")
+    string(REPLACE " or " "</kbd> or <kbd>" key "<kbd>${key}</kbd>")
+  endforeach()
+  if(NOT key STREQUAL "")
+    _vampires_html(does "${does}")
+    string(APPEND rows "<tr><td>${key}</td><td>${does}</td></tr>\n")
+  endif()
+  set(${out} "${rows}" PARENT_SCOPE)
+endfunction()
+
+# vampires_write_landing_page(TEMPLATE OUT): the site's landing page, TEMPLATE with the programs
+# put in: @PROGRAM_ARTICLES@ becomes a link to each with its description, @KEY_TABLES@ a table of
+# each one's keys as its --help lists them.
+function(vampires_write_landing_page template out)
+  set(PROGRAM_ARTICLES "")
+  set(KEY_TABLES "")
+  foreach(name ${VAMPIRES_PROGRAMS})
+    list(FIND VAMPIRES_PROGRAMS ${name} i)
+    _vampires_html(description
+                   "${VAMPIRES_PROGRAM_${name}_DESCRIPTION} ${VAMPIRES_PROGRAM_${name}_WEB_NOTE}")
+    string(STRIP "${description}" description)
+    string(APPEND PROGRAM_ARTICLES
+           "  <article>\n"
+           "    <h2><a href=\"run.html?program=${name}\">${name}</a></h2>\n"
+           "    <p>${description}</p>\n"
+           "  </article>\n")
+    _vampires_key_rows(rows ${i})
+    string(APPEND KEY_TABLES "<h3>${name}</h3>\n<table>\n<tr><th>key</th><th>does</th></tr>\n"
+           "${rows}</table>\n\n")
+  endforeach()
+  configure_file(${template} ${out} @ONLY)
+endfunction()

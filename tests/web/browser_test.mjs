@@ -10,6 +10,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { keyEvent, launchBrowser, serveFolder } from './browser_harness.mjs';
@@ -30,10 +31,9 @@ assert.ok(options.site && options.run, 'usage: browser_test.mjs --site DIR --run
 options.site = resolve(options.site);
 options.run = resolve(options.run);
 
-// The suite's programs, from their one table.
-const PROGRAM_NAMES = JSON.parse(
-  readFileSync(new URL('../../apps/programs.json', import.meta.url)),
-).programs.map((p) => p.name);
+// The suite's programs, from the table the build wrote into the site.
+const { PROGRAM_LIST } = await import(pathToFileURL(join(options.site, 'js/program_table.js')));
+const PROGRAM_NAMES = PROGRAM_LIST.map((p) => p.name);
 
 const PC_PALETTE = [
   0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -334,7 +334,11 @@ test('the landing page links the four programs and shows their keys', async () =
   const links = await browser.evaluate(`[...document.querySelectorAll('a')].map((a) => a.getAttribute('href'))`);
   for (const program of PROGRAM_NAMES)
     assert.ok(links.includes(`run.html?program=${program}`), `a link to ${program}`);
-  const text = await browser.evaluate('document.body.innerText');
+  // Each program's description as the registry gives it, and the keys of the tables.
+  const text = (await browser.evaluate('document.body.innerText')).replace(/\s+/g, ' ');
+  for (const program of PROGRAM_LIST) {
+    assert.ok(text.includes(program.description), `${program.name}: ${program.description}`);
+  }
   for (const words of ['Ctrl+C', 'Q or Esc', 'Esc during the cycles', 'Backspace']) assert.ok(text.includes(words), words);
 });
 

@@ -33,7 +33,7 @@ options.site = resolve(options.site);
 options.run = resolve(options.run);
 
 const { CP437 } = await import(pathToFileURL(join(options.site, 'js', 'cp437_table.js')));
-const PROGRAM_LIST = JSON.parse(readFileSync(new URL('../../apps/programs.json', import.meta.url))).programs;
+const { PROGRAM_LIST } = await import(pathToFileURL(join(options.site, 'js', 'program_table.js')));
 const PROGRAM_NAMES = PROGRAM_LIST.map((p) => p.name);
 
 let browser;
