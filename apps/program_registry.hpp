@@ -14,6 +14,7 @@ struct ProgramInfo {
   std::string_view summary;         // what the program does, lines joined by '\n'
   std::string_view keys;            // the keys of the program, for --help (lines ending in '\n')
   std::string_view dataFiles = {};  // the data files it reads, " and " between, empty for none
+  bool plots = false;               // whether it shows graphics
   // The pace a person can follow, in keyboard polls a second (each step of a long screen polls
   // once); 0: the program is never held back.
   double pollsPerSecond = 0;

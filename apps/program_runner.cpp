@@ -32,7 +32,15 @@ namespace {
 
 void PrintHelp(const ProgramInfo& info) {
   std::cout << "Usage: " << info.name << " [--pace full|X] [--keys SCRIPT [--screens DIR]]\n"
-            << info.summary << "\n\n";
+            << info.summary << "\n\n"
+            << "It needs a terminal of at least 80 x 25 characters: in a smaller one it says how\n"
+               "to get that size, and waits.";
+  if (info.plots) {
+    std::cout << "\nIts plots show as sixel graphics where the terminal has them (xterm started\n"
+                 "as 'xterm -ti vt340', mlterm), as kitty graphics in kitty, and as coloured\n"
+                 "braille characters elsewhere.";
+  }
+  std::cout << "\n\n";
   if (!info.dataFiles.empty()) {
     const std::string& installed = InstalledDataDir();
     std::cout << "Data files: " << info.dataFiles << ", each read from the working directory\n"

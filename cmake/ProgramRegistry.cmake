@@ -113,6 +113,12 @@ function(vampires_write_program_registry out)
     string(JSON header GET "${VAMPIRES_PROGRAMS_JSON}" programs ${i} header)
     string(JSON entry GET "${VAMPIRES_PROGRAMS_JSON}" programs ${i} entry)
     string(JSON polls GET "${VAMPIRES_PROGRAMS_JSON}" programs ${i} pollsPerSecond)
+    string(JSON plots GET "${VAMPIRES_PROGRAMS_JSON}" programs ${i} plots)
+    if(plots)
+      set(plots true)
+    else()
+      set(plots false)
+    endif()
     string(JSON paceNote GET "${VAMPIRES_PROGRAMS_JSON}" programs ${i} paceNote)
     list(APPEND headers "#include \"${header}\"")
     _vampires_json_strings(help programs ${i} help)
@@ -135,6 +141,7 @@ function(vampires_write_program_registry out)
       "    {{\"${name}\",\n"
       "      \"${summary}\",${keyText},\n"
       "      \"${dataText}\",\n"
+      "      ${plots},\n"
       "      ${polls}},  // polls a second: ${paceNote}\n"
       "     ${entry}},\n")
   endforeach()
