@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/support/program_names.hpp"
 #include "tests/support/program_run.hpp"
@@ -58,6 +59,21 @@ TEST(ProgramRunner, HelpSaysWhereTheDataFilesAreLookedFor) {
     EXPECT_NE(help.find("data folder of this installation:\n  " + installed +
                         " (not there: this program is not installed)\n"),
               std::string::npos)
+        << help;
+  }
+}
+
+// The help says the terminal a program needs, and, for a program that plots, how to have sixel.
+TEST(ProgramRunner, HelpSaysTheTerminalItNeedsAndHowThePlotsShow) {
+  for (const auto& [program, plots] : {std::pair{"explore6", true}, std::pair{"explore8", true},
+                                       std::pair{"explore10", true}, std::pair{"longmul18", false}}) {
+    SCOPED_TRACE(program);
+    const std::string help = RunProgram(program, "--help").out;
+    EXPECT_NE(help.find("It needs a terminal of at least 80 x 25 characters"), std::string::npos)
+        << help;
+    EXPECT_EQ(help.find("sixel graphics where the terminal has them (xterm started\n"
+                        "as 'xterm -ti vt340', mlterm)") != std::string::npos,
+              plots)
         << help;
   }
 }
