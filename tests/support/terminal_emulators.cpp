@@ -14,6 +14,11 @@ Args With(Args command, const Args& shell) {
 Args Xterm(const Args& shell) {
   return With({"xterm", "-geometry", "80x25+0+0", "-e", "sh"}, shell);
 }
+// A window larger than 1280 x 960 (220 x 75 cells of 6 x 13), where a picture at twice its size
+// would pass xterm's stock limit on graphics of 1000 x 1000.
+Args XtermVt340(const Args& shell) {
+  return With({"xterm", "-ti", "vt340", "-geometry", "220x75+0+0", "-e", "sh"}, shell);
+}
 Args Mlterm(const Args& shell) { return With({"mlterm", "-g", "80x25+0+0", "-e", "sh"}, shell); }
 Args Kitty(const Args& shell) {
   return With({"kitty", "-o", "initial_window_width=80c", "-o", "initial_window_height=25c", "-o",
@@ -48,6 +53,15 @@ const std::vector<TerminalEmulator>& TerminalEmulators() {
   // Kitty and alacritty draw with OpenGL: Mesa's software renderer serves them on Xvfb.
   static const std::vector<TerminalEmulator> emulators = {
       {"xterm", "xterm", {"xterm"}, "1024x768x24", PlotMeans::Braille, false, Xterm, {}, ""},
+      {"xterm_vt340",
+       "xterm",
+       {"xterm"},
+       "1600x1200x24",
+       PlotMeans::Sixel,
+       false,
+       XtermVt340,
+       {},
+       ""},
       {"mlterm", "mlterm", {"mlterm"}, "1024x768x24", PlotMeans::Sixel, false, Mlterm, {}, ""},
       {"kitty",
        "kitty",
