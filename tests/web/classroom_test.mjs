@@ -452,6 +452,67 @@ test('the screen text follows a running search, a few times a second, in a polit
   assert.match(shown, /<Esc>/, 'the search screen, not the menu');
 });
 
+test('lesson controls: pause, a single step, resume, restart, the keys overlay, browser keys', async () => {
+  await openProgram('explore6');
+  await browser.press(keyEvent('S'));
+  await browser.waitFor(`vampiresPage.screenDump().includes('<Esc>')`, 'the search');
+  const click = (id) => browser.evaluate(`document.getElementById('${id}').click()`);
+  const dump = () => browser.evaluate('vampiresPage.screenDump()');
+  const pause = () => new Promise((r) => setTimeout(r, 600));
+  await click('pause');
+  await pause();  // the program reaches its gate
+  const held = await dump();
+  await pause();
+  assert.equal(await dump(), held, 'paused: the screen holds');
+  assert.match(await browser.evaluate(`document.getElementById('status').textContent`), /paused/);
+  // A copy while paused is exactly the screen.
+  await click('copy');
+  await browser.waitFor('vampiresPage.copied !== null', 'the copy');
+  assert.equal(await browser.evaluate('vampiresPage.copied'), screenText(Buffer.from(held, 'latin1')));
+  await click('step');
+  await browser.waitFor(`vampiresPage.screenDump() !== ${JSON.stringify(held)}`, 'the step\'s screen');
+  const stepped = await dump();
+  await pause();
+  assert.equal(await dump(), stepped, 'after the step the screen holds again');
+  await click('pause');  // resume
+  await browser.waitFor(`vampiresPage.screenDump() !== ${JSON.stringify(stepped)}`, 'the search going on');
+  assert.equal(await browser.evaluate('vampiresPage.running && vampiresPage.keyWaits'), 1, 'still the search');
+
+  // Restart: the search ends and the menu of a new run comes, with no end panel.
+  await click('restart');
+  await browser.waitFor('vampiresPage.running && vampiresPage.keyWaits >= 1 && !vampiresPage.screenDump().includes(\'<Esc>\')',
+                        'the menu of the new run');
+  assert.equal(await browser.evaluate(`document.getElementById('end').hidden`), true);
+
+  // The keys overlay lists the program's keys; Esc closes it and reaches no program.
+  const entry = PROGRAM_LIST.find((p) => p.name === 'explore6');
+  await click('help');
+  const overlay = await browser.evaluate(`({ open: document.getElementById('help-dialog').open,
+                                              text: document.getElementById('help-dialog').textContent })`);
+  assert.ok(overlay.open, 'the overlay is up');
+  for (const line of entry.helpKeys) assert.ok(overlay.text.includes(line), `the overlay has ${line}`);
+  const waits = await browser.evaluate('vampiresPage.keyWaits');
+  await browser.press(keyEvent('<Esc>'));
+  await browser.waitFor(`!document.getElementById('help-dialog').open`, 'the overlay closed by Esc');
+  await settle();
+  assert.equal(await browser.evaluate('vampiresPage.keyWaits'), waits, 'Esc went to the overlay, not the program');
+
+  // F5, Ctrl-R and Ctrl-C on a selection: the browser's outside the screen, the program's on it.
+  const prevented = (focus, key, select) => browser.evaluate(`new Promise((resolve) => {
+    ${focus}.focus();
+    if (${select}) getSelection().selectAllChildren(document.getElementById('hint'));
+    else getSelection().removeAllRanges();
+    addEventListener('keydown', (event) => resolve(event.defaultPrevented), { once: true });
+    document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { ...${JSON.stringify(key)}, bubbles: true, cancelable: true }));
+  })`);
+  const copyButton = `document.getElementById('copy')`;
+  const screen = `document.getElementById('screen')`;
+  assert.equal(await prevented(copyButton, { key: 'F5' }, false), false, 'F5 off the screen');
+  assert.equal(await prevented(copyButton, { key: 'r', ctrlKey: true }, false), false, 'Ctrl-R off the screen');
+  assert.equal(await prevented(copyButton, { key: 'c', ctrlKey: true }, true), false, 'Ctrl-C on a selection');
+  assert.equal(await prevented(screen, { key: 'F5' }, false), true, 'F5 on the screen is the program\'s');
+});
+
 test('teacher aids: labelled keys, hints, the example, pace buttons, the copy button, the label', async () => {
   for (const entry of PROGRAM_LIST) {
     await openProgram(entry.name);
@@ -464,7 +525,7 @@ test('teacher aids: labelled keys, hints, the example, pace buttons, the copy bu
     for (const { key, label } of entry.menuKeys) assert.ok(page.keys.includes(`${key} ${label}`), `${entry.name}: ${page.keys}`);
     assert.equal(page.hint, entry.webHint);
     assert.ok(page.label.includes(entry.name), `the canvas's label names ${entry.name}: ${page.label}`);
-    assert.deepEqual(page.paces, ['1/2x', '1x', '2x', 'full']);
+    assert.deepEqual(page.paces, ['1/8x', '1/4x', '1/2x', '1x', '2x', 'full']);
   }
 
   // longmul18's example typed by its button, at full pace: the worked example's vampire.

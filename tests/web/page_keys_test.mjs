@@ -7,7 +7,7 @@ import { pathToFileURL } from 'node:url';
 import { join, resolve } from 'node:path';
 
 const jsDir = resolve(process.argv[2] || 'web/site/js');
-const { BREAK_KEY, characterKey, pageKeyOf, scanKey } = await import(pathToFileURL(join(jsDir, 'page_keys.js')));
+const { BREAK_KEY, characterKey, leftToBrowser, pageKeyOf, scanKey } = await import(pathToFileURL(join(jsDir, 'page_keys.js')));
 
 test('keydown events become characters, scan codes or Ctrl-Break', () => {
   const cases = [
@@ -51,4 +51,22 @@ test('keydown events become characters, scan codes or Ctrl-Break', () => {
     [{ key: '1', ctrlKey: true }, null],
   ];
   for (const [event, want] of cases) assert.equal(pageKeyOf(event), want, JSON.stringify(event));
+});
+
+test('outside the screen the browser keeps F5, Ctrl-R and the copy of a selection', () => {
+  const cases = [
+    // event, focus on the screen, text selected, left to the browser
+    [{ key: 'F5' }, false, false, true],
+    [{ key: 'F5' }, true, false, false],
+    [{ key: 'r', ctrlKey: true }, false, false, true],
+    [{ key: 'R', ctrlKey: true, shiftKey: true }, false, false, true],
+    [{ key: 'r', ctrlKey: true }, true, false, false],
+    [{ key: 'c', ctrlKey: true }, false, true, true],
+    [{ key: 'c', ctrlKey: true }, false, false, false],  // nothing to copy: Ctrl-Break
+    [{ key: 'c', ctrlKey: true }, true, true, false],
+    [{ key: 'F1' }, false, false, false],
+    [{ key: 's' }, false, true, false],
+  ];
+  for (const [event, onScreen, selection, want] of cases)
+    assert.equal(leftToBrowser(event, { onScreen, selection }), want, JSON.stringify([event, onScreen, selection]));
 });

@@ -1,8 +1,8 @@
-// The pace buttons: half, the program's own, twice its pace, and as fast as the browser goes; for
-// the run under way and the next.
+// The pace buttons: an eighth, a quarter and half of the program's own pace (a lesson's slow
+// motion), its own, twice it, and as fast as the browser goes; for the run under way and the next.
 import { runningText, showStatus } from './status_line.js';
 
-const PACES = [['1/2x', '0.5'], ['1x', ''], ['2x', '2'], ['full', 'full']];
+const PACES = [['1/8x', '0.125'], ['1/4x', '0.25'], ['1/2x', '0.5'], ['1x', ''], ['2x', '2'], ['full', 'full']];
 
 function showPace(state) {
   for (const button of document.querySelectorAll('#pace button'))

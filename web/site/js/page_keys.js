@@ -38,3 +38,13 @@ export function pageKeyOf(event) {
   }
   return null;
 }
+
+// Keys a user expects of the browser, left to it when the focus is outside the program's screen:
+// F5 and Ctrl-R reload, Ctrl-C copies what is selected. On the screen they are the program's.
+export function leftToBrowser(event, { onScreen, selection }) {
+  if (onScreen || event.altKey || event.metaKey) return false;
+  if (event.key === 'F5') return true;
+  const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
+  if (event.ctrlKey && letter === 'r') return true;
+  return Boolean(event.ctrlKey && letter === 'c' && selection);
+}

@@ -1,7 +1,7 @@
 // The program, in one of two engines behind the same calls: in a Web Worker where the page may
 // share memory with one (a cross-origin isolated page; worker_engine.js), else in the page's own
 // thread (page_host.js); ?engine=page asks for the latter. Either way the result has the
-// emscripten module's calls the page uses, and type(key) and clearKeys(). In the page's thread
+// emscripten module's calls the page uses, and type(key), clearKeys(), setPaused(paused) and step(). In the page's thread
 // the glyphs come once the run has begun (supplyGlyphs): the first screen does not wait for them.
 import { supplyGlyphs } from './glyph_raster.js';
 import { createPageHost } from './page_host.js';
@@ -28,6 +28,8 @@ export async function loadProgram(state, askedEngine, host) {
   module.FS.chdir(RUN_DIR);
   module.type = (key) => webHost.type(key);
   module.clearKeys = () => webHost.clearKeys();
+  module.setPaused = (paused) => webHost.gate.setPaused(paused);
+  module.step = () => webHost.gate.step();
   state.engine = 'page';
   return module;
 }

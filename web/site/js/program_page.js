@@ -2,9 +2,11 @@
 import { fetchData, showWaitingFor } from './data_arrival.js';
 import { supplyGlyphs } from './glyph_raster.js';
 import { buildKeyRow } from './key_buttons.js';
+import { helpShown } from './help_overlay.js';
+import { buildLessonControls } from './lesson_controls.js';
 import { keepSiteOffline } from './offline.js';
 import { buildPaceButtons } from './pace_buttons.js';
-import { characterKey, pageKeyOf } from './page_keys.js';
+import { characterKey, leftToBrowser, pageKeyOf } from './page_keys.js';
 import { createPageState } from './page_state.js';
 import { loadProgram } from './program_engines.js';
 import { startRun } from './program_run.js';
@@ -57,11 +59,15 @@ function keyWaitBegins() {
 const run = () => startRun(state, view.canvas, mirror);
 
 // Keys go to the program, except those that move about the page (Tab, Shift-Tab: no program
-// uses Tab) and Enter or Space on the page's own links and buttons.
+// uses Tab), Enter or Space on the page's own links and buttons, the keys of the overlay while it
+// is up, and the browser's own keys outside the screen.
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) return;
   const control = event.target.closest?.('a, button');
   if (control && (event.key === 'Enter' || event.key === ' ')) return;
+  if (helpShown()) return;
+  const onScreen = event.target === view.canvas || event.target === document.getElementById('stage');
+  if (leftToBrowser(event, { onScreen, selection: !document.getSelection().isCollapsed })) return;
   const key = pageKeyOf(event);
   if (key === null) return;
   event.preventDefault();
@@ -96,6 +102,7 @@ async function main() {
   showProgram(state.info);
   buildKeyRow(state, { typeKey, typeLines });
   buildPaceButtons(state);
+  buildLessonControls(state, run);
   document.getElementById('copy').addEventListener('click', () => copyScreenText(state, mirror));
   setUpFullScreen(state, view);
   keepScreenFitted(state, view);

@@ -1,4 +1,5 @@
 // One run of the program, from its start to the panel that says how it ended.
+import { setPaused } from './lesson_controls.js';
 import { RUN_DIR } from './programs.js';
 import { fail, runningText, showStatus } from './status_line.js';
 
@@ -22,7 +23,7 @@ function offerWrittenFiles(module) {
   download.append('It wrote ', link, '.');
 }
 
-// Runs the program once; onEnd() when it has ended (not when it failed).
+// Runs the program once, and again at once if it was stopped to restart.
 export async function startRun(state, canvas, mirror) {
   if (state.running) return;
   const name = state.program;
@@ -34,6 +35,7 @@ export async function startRun(state, canvas, mirror) {
   state.typeAhead.length = 0;
   const module = state.module;
   module.clearKeys();
+  setPaused(state, false);
   endPanel.hidden = true;
   showStatus(runningText(state));
   canvas.focus();
@@ -49,6 +51,11 @@ export async function startRun(state, canvas, mirror) {
     return;
   }
   state.running = false;
+  if (state.restarting) {
+    state.restarting = false;
+    startRun(state, canvas, mirror);
+    return;
+  }
   state.outcome = { status, message };
   showStatus(`${name}: ended`);
   document.getElementById('end-text').textContent = describeEnd(name, status, message);

@@ -15,6 +15,28 @@ let layout = null;          // the shared memory's layout, as the page sends it 
 let dataNames = new Set();
 const arrived = new Set();
 let paceChangesSeen = 0;
+let stepsTaken = 0;
+let stepping = false;    // a single step under way: on to the next frame
+
+// Returns once the program may go on: at once unless the page has paused it; while paused, at a
+// single step.
+function passPauseGate() {
+  for (;;) {
+    const control = Atomics.load(shared.keys, layout.CONTROL);
+    if (!Atomics.load(shared.keys, layout.PAUSED)) {
+      stepping = false;
+      return;
+    }
+    if (stepping) return;
+    const steps = Atomics.load(shared.keys, layout.STEPS);
+    if (steps !== stepsTaken) {
+      stepsTaken = steps;
+      stepping = true;
+      return;
+    }
+    Atomics.wait(shared.keys, layout.CONTROL, control);
+  }
+}
 
 function state() {
   const cursor = module._vampires_web_cursor();
@@ -35,6 +57,7 @@ function takePaceChange() {
 
 const host = {
   present(pointer, firstRow, rowCount) {
+    stepping = false;
     const rows = module.HEAPU8.slice(pointer + firstRow * WIDTH * 4, pointer + (firstRow + rowCount) * WIDTH * 4);
     postMessage({ type: 'present', firstRow, rowCount, rows, state: state() }, [rows.buffer]);
   },
@@ -50,11 +73,14 @@ const host = {
     return key;
   },
   waitForKey(timeoutMs) {
+    passPauseGate();
     const written = Atomics.load(shared.keys, layout.WRITTEN);
     if (written === Atomics.load(shared.keys, layout.READ))
       Atomics.wait(shared.keys, layout.WRITTEN, written, Math.max(0, timeoutMs));
   },
-  nextTask() {},
+  nextTask() {
+    passPauseGate();
+  },
   filePending(path) {
     const name = path.replace(/^.*\//, '');
     return dataNames.has(name) && !arrived.has(name);
@@ -95,6 +121,8 @@ onmessage = async ({ data: message }) => {
     module.FS.unlink(message.path);
   } else if (message.type === 'run') {
     paceChangesSeen = Atomics.load(shared.keys, layout.PACE_CHANGES);
+    stepsTaken = Atomics.load(shared.keys, layout.STEPS);
+    stepping = false;
     let status;
     let text;
     try {

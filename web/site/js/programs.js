@@ -16,6 +16,7 @@ export const PROGRAMS = Object.freeze(
           data: p.dataFiles,
           keys: p.menuKeys,
           digitKeys: p.webDigitKeys === true,
+          helpKeys: p.helpKeys,
           example: p.webExample || [],
         }),
       ]),

@@ -11,7 +11,8 @@ export function showError(text) {
   line().classList.add('error');
 }
 
-export const runningText = (state) => `${state.program}: running` + (state.pace ? ` at pace ${state.pace}` : '');
+export const runningText = (state) => `${state.program}: ${state.paused ? 'paused' : 'running'}` +
+  (state.pace ? ` at pace ${state.pace}` : '');
 
 // A failure that ends the page's run: said on the page, and the outcome the tests see.
 export function fail(state, text) {

@@ -5,14 +5,17 @@
 
 // The shared memory's layout, the one place that says it: the worker is handed it when it starts.
 // The key ring: [WRITTEN] keys written, [READ] keys read, [PACE_CHANGES] pace changes written,
-// [PACE_CODE] the pace's index in PACE_TEXTS, then SLOTS slots from RING on. The mailbox: [0] 1
+// [PACE_CODE] the pace's index in PACE_TEXTS, [PAUSED] 1 while paused, [STEPS] single steps asked
+// for, [CONTROL] changes to those two (what the paused worker waits on), then SLOTS slots from
+// RING on. The mailbox: [0] 1
 // once a data file is in it, [1] its length (-1: it could not be fetched), its bytes from byte 8.
 const LAYOUT = Object.freeze({
-  WRITTEN: 0, READ: 1, PACE_CHANGES: 2, PACE_CODE: 3, RING: 4, SLOTS: 256,
-  PACE_TEXTS: ['', '0.5', '2', 'full'],
+  WRITTEN: 0, READ: 1, PACE_CHANGES: 2, PACE_CODE: 3, PAUSED: 4, STEPS: 5, CONTROL: 6, RING: 8, SLOTS: 256,
+  PACE_TEXTS: ['', '0.125', '0.25', '0.5', '2', 'full'],
   MAILBOX_FULL: 0, MAILBOX_LENGTH: 1, MAILBOX_DATA: 8,
 });
-const { WRITTEN, READ, PACE_CHANGES, PACE_CODE, RING, SLOTS, PACE_TEXTS, MAILBOX_FULL, MAILBOX_LENGTH, MAILBOX_DATA } = LAYOUT;
+const { WRITTEN, READ, PACE_CHANGES, PACE_CODE, PAUSED, STEPS, CONTROL, RING, SLOTS, PACE_TEXTS, MAILBOX_FULL,
+        MAILBOX_LENGTH, MAILBOX_DATA } = LAYOUT;
 const MAILBOX_BYTES = 4 << 20;  // the largest data file, and room to spare
 
 export const workerEngineAvailable = () =>
@@ -78,6 +81,16 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
       Atomics.store(keys, RING + (written % SLOTS), key);
       Atomics.store(keys, WRITTEN, written + 1);
       Atomics.notify(keys, WRITTEN);
+    },
+    setPaused(paused) {
+      Atomics.store(keys, PAUSED, paused ? 1 : 0);
+      Atomics.add(keys, CONTROL, 1);
+      Atomics.notify(keys, CONTROL);
+    },
+    step() {
+      Atomics.add(keys, STEPS, 1);
+      Atomics.add(keys, CONTROL, 1);
+      Atomics.notify(keys, CONTROL);
     },
     // Between runs, when the worker reads none: keys left over are not the next run's.
     clearKeys() {
