@@ -525,7 +525,7 @@ test('teacher aids: labelled keys, hints, the example, pace buttons, the copy bu
     for (const { key, label } of entry.menuKeys) assert.ok(page.keys.includes(`${key} ${label}`), `${entry.name}: ${page.keys}`);
     assert.equal(page.hint, entry.webHint);
     assert.ok(page.label.includes(entry.name), `the canvas's label names ${entry.name}: ${page.label}`);
-    assert.deepEqual(page.paces, ['1/8x', '1/4x', '1/2x', '1x', '2x', 'full']);
+    assert.deepEqual(page.paces, ['\u215bx', '\u00bcx', '\u00bdx', '1x', '2x', 'full']);
   }
 
   // longmul18's example typed by its button, at full pace: the worked example's vampire.

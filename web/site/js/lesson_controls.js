@@ -4,11 +4,12 @@ import { showHelp } from './help_overlay.js';
 import { BREAK_KEY } from './page_keys.js';
 import { runningText, showStatus } from './status_line.js';
 
-function button(text, title, onPress) {
+function button(text, title, onPress, label) {
   const element = document.createElement('button');
   element.type = 'button';
   element.textContent = text;
   element.title = title;
+  if (label) element.setAttribute('aria-label', label);
   element.addEventListener('mousedown', (event) => event.preventDefault());  // keeps the focus
   element.addEventListener('click', onPress);
   return element;
@@ -26,9 +27,10 @@ export function buildLessonControls(state, run) {
     if (state.running && state.paused) state.module.step();
   });
   step.id = 'step';
-  const restart = button('Restart', 'stop the program and start it again', () => restartRun(state, run));
+  // Restart and the keys overlay as signs, with names for a screen reader: the row is narrow.
+  const restart = button('\u21bb', 'Restart: stop the program and start it again', () => restartRun(state, run), 'Restart');
   restart.id = 'restart';
-  const help = button('Keys', 'the program\u2019s keys', () => showHelp(state));
+  const help = button('?', 'the program\u2019s keys', () => showHelp(state), 'Keys');
   help.id = 'help';
   group.append(pause, step, restart, help);
   document.getElementById('tools').prepend(group);

@@ -2,7 +2,8 @@
 // motion), its own, twice it, and as fast as the browser goes; for the run under way and the next.
 import { runningText, showStatus } from './status_line.js';
 
-const PACES = [['1/8x', '0.125'], ['1/4x', '0.25'], ['1/2x', '0.5'], ['1x', ''], ['2x', '2'], ['full', 'full']];
+// Labels kept short: the tools share one row with the lesson's buttons.
+const PACES = [['\u215bx', '0.125'], ['\u00bcx', '0.25'], ['\u00bdx', '0.5'], ['1x', ''], ['2x', '2'], ['full', 'full']];
 
 function showPace(state) {
   for (const button of document.querySelectorAll('#pace button'))
