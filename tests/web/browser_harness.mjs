@@ -199,6 +199,17 @@ export class Chromium {
     }
   }
 
+  // The page hidden behind a new tab, as a pupil's tab is when another is chosen; or shown again.
+  async setHidden(hidden) {
+    if (hidden) {
+      ({ targetId: this.coverId } = await this.send('Target.createTarget', { url: 'about:blank' }, null));
+      await this.send('Target.activateTarget', { targetId: this.coverId }, null);
+    } else {
+      await this.send('Page.bringToFront');
+      await this.send('Target.closeTarget', { targetId: this.coverId }, null);
+    }
+  }
+
   // A PNG of the viewport in device pixels.
   async screenshot() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });

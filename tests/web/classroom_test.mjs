@@ -452,6 +452,37 @@ test('the screen text follows a running search, a few times a second, in a polit
   assert.match(shown, /<Esc>/, 'the search screen, not the menu');
 });
 
+// The pair explore6's search is at, as its top row shows it ("a x b"), counted from the first.
+const pairIndex = (dump) => {
+  const [, a, b] = dump.split('\n')[1].match(/(\d{3}) x (\d{3}) =/).map(Number);
+  let index = 0;
+  for (let first = 100; first < a; ++first) index += 1000 - first;
+  return index + b - a;
+};
+
+test('a hidden tab keeps the pace: explore6 searches as many pairs a second hidden as shown', async () => {
+  await openProgram('explore6');
+  await browser.press(keyEvent('S'));
+  await browser.waitFor(`/\\d{3} x \\d{3} =/.test(vampiresPage.screenDump().split('\\n')[1])`, 'the search');
+  const sample = async () => ({ pair: pairIndex(await browser.evaluate('vampiresPage.screenDump()')), at: Date.now() });
+  const rate = (from, to) => ((to.pair - from.pair) * 1000) / (to.at - from.at);
+  const shownStart = await sample();
+  await new Promise((r) => setTimeout(r, 2500));
+  const shownEnd = await sample();
+  await browser.setHidden(true);
+  try {
+    assert.equal(await browser.evaluate('document.visibilityState'), 'hidden', 'the tab is hidden');
+    const hiddenStart = await sample();
+    await new Promise((r) => setTimeout(r, 5000));
+    const hiddenEnd = await sample();
+    const shown = rate(shownStart, shownEnd);
+    const hidden = rate(hiddenStart, hiddenEnd);
+    assert.ok(hidden >= 0.8 * shown, `pairs a second: ${hidden.toFixed(0)} hidden, ${shown.toFixed(0)} shown`);
+  } finally {
+    await browser.setHidden(false);
+  }
+});
+
 test('lesson controls: pause, a single step, resume, restart, the keys overlay, browser keys', async () => {
   await openProgram('explore6');
   await browser.press(keyEvent('S'));

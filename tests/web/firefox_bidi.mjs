@@ -165,6 +165,17 @@ export class Firefox {
       : { context: this.context, viewport: null, devicePixelRatio: null });
   }
 
+  // The page hidden behind a new tab, or shown again.
+  async setHidden(hidden) {
+    if (hidden) {
+      ({ context: this.cover } = await this.send('browsingContext.create', { type: 'tab' }));
+      await this.send('browsingContext.activate', { context: this.cover });
+    } else {
+      await this.send('browsingContext.activate', { context: this.context });
+      await this.send('browsingContext.close', { context: this.cover });
+    }
+  }
+
   async screenshot() {
     const { data } = await this.send('browsingContext.captureScreenshot', { context: this.context, origin: 'viewport' });
     return Buffer.from(data, 'base64');

@@ -1,6 +1,7 @@
 // The page's side of the web front-end (Module.webHost in the program) when the program runs in
 // the page's own thread: its waits for a key or a data file are promises that ASYNCIFY awaits.
 import { WIDTH } from './canvas_fit.js';
+import { startHoldTimer } from './hold_timer.js';
 import { PauseGate } from './pause_gate.js';
 import { RUN_DIR } from './programs.js';
 
@@ -41,11 +42,11 @@ export function createPageHost(state, { present, readBegins, waitingFor }) {
           return;
         }
         const done = () => {
-          clearTimeout(timer);
+          cancel();
           this.wake = null;
           resolve();
         };
-        const timer = setTimeout(done, timeoutMs);
+        const cancel = startHoldTimer(timeoutMs, done);
         this.wake = done;
       }));
     },
