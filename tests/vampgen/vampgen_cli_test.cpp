@@ -138,6 +138,27 @@ TEST(VampgenCli, UsageErrorsExitTwoWithAMessage) {
   }
 }
 
+// Small work is simply timed whole, with no margin to give; a sample of larger work states its
+// margin and what it timed.
+TEST(VampgenCli, AnEstimateTimesSmallWorkWholeAndSaysWhatItSampled) {
+  const ToolRun small = Vampgen({"--digits", "8", "--estimate", "--threads", "2"});
+  EXPECT_EQ(small.status, kStatusOk);
+  EXPECT_EQ(small.out.find("about "), 0u) << small.out;
+  EXPECT_NE(small.out.find(" for 8 digits on 2 threads: 2481284 candidate pairs at "),
+            std::string::npos)
+      << small.out;
+  EXPECT_NE(small.out.find("timed on the whole search\n"), std::string::npos) << small.out;
+  EXPECT_EQ(small.out.find("give or take"), std::string::npos) << small.out;
+
+  // A whole 16-digit length is hours of work: a second's sample of it is scaled.
+  const ToolRun large = Vampgen({"--digits", "16", "--estimate", "--threads", "2"});
+  EXPECT_EQ(large.status, kStatusOk);
+  EXPECT_NE(large.out.find(" (give or take 25 %) for 16 digits on 2 threads: "),
+            std::string::npos)
+      << large.out;
+  EXPECT_NE(large.out.find(" of 80000 bands\n"), std::string::npos) << large.out;
+}
+
 TEST(VampgenCli, HelpNamesEveryOption) {
   const ToolRun run = Vampgen({"--help"});
   EXPECT_EQ(run.status, kStatusOk);

@@ -122,8 +122,8 @@ void BandSearch::Refill() {
       if (work->as.first <= work->as.last) {
         const std::uint64_t span = work->as.last - work->as.first + 1;
         work->byLowDigits = scanner_.UsesLowTables() && span >= 8 * kChunk;
-        // Slices four times finer when only some are taken, so that a sample stays small.
-        const std::uint64_t perThread = options_.itemsPerStretch > 0 ? 256 : 64;
+        const std::uint64_t perThread =
+            options_.itemsPerStretch > 0 ? BandSearchOptions::kSampleSlicesPerThread : 64;
         if (work->byLowDigits) {
           work->slice = std::max<std::uint64_t>(1, kChunk / (threads * perThread));
           work->items = CeilDiv(kChunk, work->slice);

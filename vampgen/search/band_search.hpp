@@ -40,6 +40,9 @@ struct BandSearchOptions {
   // (their first fangs' residues or runs), for timing the search (--estimate, benchmarks): the
   // results then hold only what those slices found.
   std::uint64_t itemsPerStretch = 0;
+  // How many slices a thread a stretch is cut into when only some are taken: four times as many
+  // as for the whole search, so that a sample stays small.
+  static constexpr std::uint64_t kSampleSlicesPerThread = 256;
 };
 
 class BandSearch {
