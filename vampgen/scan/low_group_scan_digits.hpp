@@ -20,13 +20,20 @@ inline constexpr SignatureSums kDigitSums = SignatureSums::kTwoBytes;
 // q's digits in the loop: four a group.
 constexpr int DigitsOfGroups(int groups) { return 4 * groups; }
 
-// The digits of value, least significant first; the top one takes what is left over.
+// The digits of value, least significant first; the top one takes what is left over. Four digits
+// at a time, each split by itself, so that the divisions run side by side.
 template <int N>
 constexpr std::array<std::uint8_t, N> DigitsOf(std::uint64_t value) {
+  static_assert(N % 4 == 0);
   std::array<std::uint8_t, N> digits{};
-  for (int k = 0; k < N - 1; ++k, value /= 10)
-    digits[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value % 10);
-  digits[N - 1] = static_cast<std::uint8_t>(value);
+  for (std::size_t k = 0; k < N; k += 4, value /= kGroup) {
+    const bool top = k + 4 == N;
+    const std::uint64_t group = top ? value : value % kGroup;
+    digits[k] = static_cast<std::uint8_t>(group % 10);
+    digits[k + 1] = static_cast<std::uint8_t>(group / 10 % 10);
+    digits[k + 2] = static_cast<std::uint8_t>(group / 100 % 10);
+    digits[k + 3] = static_cast<std::uint8_t>(top ? group / 1000 : group / 1000 % 10);
+  }
   return digits;
 }
 

@@ -138,20 +138,39 @@ void BuildDigitTable(std::uint32_t residue, DigitTable& table) {
 }
 
 // What depends on a alone: lane j's 9j x ah, and C, a lane's growth from a vector to the next
-// less the table's carry, as P digits.
+// less the table's carry, as P digits; made for the first fang whose windows reach the vector
+// loop (a first fang of a narrow band may have a few candidates, none of them in a vector).
 template <int P>
 struct FangSteps {
-  Lanes offsets[P];
+  uint8x16_t offsets[P];
   std::array<std::uint8_t, P> growth{};
+  std::uint64_t a = 0;  // the first fang they are for, 0 before any
 };
 
 template <int P>
 void StepsOf(std::uint64_t a, FangSteps<P>& steps) {
   const std::uint64_t ah = a / kGroup, r = a % kGroup;
-  uint8x16_t offsets[P];
-  LaneMultiples<P>(9 * ah, offsets);
-  for (int k = 0; k < P; ++k) vst1q_u8(steps.offsets[k].data(), offsets[k]);
+  if (steps.a != 0 && a > steps.a && (a - steps.a) % kGroup == 0 && a - steps.a <= 4 * kGroup) {
+    // The first fangs of a residue come in steps of 10^4 (more where some have no second fangs
+    // or no vectors): each lane's offset grows by 9j a step.
+    static const std::array<Lanes, 3> nines = [] {
+      std::array<Lanes, 3> digits{};
+      for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        digits[0][lane] = static_cast<std::uint8_t>(9 * lane % 10);
+        digits[1][lane] = static_cast<std::uint8_t>(9 * lane / 10 % 10);
+        digits[2][lane] = static_cast<std::uint8_t>(9 * lane / 100);
+      }
+      return digits;
+    }();
+    uint8x16_t nine[P];
+    for (int k = 0; k < P; ++k)
+      nine[k] = k < 3 ? vld1q_u8(nines[static_cast<std::size_t>(k)].data()) : vdupq_n_u8(0);
+    for (std::uint64_t step = steps.a; step < a; step += kGroup) AddDigits<P>(steps.offsets, nine);
+  } else {
+    LaneMultiples<P>(9 * ah, steps.offsets);
+  }
   steps.growth = DigitsOf<P>(kVectorStep * ah + kVectorStep * r / kGroup);
+  steps.a = a;
 }
 
 // The window's candidates from `vectors.direct` on, with P digits of q (P = 4 x q's groups).
@@ -177,7 +196,7 @@ void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& t
     for (int k = 0; k < P; ++k) {
       const auto at = static_cast<std::size_t>(k);
       q[k] = vdupq_n_u8(linear[at]);
-      offsets[k] = vld1q_u8(steps.offsets[k].data());
+      offsets[k] = steps.offsets[k];
       growth[k] = vdupq_n_u8(steps.growth[at]);
     }
     AddDigits<P>(q, offsets);
@@ -230,13 +249,14 @@ class NeonWindowKernel final : public WindowKernel {
 
   void SetResidue(std::uint32_t residue) override { BuildDigitTable(residue, *table_); }
 
-  void StartFang(std::uint64_t a) override { StepsOf<DigitsOfGroups(G)>(a, steps_); }
+  void StartFang(std::uint64_t) override {}
 
   void Scan(const Window& w, std::vector<std::uint64_t>& matches) override {
     const VectorStart vectors = VectorStartOf(w);
     if (vectors.direct > 0) MatchDirectly(w, vectors.direct, matches);
-    if (vectors.direct < w.count)
-      ScanDigits<DigitsOfGroups(G)>(w, vectors, *table_, steps_, matches);
+    if (vectors.direct == w.count) return;
+    if (steps_.a != w.a) StepsOf<DigitsOfGroups(G)>(w.a, steps_);
+    ScanDigits<DigitsOfGroups(G)>(w, vectors, *table_, steps_, matches);
   }
 
  private:
