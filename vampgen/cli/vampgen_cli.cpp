@@ -13,6 +13,7 @@
 #include "vampgen/cli/data_files.hpp"
 #include "vampgen/cli/digit_lengths.hpp"
 #include "vampgen/cli/estimate.hpp"
+#include "vampgen/run/interrupt_guard.hpp"
 #include "vampgen/run/local_search.hpp"
 #include "vampgen/run/mpi_search.hpp"
 #include "vampgen/run/usable_cpus.hpp"
@@ -174,6 +175,13 @@ int RunVampgen(const VampgenBuild& build, std::span<const std::string> args,
     return kStatusUsage;
   }
   Command command = *parsed;
+  const bool underMpi = command.mpi || RunningUnderMpi();
+  // A search that keeps a checkpoint, or runs under MPI, catches SIGINT and SIGTERM from here on,
+  // before any of its files is opened: an interrupt at any moment ends it with the checkpoint
+  // written. The search's own guards share this one's flag.
+  const bool searches = !command.help && !command.version && !command.fangsOf && !command.dataDir &&
+                        !command.estimate;
+  const InterruptGuard interrupt(searches && (command.checkpoint.has_value() || underMpi));
   if (command.help) return Print(out, err, Help(build));
   // The one choice of the kernel: every search below is handed it.
   const Result<ScanKernel> kernel = ChooseKernel(command.kernel, KernelVariable());
@@ -198,7 +206,7 @@ int RunVampgen(const VampgenBuild& build, std::span<const std::string> args,
     return kStatusOk;
   }
   const SearchRequest request = RequestOf(command, *kernel);
-  if (command.mpi || RunningUnderMpi()) {
+  if (underMpi) {
     if (command.estimate) {
       err << "vampgen: --estimate times this machine alone; run it without mpirun or --mpi\n";
       return kStatusUsage;

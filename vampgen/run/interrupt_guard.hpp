@@ -5,6 +5,8 @@ namespace vampires::vampgen {
 
 // While it lives, SIGINT and SIGTERM only raise a flag that the search looks at between bands and
 // while it waits, so that it can write its checkpoint and stop; the old handlers come back after.
+// Guards nest: one made before any file of the run is opened covers the run from its start, and
+// the guards of the parts within it share its flag, an interrupt that came early included.
 class InterruptGuard {
  public:
   explicit InterruptGuard(bool enabled);
@@ -16,8 +18,6 @@ class InterruptGuard {
 
  private:
   bool enabled_;
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
 };
 
 }  // namespace vampires::vampgen
