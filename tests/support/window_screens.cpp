@@ -241,12 +241,10 @@ std::string BrailleDifference(const Screenshot& shot, const CellGrid& grid,
   return differences.Text();
 }
 
-std::string CellsDifference(const Screenshot& a, const Screenshot& b, const CellGrid& grid,
-                            int skipColumn, int skipRow) {
+std::string CellsDifference(const Screenshot& a, const Screenshot& b, const CellGrid& grid) {
   Differences differences;
   for (int row = 0; row < grid.rows; ++row)
     for (int column = 0; column < grid.columns; ++column) {
-      if (column == skipColumn && row == skipRow) continue;
       const ShownCell x = ReadCell(a, grid, column, row), y = ReadCell(b, grid, column, row);
       if (x.mask.ink != y.mask.ink || ColourDistance(x.background, y.background) > kColourStep ||
           (!x.blank() && ColourDistance(x.foreground, y.foreground) > kColourStep))

@@ -34,8 +34,7 @@ std::string ImageDifference(const Screenshot& shot, const CellGrid& grid,
 std::string BrailleDifference(const Screenshot& shot, const CellGrid& grid,
                               const GlyphAlphabet& alphabet, const Framebuffer& framebuffer);
 
-// The cells of two screenshots, but one, alike in shape and colour.
-std::string CellsDifference(const Screenshot& a, const Screenshot& b, const CellGrid& grid,
-                            int skipColumn, int skipRow);
+// The cells of two screenshots alike in shape and colour.
+std::string CellsDifference(const Screenshot& a, const Screenshot& b, const CellGrid& grid);
 
 }  // namespace vampires::testing

@@ -112,7 +112,7 @@ stty -g > stty.new; mv stty.new stty.0
 run=1
 while [ -e "program.$run" ]; do
   printf '\033[H\033[2J'
-  printf 'before %s\n' "$run"
+  printf 'ready\n'
   step "ready.$run"
   VAMPIRES_PACE=full "$(cat "program.$run")"
   echo $? > "status.$run"
@@ -341,25 +341,34 @@ TEST_P(TerminalMatrixTest, ProgramsReadRightExplore6PlotsAndTheTerminalIsAsItWas
   const std::string shellKeys = window.Read("keys.0");
   const std::string shellStty = window.Read("stty.0");
 
+  std::optional<Screenshot> firstBefore;
   for (std::size_t r = 0; r < ProgramRuns().size(); ++r) {
     const ProgramRun& run = ProgramRuns()[r];
     const testing::ScriptedResult& scripted = expected[r];
     const std::string n = std::to_string(r + 1);
     SCOPED_TRACE(run.name);
     ASSERT_TRUE(window.WaitState("ready." + n));
-    // The shell's screen before the program, the cursor shown: the same again after it.
+    // The shell's screen before the program, the cursor shown: the same again after it, and
+    // before the next program (in the terminal's own colours again).
     std::optional<Screenshot> before;
     const std::string notReady = window.ShotUntil(
         [&](const Screenshot& shot) {
-          const std::string head = "before " + n;
+          if (firstBefore) return testing::CellsDifference(*firstBefore, shot, *grid);
+          const std::string head = "ready";
           for (std::size_t i = 0; i < head.size(); ++i) {
             const auto cell = testing::ReadCell(shot, *grid, static_cast<int>(i), 0);
             if (alphabet.Read(cell.mask) != std::string(1, head[i])) return "row 1 is not " + head;
           }
+          // The cursor: a block, a bar or an outline, unlike the empty cell beside it.
+          const auto cursor = testing::ReadCell(shot, *grid, 0, 1);
+          const auto empty = testing::ReadCell(shot, *grid, 2, 1);
+          if (cursor.blank() && cursor.background == empty.background)
+            return std::string("no cursor");
           return std::string();
         },
         &before);
-    ASSERT_EQ(notReady, "");
+    ASSERT_EQ(notReady, "") << "the shell's screen before the program";
+    if (!firstBefore) firstBefore = before;
     window.Go("ready." + n);
 
     for (std::size_t k = 0; k < run.keys.size(); ++k) {
@@ -387,11 +396,10 @@ TEST_P(TerminalMatrixTest, ProgramsReadRightExplore6PlotsAndTheTerminalIsAsItWas
     ASSERT_TRUE(window.WaitState("ended." + n)) << "the program did not end";
     EXPECT_EQ(window.Read("status." + n), std::to_string(run.status) + "\n");
     EXPECT_EQ(window.Read("stty." + n), shellStty) << "the terminal's modes";
-    // The cursor's cell is left out: it may blink.
+    // The cursor as it was too, once it blinks on where it blinks.
     if (terminal.keepsNoScreen.empty()) {
-      const std::string changed = window.ShotUntil([&](const Screenshot& shot) {
-        return testing::CellsDifference(*before, shot, *grid, 0, 1);
-      });
+      const std::string changed = window.ShotUntil(
+          [&](const Screenshot& shot) { return testing::CellsDifference(*before, shot, *grid); });
       EXPECT_EQ(changed, "") << "the shell's screen after the program";
     } else if (r == 0) {
       std::cout << "The shell's screen is not compared after the program: "
