@@ -39,7 +39,7 @@ namespace vampires::vampgen {
 inline void PrintTo(ScanKernel kernel, std::ostream* out) { *out << KernelName(kernel); }
 }  // namespace vampires::vampgen
 
-#define VAMPIRES_FOR_EACH_KERNEL(fixture)                                                  \
-  INSTANTIATE_TEST_SUITE_P(Kernel, fixture,                                               \
-                           ::testing::ValuesIn(::vampires::vampgen::kScanKernels),         \
+#define VAMPIRES_FOR_EACH_KERNEL(fixture)                                          \
+  INSTANTIATE_TEST_SUITE_P(Kernel, fixture,                                        \
+                           ::testing::ValuesIn(::vampires::vampgen::kScanKernels), \
                            ::vampires::testing::KernelTestName)

@@ -47,7 +47,8 @@ TEST(FangSearch, FourDigitPairsInOrder) {
 TEST(FangSearch, AgreesWithThePlainMethodOnSixDigits) {
   for (bool zeros : {false, true}) {
     SCOPED_TRACE(zeros);
-    EXPECT_EQ(FindFangPairs(Options(6, zeros), FastestKernel()), testing::FindFangPairsPlainly(6, zeros));
+    EXPECT_EQ(FindFangPairs(Options(6, zeros), FastestKernel()),
+              testing::FindFangPairsPlainly(6, zeros));
   }
 }
 
@@ -82,7 +83,8 @@ TEST(FangSearch, ProgressReachesTheTotal) {
     lastDone = done;
     lastTotal = total;
   };
-  const std::uint64_t tested = SearchFangPairs(options, FastestKernel(), [](std::span<const FangPair>) {});
+  const std::uint64_t tested =
+      SearchFangPairs(options, FastestKernel(), [](std::span<const FangPair>) {});
   EXPECT_GT(tested, 0u);
   EXPECT_EQ(lastDone, tested);
   EXPECT_EQ(lastTotal, tested);

@@ -299,9 +299,9 @@ TEST_P(ScanKernels, ScansAResiduesFirstFangsInTurn) {
       std::vector<std::uint64_t> expected;
       for (std::uint64_t n = 0; n < 2000; ++n) {
         const std::uint64_t b = start + 9 * n;
-        if (DigitByDigit(a * b, digits, sums) ==
-            AddSignatures(sums, DigitByDigit(a, digits / 2, sums),
-                          DigitByDigit(b, digits / 2, sums)))
+        if (DigitByDigit(a * b, digits, sums) == AddSignatures(sums,
+                                                               DigitByDigit(a, digits / 2, sums),
+                                                               DigitByDigit(b, digits / 2, sums)))
           expected.push_back(b);
       }
       const auto matches = scan.Matches(a, start, 2000);

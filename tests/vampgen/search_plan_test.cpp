@@ -181,7 +181,8 @@ TEST(SearchPlan, StretchesOfBandsGiveEachBandItsOwnPairs) {
   SearchOptions options = Options(16, range);
   std::uint64_t runs = 0;
   options.progress = [](std::uint64_t, std::uint64_t) {};
-  const std::uint64_t tested = SearchFangPairs(options, FastestKernel(), [&](std::span<const FangPair>) { ++runs; });
+  const std::uint64_t tested =
+      SearchFangPairs(options, FastestKernel(), [&](std::span<const FangPair>) { ++runs; });
   EXPECT_EQ(tested, CandidatePairs(16, range));
   EXPECT_GT(runs, 8u);
 }

@@ -92,10 +92,10 @@ Problem SetValue(const std::string& option, const std::string& text, Command& co
 void SetFlag(const std::string& option, Command& command) {
   if (option == "--help" || option == "-h") command.help = true;
   if (option == "--version") command.version = true;
-  if (option == "--count") command.output = Output::kCount;
-  if (option == "--pair-count") command.output = Output::kPairCount;
-  if (option == "--pairs") command.output = Output::kPairs;
-  if (option == "--numbers") command.output = Output::kNumbers;
+  if (option == "--count") command.output = Output::Count;
+  if (option == "--pair-count") command.output = Output::PairCount;
+  if (option == "--pairs") command.output = Output::Pairs;
+  if (option == "--numbers") command.output = Output::Numbers;
   if (option == "--candidates") command.candidates = true;
   if (option == "--estimate") command.estimate = true;
   if (option == "--mpi") command.mpi = true;
@@ -130,7 +130,7 @@ Problem CheckCombination(const Command& c) {
            "--pairs, --numbers, "
            "--checkpoint or --output";
   }
-  const bool listing = c.output == Output::kPairs || c.output == Output::kNumbers;
+  const bool listing = c.output == Output::Pairs || c.output == Output::Numbers;
   if (c.checkpoint && listing && !c.outputFile) {
     return "--checkpoint with --pairs or --numbers needs --output FILE, so that a resumed run can "
            "carry on the file";
@@ -195,7 +195,7 @@ ProductRange SearchRangeOf(const Command& command) {
 SearchRequest RequestOf(const Command& command, ScanKernel kernel) {
   return {.digits = command.digits ? *command.digits : *DigitsOfRange(*command.range),
           .range = SearchRangeOf(command),
-          .output = command.output.value_or(Output::kCount),
+          .output = command.output.value_or(Output::Count),
           .candidates = command.candidates,
           .threads = command.threads,
           .kernel = kernel,

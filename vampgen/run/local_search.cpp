@@ -28,8 +28,7 @@ int RunLocalSearch(const SearchRequest& request, std::ostream& out, std::ostream
                     {.withTrailingZeros = request.candidates,
                      .keepPairs = session.KeepPairs(),
                      .threads = request.threads},
-                    request.kernel,
-                    [&]() -> std::optional<std::uint64_t> {
+                    request.kernel, [&]() -> std::optional<std::uint64_t> {
                       if (next >= plan.BandCount()) return std::nullopt;
                       return next++;
                     });

@@ -247,8 +247,8 @@ int RunWorker(const SearchRequest& request, const SearchPlan& plan, bool keepPai
        .keepPairs = keepPairs,
        .threads = request.threads,
        .bandsAhead = 2},
-      request.kernel,
-      [&] { return pieces.Next(); }, [&](std::uint64_t index) { return pieces.StretchAt(index); });
+      request.kernel, [&] { return pieces.Next(); },
+      [&](std::uint64_t index) { return pieces.StretchAt(index); });
   const auto tick = [&] {
     watch.Check();
     return true;
@@ -412,8 +412,8 @@ void CloseJob(int ranks, RankSilence& silence, SearchSession& session, ProgressL
 
 // Rank 0: hands out pieces of bands in order to whichever rank asks, puts the results back in
 // order.
-int RunCoordinator(const SearchRequest& request, std::ostream& out, std::ostream& err, bool errIsTerminal,
-                   const MpiSession& mpi) {
+int RunCoordinator(const SearchRequest& request, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal, const MpiSession& mpi) {
   CoordinatorLink link(mpi.Size(), mpi.Serialized());
   SearchSession session(request, out, err);
   if (const Status started = session.Start(); !started) {

@@ -17,6 +17,7 @@ bool RunningUnderMpi();
 int RankFromLauncher();
 
 // Built without MPI: a message saying so, exit status 1.
-int RunMpiSearch(const SearchRequest& request, std::ostream& out, std::ostream& err, bool errIsTerminal);
+int RunMpiSearch(const SearchRequest& request, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal);
 
 }  // namespace vampires::vampgen

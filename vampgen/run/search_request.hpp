@@ -9,15 +9,17 @@
 
 namespace vampires::vampgen {
 
-enum class Output { kCount, kPairCount, kPairs, kNumbers };
+enum class Output { Count, PairCount, Pairs, Numbers };
 
 // Whether the run writes every pair or number, not only a count.
-inline bool IsListing(Output output) { return output == Output::kPairs || output == Output::kNumbers; }
+inline bool IsListing(Output output) {
+  return output == Output::Pairs || output == Output::Numbers;
+}
 
 struct SearchRequest {
   int digits = 0;
   ProductRange range;  // of `digits` digits: the products searched
-  Output output = Output::kCount;
+  Output output = Output::Count;
   bool candidates = false;  // also take pairs whose fangs both end in 0
   int threads = 1;
   ScanKernel kernel;  // one that runs here; no default, so that every request names it

@@ -31,9 +31,9 @@ std::filesystem::path LockPathOf(const std::filesystem::path& checkpoint) {
 }  // namespace
 
 std::string RunIdentity(const SearchRequest& request, const SearchPlan& plan) {
-  const char* output = request.output == Output::kPairs     ? "pairs"
-                       : request.output == Output::kNumbers ? "numbers"
-                                                            : "counts";
+  const char* output = request.output == Output::Pairs     ? "pairs"
+                       : request.output == Output::Numbers ? "numbers"
+                                                           : "counts";
   return "digits=" + std::to_string(plan.Digits()) + " range=" + std::to_string(plan.Range().low) +
          ":" + std::to_string(plan.Range().high) +
          " candidates=" + (request.candidates ? "yes" : "no") + " output=" + output;
@@ -91,7 +91,8 @@ Status SearchSession::LockCheckpoint() {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       ::close(fd);
-      if (error == EWOULDBLOCK) return Error{InUseByAnotherRun("the checkpoint " + *request_.checkpoint)};
+      if (error == EWOULDBLOCK)
+        return Error{InUseByAnotherRun("the checkpoint " + *request_.checkpoint)};
       return Error{"cannot lock " + path + ": " + std::strerror(error)};
     }
     if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
@@ -174,7 +175,7 @@ Status SearchSession::Resume(const Checkpoint& c) {
   KeepWhole();
   firstBand_ = *band;
   testedBefore_ = c.tested;
-  if (c.next > plan_.Range().low && request_.output == Output::kNumbers) lastProduct_ = c.next - 1;
+  if (c.next > plan_.Range().low && request_.output == Output::Numbers) lastProduct_ = c.next - 1;
   return Ok();
 }
 
@@ -242,7 +243,7 @@ bool SearchSession::Add(const BandResult& band) {
   }
   std::string text;
   for (const FangPair& p : band.list) {
-    if (request_.output == Output::kPairs) {
+    if (request_.output == Output::Pairs) {
       AppendNumber(text, p.product);
       text += ' ';
       AppendNumber(text, p.first);
@@ -291,7 +292,7 @@ int SearchSession::Finish() {
   KeepWhole();  // every band is in
   if (!SaveProgress(true)) return kStatusFailure;
   std::string text;
-  if (request_.output == Output::kPairCount) {
+  if (request_.output == Output::PairCount) {
     AppendNumber(text, state_.pairs);
     text += '\n';
   } else if (!IsListing(request_.output)) {

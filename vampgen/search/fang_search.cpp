@@ -17,8 +17,7 @@ std::uint64_t SearchBands(const SearchOptions& options, ScanKernel kernel, bool 
                     {.withTrailingZeros = options.withTrailingZeros,
                      .keepPairs = keepPairs,
                      .threads = options.threads},
-                    kernel,
-                    [&]() -> std::optional<std::uint64_t> {
+                    kernel, [&]() -> std::optional<std::uint64_t> {
                       if (next == plan.BandCount()) return std::nullopt;
                       return next++;
                     });
