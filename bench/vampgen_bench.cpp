@@ -29,7 +29,7 @@ namespace vampires::vampgen {
 namespace {
 
 // The kernel of the whole searches timed here: set once by main, as VAMPGEN_KERNEL names it.
-ScanKernel searchKernel = ScanKernel::kPortable;
+ScanKernel searchKernel = ScanKernel::Portable;
 
 int AllCores() { return UsableCpus(); }
 
@@ -247,12 +247,12 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("FastEightDigits", FastEightDigits)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  const std::pair<const char*, ScanKernel> loops[] = {{"Avx512Vbmi", ScanKernel::kAvx512Vbmi},
-                                                      {"Avx512", ScanKernel::kAvx512},
-                                                      {"Avx2", ScanKernel::kAvx2},
-                                                      {"Neon", ScanKernel::kNeon},
-                                                      {"CarryFlag", ScanKernel::kCarry},
-                                                      {"PortableCarry", ScanKernel::kPortable}};
+  const std::pair<const char*, ScanKernel> loops[] = {{"Avx512Vbmi", ScanKernel::Avx512Vbmi},
+                                                      {"Avx512", ScanKernel::Avx512},
+                                                      {"Avx2", ScanKernel::Avx2},
+                                                      {"Neon", ScanKernel::Neon},
+                                                      {"CarryFlag", ScanKernel::Carry},
+                                                      {"PortableCarry", ScanKernel::Portable}};
   for (const int digits : {12, 14, 16, 18}) {
     for (const auto& [name, kernel] : loops) {
       const std::string title =

@@ -10,18 +10,18 @@ namespace vampires::testing {
 // up as `sums` says: one 16-bit sum, or each byte of the weights on its own.
 inline vampgen::Signature DigitByDigit(
     std::uint64_t value, int digits,
-    vampgen::SignatureSums sums = vampgen::SignatureSums::kSixteenBits) {
+    vampgen::SignatureSums sums = vampgen::SignatureSums::SixteenBits) {
   std::uint32_t low = 0, high = 0;
   for (int k = 0; k < digits; ++k, value /= 10) {
     const vampgen::Signature weight = vampgen::kDigitWeight[value % 10];
-    if (sums == vampgen::SignatureSums::kSixteenBits) {
+    if (sums == vampgen::SignatureSums::SixteenBits) {
       low += weight;
     } else {
       low += weight & 0xffu;
       high += weight >> 8;
     }
   }
-  if (sums == vampgen::SignatureSums::kSixteenBits) return static_cast<vampgen::Signature>(low);
+  if (sums == vampgen::SignatureSums::SixteenBits) return static_cast<vampgen::Signature>(low);
   return static_cast<vampgen::Signature>((low & 0xffu) + (high << 8));
 }
 

@@ -21,16 +21,16 @@ TEST(ScanKernelChoice, TakesTheFastestKernelTheSupportAllows) {
     ScanKernel fastest;
   };
   const Case cases[] = {
-      {"AVX2, AVX-512 F, BW and VBMI", {true, true, true, true}, ScanKernel::kAvx512Vbmi},
-      {"AVX2, AVX-512 F and BW without VBMI", {true, true, true, false}, ScanKernel::kAvx512},
-      {"AVX2 without AVX-512", {true, true, false, false}, ScanKernel::kAvx2},
-      {"AVX2, VBMI reported without F and BW", {true, true, false, true}, ScanKernel::kAvx2},
-      {"x86-64 without AVX2 or AVX-512", {true, false, false, false}, ScanKernel::kCarry},
-      {"a build without the x86-64 kernels", {false, true, true, true}, ScanKernel::kPortable},
-      {"an AArch64 build", {false, false, false, false, true}, ScanKernel::kNeon},
+      {"AVX2, AVX-512 F, BW and VBMI", {true, true, true, true}, ScanKernel::Avx512Vbmi},
+      {"AVX2, AVX-512 F and BW without VBMI", {true, true, true, false}, ScanKernel::Avx512},
+      {"AVX2 without AVX-512", {true, true, false, false}, ScanKernel::Avx2},
+      {"AVX2, VBMI reported without F and BW", {true, true, false, true}, ScanKernel::Avx2},
+      {"x86-64 without AVX2 or AVX-512", {true, false, false, false}, ScanKernel::Carry},
+      {"a build without the x86-64 kernels", {false, true, true, true}, ScanKernel::Portable},
+      {"an AArch64 build", {false, false, false, false, true}, ScanKernel::Neon},
       {"an x86-64 build that says it has NEON",
        {true, false, false, false, true},
-       ScanKernel::kNeon},
+       ScanKernel::Neon},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -43,16 +43,16 @@ TEST(ScanKernelChoice, TakesTheFastestKernelTheSupportAllows) {
         EXPECT_FALSE(KernelRunsWith(kernel, c.support)) << KernelName(kernel);
       }
     }
-    EXPECT_TRUE(KernelRunsWith(ScanKernel::kPortable, c.support));
+    EXPECT_TRUE(KernelRunsWith(ScanKernel::Portable, c.support));
   }
-  EXPECT_FALSE(KernelRunsWith(ScanKernel::kAvx512Vbmi, {true, true, true, false}));
-  EXPECT_TRUE(KernelRunsWith(ScanKernel::kAvx512, {true, true, true, false}));
-  EXPECT_FALSE(KernelRunsWith(ScanKernel::kAvx2, {true, false, false, false}));
+  EXPECT_FALSE(KernelRunsWith(ScanKernel::Avx512Vbmi, {true, true, true, false}));
+  EXPECT_TRUE(KernelRunsWith(ScanKernel::Avx512, {true, true, true, false}));
+  EXPECT_FALSE(KernelRunsWith(ScanKernel::Avx2, {true, false, false, false}));
 }
 
 // An AArch64 build holds the neon kernel and scans with it; no other build holds it.
 TEST(ScanKernelChoice, AnAArch64BuildScansWithNeon) {
-  EXPECT_EQ(KernelRuns(ScanKernel::kNeon), kNeonKernel);
+  EXPECT_EQ(KernelRuns(ScanKernel::Neon), kNeonKernel);
   if (kNeonKernel) {
     EXPECT_EQ(KernelName(FastestKernel()), "neon");
   }
@@ -79,7 +79,7 @@ TEST(ScanKernelChoice, ReadsTheProcessorsFlags) {
   EXPECT_EQ(here.avx2, avx2);
   EXPECT_EQ(here.avx512, f && bw);
   EXPECT_EQ(here.avx512Vbmi, vbmi);
-  EXPECT_EQ(KernelRuns(ScanKernel::kAvx512Vbmi), f && bw && vbmi);
+  EXPECT_EQ(KernelRuns(ScanKernel::Avx512Vbmi), f && bw && vbmi);
   const Result<ScanKernel> forced = ChooseKernel("avx512vbmi", std::nullopt);
   if (f && bw && vbmi) {
     EXPECT_TRUE(forced.ok());

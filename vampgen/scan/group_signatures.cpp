@@ -20,9 +20,9 @@ GroupSignatureTable TableOf(SignatureSums sums) {
 }  // namespace
 
 const GroupSignatureTable& GroupSignatures(SignatureSums sums) {
-  static const GroupSignatureTable sixteenBits = TableOf(SignatureSums::kSixteenBits);
-  static const GroupSignatureTable twoBytes = TableOf(SignatureSums::kTwoBytes);
-  return sums == SignatureSums::kSixteenBits ? sixteenBits : twoBytes;
+  static const GroupSignatureTable sixteenBits = TableOf(SignatureSums::SixteenBits);
+  static const GroupSignatureTable twoBytes = TableOf(SignatureSums::TwoBytes);
+  return sums == SignatureSums::SixteenBits ? sixteenBits : twoBytes;
 }
 
 }  // namespace vampires::vampgen

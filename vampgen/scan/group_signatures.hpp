@@ -17,19 +17,19 @@ inline constexpr std::uint32_t kGroup = 10000;  // one group of four digits
 // How signatures add up: as one 16-bit sum, or as two independent 8-bit sums of the weights' low
 // and high bytes (no carry from one byte into the other), which a kernel can look up a byte at a
 // time. Equal multisets agree under either; a kernel keeps to one throughout.
-enum class SignatureSums { kSixteenBits, kTwoBytes };
+enum class SignatureSums { SixteenBits, TwoBytes };
 
 constexpr Signature AddSignatures(SignatureSums sums, Signature x, Signature y) {
-  if (sums == SignatureSums::kSixteenBits) return static_cast<Signature>(x + y);
+  if (sums == SignatureSums::SixteenBits) return static_cast<Signature>(x + y);
   return static_cast<Signature>(((x + y) & 0xff) | ((x >> 8) + (y >> 8)) << 8);
 }
 constexpr Signature SubtractSignatures(SignatureSums sums, Signature x, Signature y) {
-  if (sums == SignatureSums::kSixteenBits) return static_cast<Signature>(x - y);
+  if (sums == SignatureSums::SixteenBits) return static_cast<Signature>(x - y);
   return static_cast<Signature>(((x - y) & 0xff) | ((x >> 8) - (y >> 8)) << 8);
 }
 
 // Every four-digit group 0..9999.
 using GroupSignatureTable = std::array<Signature, kGroup>;
-const GroupSignatureTable& GroupSignatures(SignatureSums sums = SignatureSums::kSixteenBits);
+const GroupSignatureTable& GroupSignatures(SignatureSums sums = SignatureSums::SixteenBits);
 
 }  // namespace vampires::vampgen

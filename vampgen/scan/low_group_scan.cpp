@@ -15,12 +15,12 @@ namespace vampires::vampgen {
 std::unique_ptr<WindowKernel> MakeWindowKernel(ScanKernel kernel, int groups) {
   if (!KernelRuns(kernel)) throw std::logic_error(WhyKernelCannotRun(kernel));
   switch (kernel) {
-    case ScanKernel::kAvx512Vbmi: return MakeVbmiWindowKernel(groups);
-    case ScanKernel::kAvx512: return MakeAvx512WindowKernel(groups);
-    case ScanKernel::kAvx2: return MakeAvx2WindowKernel(groups);
-    case ScanKernel::kNeon: return MakeNeonWindowKernel(groups);
-    case ScanKernel::kCarry: return MakeCarryWindowKernel(groups);
-    case ScanKernel::kPortable: break;
+    case ScanKernel::Avx512Vbmi: return MakeVbmiWindowKernel(groups);
+    case ScanKernel::Avx512: return MakeAvx512WindowKernel(groups);
+    case ScanKernel::Avx2: return MakeAvx2WindowKernel(groups);
+    case ScanKernel::Neon: return MakeNeonWindowKernel(groups);
+    case ScanKernel::Carry: return MakeCarryWindowKernel(groups);
+    case ScanKernel::Portable: break;
   }
   return MakePortableWindowKernel(groups);
 }

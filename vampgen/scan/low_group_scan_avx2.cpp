@@ -2,12 +2,12 @@
 //
 // The lanes hold q less the window's base a decimal digit a byte (eight digits up to 16-digit
 // products, twelve at 18), so that a byte shuffle looks up a digit's signature bytes in a table of
-// sixteen (the signatures are two independent 8-bit sums, SignatureSums::kTwoBytes), and step it
+// sixteen (the signatures are two independent 8-bit sums, SignatureSums::TwoBytes), and step it
 // from one vector to the next by the one addition of low_group_scan_digits.hpp. An AVX2 register
 // of 32 bytes takes 32 candidates side by side.
 //
 // Compiled for AVX2 function by function (the target attribute), as the AVX-512 kernels are; the
-// kernel is made only where KernelRuns(ScanKernel::kAvx2).
+// kernel is made only where KernelRuns(ScanKernel::Avx2).
 #include "vampgen/scan/low_group_scan_avx2.hpp"
 
 #include <array>

@@ -9,7 +9,7 @@
 //
 // Compiled for AVX-512 function by function (the target attribute), so that nothing shared with
 // other files is built for instructions the machine may lack; the kernel is made only where
-// KernelRuns(ScanKernel::kAvx512).
+// KernelRuns(ScanKernel::Avx512).
 #include "vampgen/scan/low_group_scan_avx512.hpp"
 
 #include <algorithm>

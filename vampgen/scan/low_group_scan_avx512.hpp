@@ -6,7 +6,7 @@
 
 namespace vampires::vampgen {
 
-// Only where KernelRuns(ScanKernel::kAvx512); in a build without it, it throws std::logic_error.
+// Only where KernelRuns(ScanKernel::Avx512); in a build without it, it throws std::logic_error.
 // With q's `groups` (QGroupsOf) in the loop.
 std::unique_ptr<WindowKernel> MakeAvx512WindowKernel(int groups);
 

@@ -7,7 +7,7 @@
 
 namespace vampires::vampgen {
 
-// With q's `groups` (QGroupsOf) in the loop. Only where KernelRuns(ScanKernel::kCarry); elsewhere
+// With q's `groups` (QGroupsOf) in the loop. Only where KernelRuns(ScanKernel::Carry); elsewhere
 // it throws std::logic_error.
 std::unique_ptr<WindowKernel> MakeCarryWindowKernel(int groups);
 

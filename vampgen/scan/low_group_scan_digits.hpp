@@ -15,7 +15,7 @@
 
 namespace vampires::vampgen {
 
-inline constexpr SignatureSums kDigitSums = SignatureSums::kTwoBytes;
+inline constexpr SignatureSums kDigitSums = SignatureSums::TwoBytes;
 
 // q's digits in the loop: four a group.
 constexpr int DigitsOfGroups(int groups) { return 4 * groups; }

@@ -6,7 +6,7 @@
 
 namespace vampires::vampgen {
 
-// Only where KernelRuns(ScanKernel::kNeon); in a build without it, it throws std::logic_error.
+// Only where KernelRuns(ScanKernel::Neon); in a build without it, it throws std::logic_error.
 // With q's `groups` (QGroupsOf) in the loop.
 std::unique_ptr<WindowKernel> MakeNeonWindowKernel(int groups);
 

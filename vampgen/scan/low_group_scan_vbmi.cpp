@@ -3,7 +3,7 @@
 // As in the avx512 kernel, the lanes keep q's linear term ah x b + r x bh, less the window's
 // base, as P two-digit pieces (four up to 16 digits, six at 18), and add the table's
 // floor(r x bl / 10^4) with decimal carries. Here a piece takes a byte, so 64 candidates go side by
-// side, and the signatures are two independent 8-bit sums (SignatureSums::kTwoBytes), so that one
+// side, and the signatures are two independent 8-bit sums (SignatureSums::TwoBytes), so that one
 // byte permute looks the bytes of 64 pieces up in a 100-entry table held in two registers.
 //
 // A residue's table lays its entries out as one cycle: the row of bl = 8 mod 9 (8, 17, ..., 9998),
@@ -14,7 +14,7 @@
 // candidates is one loop.
 //
 // Compiled for AVX-512 VBMI function by function (the target attribute), as the avx512 kernel is;
-// the kernel is made only where KernelRuns(ScanKernel::kAvx512Vbmi).
+// the kernel is made only where KernelRuns(ScanKernel::Avx512Vbmi).
 #include "vampgen/scan/low_group_scan_vbmi.hpp"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ namespace vampires::vampgen {
 namespace {
 
 inline constexpr int kLanes = 64;
-inline constexpr SignatureSums kSums = SignatureSums::kTwoBytes;
+inline constexpr SignatureSums kSums = SignatureSums::TwoBytes;
 
 // The cycle: the row of bl = m (mod 9), 1111 entries (1112 for m = 0), starts at (8 - m) x 1111.
 inline constexpr std::uint32_t kCycle = kGroup;

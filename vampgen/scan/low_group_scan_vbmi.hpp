@@ -6,7 +6,7 @@
 
 namespace vampires::vampgen {
 
-// Only where KernelRuns(ScanKernel::kAvx512Vbmi); in a build without it, it throws
+// Only where KernelRuns(ScanKernel::Avx512Vbmi); in a build without it, it throws
 // std::logic_error. With q's `groups` (QGroupsOf) in the loop.
 std::unique_ptr<WindowKernel> MakeVbmiWindowKernel(int groups);
 

@@ -42,8 +42,8 @@ struct Window {
   // What the signatures of the product's low group less bl's and of q's groups add up to for a
   // candidate that may be a pair, with b's digits above bl those of firstB.
   Signature target = 0;
-  int groups = 2;                                    // q's groups in the loop: QGroupsOf(digits)
-  SignatureSums sums = SignatureSums::kSixteenBits;  // the kernel's (WindowKernel::Sums)
+  int groups = 2;                                   // q's groups in the loop: QGroupsOf(digits)
+  SignatureSums sums = SignatureSums::SixteenBits;  // the kernel's (WindowKernel::Sums)
 };
 
 // The signature of b's digits above its low group bl (b / 10^4), as a second fang of `groups`
@@ -60,7 +60,7 @@ class WindowKernel {
  public:
   virtual ~WindowKernel() = default;
   // How the kernel adds signatures up; the windows' targets are in its sums.
-  virtual SignatureSums Sums() const { return SignatureSums::kSixteenBits; }
+  virtual SignatureSums Sums() const { return SignatureSums::SixteenBits; }
   // Whether a window may be a whole run, past wraps of b's low group and changes of U.
   virtual bool TakesWholeRuns() const { return false; }
   // Builds the table for the first fangs a = residue (mod 10^4).

@@ -6,12 +6,12 @@ namespace vampires::vampgen {
 
 std::string_view KernelName(ScanKernel kernel) {
   switch (kernel) {
-    case ScanKernel::kAvx512Vbmi: return "avx512vbmi";
-    case ScanKernel::kAvx512: return "avx512";
-    case ScanKernel::kAvx2: return "avx2";
-    case ScanKernel::kNeon: return "neon";
-    case ScanKernel::kCarry: return "carry";
-    case ScanKernel::kPortable: return "portable";
+    case ScanKernel::Avx512Vbmi: return "avx512vbmi";
+    case ScanKernel::Avx512: return "avx512";
+    case ScanKernel::Avx2: return "avx2";
+    case ScanKernel::Neon: return "neon";
+    case ScanKernel::Carry: return "carry";
+    case ScanKernel::Portable: return "portable";
   }
   return "?";
 }
@@ -26,7 +26,7 @@ std::optional<ScanKernel> KernelNamed(std::string_view name) {
 std::string KernelNames() {
   std::string names;
   for (const ScanKernel kernel : kScanKernels) {
-    if (!names.empty()) names += kernel == ScanKernel::kPortable ? " or " : ", ";
+    if (!names.empty()) names += kernel == ScanKernel::Portable ? " or " : ", ";
     names += KernelName(kernel);
   }
   return names;
@@ -46,12 +46,12 @@ KernelSupport SupportHere() {
 
 bool KernelRunsWith(ScanKernel kernel, const KernelSupport& support) {
   switch (kernel) {
-    case ScanKernel::kAvx512Vbmi: return support.x86Kernels && support.avx512 && support.avx512Vbmi;
-    case ScanKernel::kAvx512: return support.x86Kernels && support.avx512;
-    case ScanKernel::kAvx2: return support.x86Kernels && support.avx2;
-    case ScanKernel::kNeon: return support.neonKernel;
-    case ScanKernel::kCarry: return support.x86Kernels;
-    case ScanKernel::kPortable: return true;
+    case ScanKernel::Avx512Vbmi: return support.x86Kernels && support.avx512 && support.avx512Vbmi;
+    case ScanKernel::Avx512: return support.x86Kernels && support.avx512;
+    case ScanKernel::Avx2: return support.x86Kernels && support.avx2;
+    case ScanKernel::Neon: return support.neonKernel;
+    case ScanKernel::Carry: return support.x86Kernels;
+    case ScanKernel::Portable: return true;
   }
   return false;
 }
@@ -60,7 +60,7 @@ ScanKernel FastestKernelWith(const KernelSupport& support) {
   for (const ScanKernel kernel : kScanKernels) {
     if (KernelRunsWith(kernel, support)) return kernel;
   }
-  return ScanKernel::kPortable;
+  return ScanKernel::Portable;
 }
 
 bool KernelRuns(ScanKernel kernel) {
@@ -69,18 +69,18 @@ bool KernelRuns(ScanKernel kernel) {
 }
 
 std::string WhyKernelCannotRun(ScanKernel kernel) {
-  if (kernel == ScanKernel::kNeon) {
+  if (kernel == ScanKernel::Neon) {
     return "the neon kernel is built for AArch64 processors only, and this vampgen is not";
   }
-  if (!kX86Kernels && kernel != ScanKernel::kPortable) {
+  if (!kX86Kernels && kernel != ScanKernel::Portable) {
     return "the " + std::string(KernelName(kernel)) +
            " kernel is built for x86-64 processors only, and this vampgen is not";
   }
-  if (kernel == ScanKernel::kAvx512Vbmi) {
+  if (kernel == ScanKernel::Avx512Vbmi) {
     return "the avx512vbmi kernel needs a processor with AVX-512 F, BW and VBMI, and this one "
            "lacks some of them";
   }
-  if (kernel == ScanKernel::kAvx2) {
+  if (kernel == ScanKernel::Avx2) {
     return "the avx2 kernel needs a processor with AVX2, and this one has none";
   }
   return "the " + std::string(KernelName(kernel)) +
@@ -89,12 +89,12 @@ std::string WhyKernelCannotRun(ScanKernel kernel) {
 
 bool StepsWithCarryFlag(ScanKernel kernel) {
   switch (kernel) {
-    case ScanKernel::kAvx512Vbmi:
-    case ScanKernel::kAvx512:
-    case ScanKernel::kAvx2:
-    case ScanKernel::kCarry: return kX86Kernels;
-    case ScanKernel::kNeon:
-    case ScanKernel::kPortable: return false;
+    case ScanKernel::Avx512Vbmi:
+    case ScanKernel::Avx512:
+    case ScanKernel::Avx2:
+    case ScanKernel::Carry: return kX86Kernels;
+    case ScanKernel::Neon:
+    case ScanKernel::Portable: return false;
   }
   return false;
 }

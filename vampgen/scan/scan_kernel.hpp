@@ -11,17 +11,17 @@
 namespace vampires::vampgen {
 
 enum class ScanKernel {
-  kAvx512Vbmi,  // 64 candidates at a time, by byte: x86-64 with AVX-512 F, BW and VBMI
-  kAvx512,      // 32 candidates at a time: x86-64 with AVX-512 F and BW
-  kAvx2,        // 32 candidates at a time, by byte: x86-64 with AVX2
-  kNeon,        // 16 candidates at a time, by byte: AArch64
-  kCarry,       // a candidate at a time, the decimal carry in the carry flag: any x86-64
-  kPortable,    // a candidate at a time in plain C++: any processor
+  Avx512Vbmi,  // 64 candidates at a time, by byte: x86-64 with AVX-512 F, BW and VBMI
+  Avx512,      // 32 candidates at a time: x86-64 with AVX-512 F and BW
+  Avx2,        // 32 candidates at a time, by byte: x86-64 with AVX2
+  Neon,        // 16 candidates at a time, by byte: AArch64
+  Carry,       // a candidate at a time, the decimal carry in the carry flag: any x86-64
+  Portable,    // a candidate at a time in plain C++: any processor
 };
 // Fastest first.
-inline constexpr ScanKernel kScanKernels[] = {ScanKernel::kAvx512Vbmi, ScanKernel::kAvx512,
-                                              ScanKernel::kAvx2,       ScanKernel::kNeon,
-                                              ScanKernel::kCarry,      ScanKernel::kPortable};
+inline constexpr ScanKernel kScanKernels[] = {ScanKernel::Avx512Vbmi, ScanKernel::Avx512,
+                                              ScanKernel::Avx2,       ScanKernel::Neon,
+                                              ScanKernel::Carry,      ScanKernel::Portable};
 
 // "avx512vbmi", "avx512", "avx2", "neon", "carry", "portable".
 std::string_view KernelName(ScanKernel kernel);
