@@ -234,13 +234,21 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
   x.MoveMouse(20, 20);
   x.Type("P");
   const int pointPixels = window.scale == 0 ? 1 : window.scale * window.scale;
+  const int cellsRight = kBorder + window.columns * 6, cellsBottom = kBorder + window.rows * 13;
+  // xterm paints a sixel image band by band, top down: the points (at the top) show before the x
+  // axis and the labels below it. What is read below is read once the image is there to its foot.
+  const auto drawnToItsFoot = [&](const Screenshot& s) {
+    const ShownAxes axes = FindShownAxes(s, kBorder, kBorder, cellsRight, cellsBottom);
+    if (window.scale > 0) return axes.rowRight - axes.rowLeft >= 605 * window.scale;
+    return axes.rowRight - axes.rowLeft > 250 &&
+           TextPlaces(s, axes, "25000", kBorder, kBorder, cellsRight, cellsBottom).size() == 2u;
+  };
   std::vector<std::pair<int, int>> points;
   ASSERT_TRUE(screenshotHolds([&](const Screenshot& s) {
     points = PixelsNear(s, kYellow);
-    return points.size() == 2u * pointPixels && MenuGreyPixels(s) == 0;
-  })) << "the plot's two points never showed ("
+    return points.size() == 2u * pointPixels && MenuGreyPixels(s) == 0 && drawnToItsFoot(s);
+  })) << "the plot's two points and its x axis never showed ("
       << points.size() << " yellow pixels)";
-  const int cellsRight = kBorder + window.columns * 6, cellsBottom = kBorder + window.rows * 13;
   int background = 0;
   for (int y = kBorder; y < cellsBottom; ++y)
     for (int x = kBorder; x < cellsRight; ++x) background += shot->At(x, y) == kTerminalBackground;
