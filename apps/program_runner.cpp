@@ -31,7 +31,8 @@ namespace vampires {
 namespace {
 
 void PrintHelp(const ProgramInfo& info) {
-  std::cout << "Usage: " << info.name << " [--pace full|X] [--keys SCRIPT [--screens DIR]]\n"
+  std::cout << "Usage: " << info.name
+            << " [--pace full|X] [--contrast high] [--keys SCRIPT [--screens DIR]]\n"
             << info.summary << "\n\n"
             << "It needs a terminal of at least 80 x 25 characters: in a smaller one it says how\n"
                "to get that size, and waits.";
@@ -69,6 +70,10 @@ void PrintHelp(const ProgramInfo& info) {
                "                  the default with a number (2 twice as fast, 0.5 half).\n"
                "                  VAMPIRES_PACE does the same; --keys runs go at full pace\n"
                "                  unless --pace is given\n"
+               "  --contrast standard|high\n"
+               "                  high: every pair of colours of less than 4.5:1 (the menus'\n"
+               "                  hot letters, white on light grey) is given 7:1 or more, for\n"
+               "                  projectors. VAMPIRES_CONTRAST does the same\n"
                "  --help          show this text\n"
                "  --version       show the version\n\n"
                "Exit status: 0 after the credits screen (or q or Esc at the message of a\n"
@@ -76,7 +81,10 @@ void PrintHelp(const ProgramInfo& info) {
                "code after a run-time error, 1 without a terminal (or when it is lost, or this\n"
                "text cannot be written), 2 on a usage error, 3 when a key script runs out, 74\n"
                "when a screen cannot be written to the --screens folder.\n\n"
-               "Environment: VAMPIRES_PACE as --pace; VAMPIRES_COLOURS=16|256|24bit and\n"
+               "Environment: VAMPIRES_PACE as --pace, VAMPIRES_CONTRAST as --contrast;\n"
+               "NO_COLOR (set and not empty) shows the screen without colour: bold, underline\n"
+               "and reverse set off what colours did, the plots come in one colour;\n"
+               "VAMPIRES_COLOURS=16|256|24bit (which wins over NO_COLOR) and\n"
                "VAMPIRES_GRAPHICS=sixel|kitty|braille choose what the terminal is sent.\n";
 }
 
@@ -99,6 +107,7 @@ struct CommandLine {
   std::optional<std::string> keys;
   std::optional<std::filesystem::path> screensDir;
   std::optional<Pace> pace;
+  std::optional<Contrast> contrast;
 };
 
 Result<CommandLine> ReadCommandLine(int argc, char** argv) {
@@ -120,6 +129,15 @@ Result<CommandLine> ReadCommandLine(int argc, char** argv) {
       if (!command.pace)
         return Error{"--pace must be " + std::string(kPaceValues) + ", not '" + std::string(value) +
                      "'"};
+      continue;
+    }
+    if (arg == "--contrast" || arg.starts_with("--contrast=")) {
+      if (arg == "--contrast" && i + 1 >= argc) return Error{"--contrast needs a value"};
+      const std::string_view value = arg == "--contrast" ? argv[++i] : arg.substr(11);
+      command.contrast = ParseContrast(value);
+      if (!command.contrast)
+        return Error{"--contrast must be " + std::string(kContrastValues) + ", not '" +
+                     std::string(value) + "'"};
       continue;
     }
     if (arg == "--keys" || arg == "--screens") {
@@ -184,6 +202,7 @@ std::variant<ChosenFrontend, FrontendRefusal> MakeTerminal(const CommandLine& co
     return FrontendRefusal{kStatusNoTerminal, NoCursorAddressingMessage(std::getenv("TERM"))};
   TerminalOptions options;
   options.colours = environment.colours;
+  options.contrast = command.contrast.value_or(environment.contrast.value_or(Contrast::Standard));
   options.graphics = environment.graphics;
   options.pollsPerSecond =
       command.pace.value_or(environment.pace.value_or(Pace{})).PollsPerSecond(info.pollsPerSecond);

@@ -68,6 +68,14 @@ ColourMode DetectColourMode(const char* term, const char* colorTerm) {
   return ColourMode::Ansi16;
 }
 
+bool NoColourAsked(const char* noColor) { return noColor != nullptr && *noColor != '\0'; }
+
+std::optional<Contrast> ParseContrast(std::string_view value) {
+  if (value == "standard") return Contrast::Standard;
+  if (value == "high") return Contrast::High;
+  return std::nullopt;
+}
+
 std::optional<ColourMode> ParseColourMode(std::string_view value) {
   if (value == "16") return ColourMode::Ansi16;
   if (value == "256") return ColourMode::Indexed256;
@@ -81,9 +89,9 @@ double ContrastRatio(uint32_t a, uint32_t b) {
 }
 
 AnsiPair AnsiPairFor(int foreground, int background) {
-  const AnsiPair usual{AnsiOfPc(foreground & 15), AnsiOfPc(background & 7)};
+  const AnsiPair usual{AnsiOfPc(foreground & 15), AnsiOfPc(background & 15)};
   const uint32_t pcForeground = kPcPalette[foreground & 15];
-  const uint32_t pcBackground = kPcPalette[background & 7];
+  const uint32_t pcBackground = kPcPalette[background & 15];
   if (pcForeground == pcBackground) return usual;
   const double wanted = std::min(3.0, ContrastRatio(pcForeground, pcBackground));
   const uint32_t shownForeground = kStockAnsiPalette[usual.foreground];
@@ -104,6 +112,34 @@ AnsiPair AnsiPairFor(int foreground, int background) {
   return best;
 }
 
+PcPair HighContrastPair(int foreground, int background) {
+  constexpr double kEnough = 4.5, kStrong = 7.0;
+  foreground &= 15;
+  background &= 15;
+  const uint32_t pcForeground = kPcPalette[foreground], pcBackground = kPcPalette[background];
+  // A pair of one colour shows no text on the PC either: it stays hidden.
+  if (foreground == background || ContrastRatio(pcForeground, pcBackground) >= kEnough)
+    return {foreground, background};
+  const auto nearest = [](uint32_t to, uint32_t against) {
+    int best = -1;
+    for (int candidate = 0; candidate < 16; ++candidate)
+      if (ContrastRatio(kPcPalette[candidate], against) >= kStrong &&
+          (best < 0 || Distance(kPcPalette[candidate], to) < Distance(kPcPalette[best], to)))
+        best = candidate;
+    return best;
+  };
+  // The foreground carries the meaning (a hot letter is white): the background gives way first.
+  if (const int newBackground = nearest(pcBackground, pcForeground); newBackground >= 0)
+    return {foreground, newBackground};
+  if (const int newForeground = nearest(pcForeground, pcBackground); newForeground >= 0)
+    return {newForeground, background};
+  // Neither alone reaches 7 : 1 (a colour of middle light on another): black or white behind
+  // the foreground, whichever sets it off more (4.5 : 1 at least, whatever the colour).
+  const bool onBlack =
+      ContrastRatio(pcForeground, kPcPalette[0]) >= ContrastRatio(pcForeground, kPcPalette[15]);
+  return {foreground, onBlack ? 0 : 15};
+}
+
 int Indexed256For(int colour) {
   const uint32_t rgb = kPcPalette[colour & 15];
   int best = 16;
@@ -112,11 +148,35 @@ int Indexed256For(int colour) {
   return best;
 }
 
-void AppendColourParameters(ColourMode mode, int foreground, int background, std::string& out) {
-  switch (mode) {
+namespace {
+
+// A light PC background (green, cyan, light grey): text on it is meant dark on light.
+bool LightBackground(int background) { return Luminance(kPcPalette[background & 7]) > 0.2; }
+
+void AppendWithoutColour(int foreground, int background, std::string& out) {
+  out += "39;49";
+  const bool bright = (foreground & 8) != 0, light = LightBackground(background);
+  if (bright) out += ";1";
+  if (bright && light) out += ";4";
+  if (light) out += ";7";
+}
+
+}  // namespace
+
+void AppendColourParameters(Colours colours, int foreground, int background, std::string& out) {
+  foreground &= 15;
+  background &= 7;
+  if (colours.mode == ColourMode::None) return AppendWithoutColour(foreground, background, out);
+  if (colours.contrast == Contrast::High) {
+    const PcPair pair = HighContrastPair(foreground, background);
+    foreground = pair.foreground;
+    background = pair.background;
+  }
+  switch (colours.mode) {
+    case ColourMode::None: return;
     case ColourMode::TrueColour:
-      for (const auto& [prefix, colour] : {std::pair{"38;2;", kPcPalette[foreground & 15]},
-                                           std::pair{";48;2;", kPcPalette[background & 7]}}) {
+      for (const auto& [prefix, colour] : {std::pair{"38;2;", kPcPalette[foreground]},
+                                           std::pair{";48;2;", kPcPalette[background]}}) {
         out += prefix;
         esc::AppendNumber(static_cast<int>(colour >> 16), out);
         out += ';';
@@ -132,18 +192,18 @@ void AppendColourParameters(ColourMode mode, int foreground, int background, std
         return nearest;
       }();
       out += "38;5;";
-      esc::AppendNumber(kNearest[foreground & 15], out);
+      esc::AppendNumber(kNearest[foreground], out);
       out += ";48;5;";
-      esc::AppendNumber(kNearest[background & 7], out);
+      esc::AppendNumber(kNearest[background], out);
       return;
     }
     case ColourMode::Ansi16: {
-      static const std::array<AnsiPair, 128> kPairs = [] {
-        std::array<AnsiPair, 128> pairs{};
-        for (int i = 0; i < 128; ++i) pairs[i] = AnsiPairFor(i & 15, i >> 4);
+      static const std::array<AnsiPair, 256> kPairs = [] {
+        std::array<AnsiPair, 256> pairs{};
+        for (int i = 0; i < 256; ++i) pairs[i] = AnsiPairFor(i & 15, i >> 4);
         return pairs;
       }();
-      const AnsiPair pair = kPairs[(foreground & 15) | (background & 7) << 4];
+      const AnsiPair pair = kPairs[foreground | background << 4];
       esc::AppendNumber(pair.foreground < 8 ? 30 + pair.foreground : 82 + pair.foreground, out);
       out += ';';
       esc::AppendNumber(pair.background < 8 ? 40 + pair.background : 92 + pair.background, out);

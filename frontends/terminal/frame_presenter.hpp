@@ -13,7 +13,7 @@ namespace vampires {
 // what each needs when the terminal comes from showing another. Pure: bytes out, no descriptor.
 class FramePresenter {
  public:
-  FramePresenter(ColourMode colours, GraphicsMeans means)
+  FramePresenter(Colours colours, GraphicsMeans means)
       : renderer_(colours), colours_(colours), means_(means) {}
 
   static bool TooSmall(const TerminalGeometry& geometry) {
@@ -36,7 +36,7 @@ class FramePresenter {
 
  private:
   ScreenRenderer renderer_;
-  ColourMode colours_;
+  Colours colours_;
   GraphicsMeans means_;
   int sixelWidthLimit_ = kAssumedSixelLimit, sixelHeightLimit_ = kAssumedSixelLimit;
   bool messageShown_ = false;

@@ -38,7 +38,7 @@ class BrailleWindow {
   // A text as characters from cell (column, row), moved left as far as it must to fit whole, and
   // to a neighbouring row where another text already holds its cells.
   void PutText(std::string_view text, uint8_t colour, int column, int row);
-  void Append(ColourMode colours, std::string& out) const;
+  void Append(Colours colours, std::string& out) const;
 
  private:
   bool TextFree(int column, int row, int length) {
@@ -91,7 +91,7 @@ void BrailleWindow::PutText(std::string_view text, uint8_t colour, int column, i
   }
 }
 
-void BrailleWindow::Append(ColourMode colours, std::string& out) const {
+void BrailleWindow::Append(Colours colours, std::string& out) const {
   int current = -1;
   for (int row = 0; row < rows_; ++row) {
     esc::AppendMoveTo(1, row + 1, out);
@@ -101,8 +101,10 @@ void BrailleWindow::Append(ColourMode colours, std::string& out) const {
         out += ' ';
         continue;
       }
-      if (cell.colour != current) {
-        current = cell.colour;
+      // Without colour the plot is in the terminal's own, all of it (no point bold, none not).
+      const int colour = colours.mode == ColourMode::None ? 7 : cell.colour;
+      if (colour != current) {
+        current = colour;
         out += esc::kCsi;
         out += "0;";
         AppendColourParameters(colours, current, 0, out);
@@ -117,7 +119,7 @@ void BrailleWindow::Append(ColourMode colours, std::string& out) const {
 }  // namespace
 
 void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& reported,
-                   ColourMode colours, std::string& out) {
+                   Colours colours, std::string& out) {
   const TerminalGeometry geometry = CappedGeometry(reported);
   const int columns = geometry.columns;
   const int rows = geometry.rows;

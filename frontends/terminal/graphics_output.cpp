@@ -255,7 +255,7 @@ ImagePlacement PlacePixelImage(const TerminalGeometry& geometry) {
   return placement;
 }
 
-void AppendBlackClear(ColourMode colours, std::string& out) {
+void AppendBlackClear(Colours colours, std::string& out) {
   out += esc::kResetAttributes;
   out += esc::kCsi;
   out += "0;";
@@ -264,7 +264,7 @@ void AppendBlackClear(ColourMode colours, std::string& out) {
   out += esc::kClearScreen;
 }
 
-void AppendBlackWindow(const TerminalGeometry& geometry, ColourMode colours, std::string& out) {
+void AppendBlackWindow(const TerminalGeometry& geometry, Colours colours, std::string& out) {
   AppendBlackClear(colours, out);
   // Written cell by cell too: a terminal that clears to its own background keeps none of it.
   const std::string blankRow(static_cast<std::size_t>(geometry.columns), ' ');
@@ -275,14 +275,17 @@ void AppendBlackWindow(const TerminalGeometry& geometry, ColourMode colours, std
 }
 
 void EncodeGraphicsFrame(const Framebuffer& framebuffer, GraphicsMeans means,
-                         const TerminalGeometry& reported, std::string& out, ColourMode colours) {
+                         const TerminalGeometry& reported, std::string& out, Colours colours) {
   const TerminalGeometry geometry = CappedGeometry(reported);
   if (means == GraphicsMeans::Braille) {
     EncodeBraille(framebuffer, geometry, colours, out);
     return;
   }
   const ImagePlacement placement = PlacePixelImage(geometry);
-  const IndexedImage image = ScaleFramebuffer(framebuffer, placement.width, placement.height);
+  IndexedImage image = ScaleFramebuffer(framebuffer, placement.width, placement.height);
+  // Without colour the picture is white on black: every point, axis and label alike.
+  if (colours.mode == ColourMode::None)
+    for (uint8_t& pixel : image.pixels) pixel = pixel != 0 ? 15 : 0;
   AppendBlackWindow(geometry, colours, out);
   esc::AppendMoveTo(placement.column, placement.row, out);
   if (means == GraphicsMeans::Sixel) EncodeSixel(image, out);

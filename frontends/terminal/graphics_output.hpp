@@ -57,10 +57,11 @@ inline constexpr int kMaxScale = 8;
 TerminalGeometry CappedGeometry(const TerminalGeometry& geometry);
 
 // Appends to `out` what shows the framebuffer on the whole terminal: every cell black, the
-// picture centred on it, cursor placed at (1,1) afterwards.
+// picture centred on it, cursor placed at (1,1) afterwards. Without colour (ColourMode::None) the
+// picture comes in one colour.
 void EncodeGraphicsFrame(const Framebuffer& framebuffer, GraphicsMeans means,
                          const TerminalGeometry& geometry, std::string& out,
-                         ColourMode colours = ColourMode::Ansi16);
+                         Colours colours = ColourMode::Ansi16);
 // What removes the shown frame before text is drawn again (kitty images stay above the text
 // otherwise); empty for the other means.
 std::string_view GraphicsLeaveSequence(GraphicsMeans means);
@@ -100,13 +101,13 @@ ImagePlacement PlacePixelImage(const TerminalGeometry& geometry);
 // Appends what makes every cell of the window black: the background set and the screen erased
 // (Clear), and blanks written into every cell as well (Window) for a terminal that erases to its
 // own background.
-void AppendBlackClear(ColourMode colours, std::string& out);
-void AppendBlackWindow(const TerminalGeometry& geometry, ColourMode colours, std::string& out);
+void AppendBlackClear(Colours colours, std::string& out);
+void AppendBlackWindow(const TerminalGeometry& geometry, Colours colours, std::string& out);
 
 // The encoders, each for an image already scaled.
 void EncodeSixel(const IndexedImage& image, std::string& out);
 void EncodeKitty(const IndexedImage& image, std::string& out);
 void EncodeBraille(const Framebuffer& framebuffer, const TerminalGeometry& geometry,
-                   ColourMode colours, std::string& out);
+                   Colours colours, std::string& out);
 
 }  // namespace vampires

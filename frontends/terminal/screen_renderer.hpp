@@ -12,7 +12,7 @@ namespace vampires {
 // 80x25 the screen stands in the middle, black around it, as the plots do.
 class ScreenRenderer {
  public:
-  explicit ScreenRenderer(ColourMode mode) : mode_(mode) {}
+  explicit ScreenRenderer(Colours colours) : mode_(colours) {}
 
   // Appends to `out` the bytes that make the terminal show `screen`; nothing when it already does.
   void Render(const TextScreen& screen, std::string& out);
@@ -29,7 +29,7 @@ class ScreenRenderer {
   void AppendMoveTo(int column, int row, std::string& out) const;
   void AppendBlackSurround(std::string& out);
 
-  ColourMode mode_;
+  Colours mode_;
   int windowColumns_ = kColumns, windowRows_ = kRows;
   int left_ = 0, top_ = 0;  // the cells left of and above the screen
   bool valid_ = false;

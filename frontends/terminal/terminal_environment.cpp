@@ -26,13 +26,22 @@ Result<TerminalEnvironment> ReadTerminalEnvironment(const EnvironmentLookup& raw
     return value != nullptr && *value != '\0' ? value : nullptr;
   };
   TerminalEnvironment environment;
-  environment.colours = DetectColourMode(lookup("TERM"), lookup("COLORTERM"));
+  environment.colours = NoColourAsked(lookup("NO_COLOR"))
+                            ? ColourMode::None
+                            : DetectColourMode(lookup("TERM"), lookup("COLORTERM"));
+  // Our own variable is the user's word for this program: it wins over NO_COLOR, for every one.
   if (const char* colours = lookup("VAMPIRES_COLOURS")) {
     const std::optional<ColourMode> mode = ParseColourMode(colours);
     if (!mode) {
       return Error{BadValue("VAMPIRES_COLOURS", colours, kColourModeValues)};
     }
     environment.colours = *mode;
+  }
+  if (const char* contrast = lookup("VAMPIRES_CONTRAST")) {
+    environment.contrast = ParseContrast(contrast);
+    if (!environment.contrast) {
+      return Error{BadValue("VAMPIRES_CONTRAST", contrast, kContrastValues)};
+    }
   }
   if (const char* graphics = lookup("VAMPIRES_GRAPHICS")) {
     environment.graphics = ParseGraphicsMeans(graphics);

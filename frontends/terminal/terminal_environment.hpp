@@ -12,7 +12,9 @@ namespace vampires {
 
 // What the environment asks of the terminal front-end.
 struct TerminalEnvironment {
-  ColourMode colours = ColourMode::Ansi16;  // VAMPIRES_COLOURS, else from TERM and COLORTERM
+  // VAMPIRES_COLOURS, else none for NO_COLOR, else from TERM and COLORTERM.
+  ColourMode colours = ColourMode::Ansi16;
+  std::optional<Contrast> contrast;         // VAMPIRES_CONTRAST
   std::optional<GraphicsMeans> graphics;    // VAMPIRES_GRAPHICS; unset: ask the terminal
   std::optional<Pace> pace;                 // VAMPIRES_PACE
   bool cursorAddressing = true;             // false for TERM=dumb
@@ -21,7 +23,8 @@ struct TerminalEnvironment {
 // The value of an environment variable, or null (getenv, or a table in tests).
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
-// Reads TERM, COLORTERM, VAMPIRES_COLOURS, VAMPIRES_GRAPHICS and VAMPIRES_PACE. A one-line usage
+// Reads TERM, COLORTERM, NO_COLOR, VAMPIRES_COLOURS, VAMPIRES_CONTRAST, VAMPIRES_GRAPHICS and
+// VAMPIRES_PACE. A one-line usage
 // error naming the allowed values when one of ours is set to anything else. An empty value is
 // taken as unset.
 Result<TerminalEnvironment> ReadTerminalEnvironment(const EnvironmentLookup& lookup);

@@ -37,7 +37,7 @@ using std::chrono::milliseconds;
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, const TerminalOptions& options,
-                   ColourMode colours)
+                   Colours colours)
       : session_(std::move(session)),
         presenter_(colours, GraphicsMeans::Braille),
         pacer_(PollPacer::Options{options.pollsPerSecond}) {
@@ -317,8 +317,9 @@ Result<std::unique_ptr<Frontend>> MakeTerminalFrontend(int inFd, int outFd,
   Result<std::unique_ptr<TerminalSession>> opened = TerminalSession::Open(inFd, outFd);
   if (!opened) return Error{opened.error()};
   std::unique_ptr<TerminalSession> session = std::move(*opened);
-  const ColourMode colours =
-      options.colours.value_or(DetectColourMode(std::getenv("TERM"), std::getenv("COLORTERM")));
+  const Colours colours{
+      options.colours.value_or(DetectColourMode(std::getenv("TERM"), std::getenv("COLORTERM"))),
+      options.contrast};
   auto frontend = std::make_unique<TerminalFrontend>(std::move(session), options, colours);
   frontend->AskForRoom();  // first, so that the graphics query's wait covers the resize
   frontend->QueryGraphics(options.graphicsReplyWaitMs, options.graphics);

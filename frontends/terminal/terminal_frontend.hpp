@@ -21,6 +21,8 @@ struct TerminalOptions {
   double pollsPerSecond = 0;
   // How long start-up waits for a window smaller than 80 x 25 to take the size it asked for.
   int resizeWaitMs = 300;
+  // Standard: the PC's colours; High: every weak pair given a strong contrast.
+  Contrast contrast = Contrast::Standard;
 };
 
 // The front-end for a real terminal on (inFd, outFd). A one-line reason when either descriptor is

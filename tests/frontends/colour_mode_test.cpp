@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -57,6 +58,37 @@ TEST(ColourMode, ChosenFromTheEnvironment) {
   }
 }
 
+TEST(ColourMode, NoColorAndHighContrastFromTheEnvironment) {
+  const struct {
+    const char* noColor;
+    const char* forced;    // VAMPIRES_COLOURS
+    const char* contrast;  // VAMPIRES_CONTRAST
+    ColourMode mode;
+    std::optional<Contrast> contrastTaken;
+  } cases[] = {
+      {"1", nullptr, nullptr, ColourMode::None, std::nullopt},
+      {"0", nullptr, nullptr, ColourMode::None, std::nullopt},  // any value but none at all
+      {"", nullptr, nullptr, ColourMode::Indexed256, std::nullopt},
+      {"1", "24bit", nullptr, ColourMode::TrueColour, std::nullopt},  // the program's own wins
+      {nullptr, nullptr, "high", ColourMode::Indexed256, Contrast::High},
+      {nullptr, nullptr, "standard", ColourMode::Indexed256, Contrast::Standard},
+      {nullptr, nullptr, "", ColourMode::Indexed256, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::map<std::string, const char*> variables = {{"TERM", "xterm-256color"},
+                                                          {"NO_COLOR", c.noColor},
+                                                          {"VAMPIRES_COLOURS", c.forced},
+                                                          {"VAMPIRES_CONTRAST", c.contrast}};
+    const auto environment = ReadTerminalEnvironment([&](const char* name) {
+      const auto found = variables.find(name);
+      return found == variables.end() ? nullptr : found->second;
+    });
+    ASSERT_TRUE(environment) << environment.error();
+    EXPECT_EQ(environment->colours, c.mode) << (c.noColor ? c.noColor : "-");
+    EXPECT_EQ(environment->contrast, c.contrastTaken) << (c.contrast ? c.contrast : "-");
+  }
+}
+
 TEST(TerminalEnvironment, UnknownValuesAreUsageErrorsNamingTheAllowedOnes) {
   const struct {
     const char* name;
@@ -64,6 +96,7 @@ TEST(TerminalEnvironment, UnknownValuesAreUsageErrorsNamingTheAllowedOnes) {
     const char* allowed;
   } cases[] = {
       {"VAMPIRES_COLOURS", "true", "16, 256 or 24bit"},
+      {"VAMPIRES_CONTRAST", "max", "standard or high"},
       {"VAMPIRES_GRAPHICS", "vga", "sixel, kitty or braille"},
       {"VAMPIRES_PACE", "slow", "'full' or a positive number"},
   };
@@ -116,16 +149,20 @@ ShownColours DecodeLastSgr(const std::string& out) {
   return shown;
 }
 
-ShownColours Render(ColourMode mode, uint8_t attr) {
-  ScreenRenderer renderer(mode);
+// The last SGR sequence written for a cell of `attr`.
+std::string SgrOf(Colours colours, uint8_t attr) {
+  ScreenRenderer renderer(colours);
   TextScreen screen;
   std::string out;
   renderer.Render(screen, out);
   screen.At(3, 1) = Cell{'S', attr};
   out.clear();
   renderer.Render(screen, out);
-  return DecodeLastSgr(out);
+  const std::size_t m = out.rfind('m');
+  return out.substr(out.rfind("\x1b[", m), m + 1 - out.rfind("\x1b[", m));
 }
+
+ShownColours Render(Colours colours, uint8_t attr) { return DecodeLastSgr(SgrOf(colours, attr)); }
 
 TEST(ColourMode, AHotLetterInEachMode) {
   constexpr uint8_t kHotLetter = testing::kWhiteOnGrey;  // the menus' hot letters
@@ -175,6 +212,74 @@ TEST(ColourMode, SixteenColoursKeepEveryPairOfTheScreensApart) {
     const ShownColours shown = Render(ColourMode::Ansi16, attr);
     EXPECT_GE(ContrastRatio(shown.fg, shown.bg), std::min(1.8, onThePc * 0.7))
         << "attribute " << std::hex << int(attr);
+  }
+}
+
+// For projectors: every pair of the screens that has less than 4.5 : 1 on the PC gets 7 : 1 at
+// least in 24 bits (a step less in the 256 colours' nearest), the others stay as they are, and
+// the hot letters stay white.
+TEST(ColourMode, HighContrastGivesTheScreensWeakPairsAStrongContrast) {
+  const std::set<uint8_t> attrs = AttributesOfTheScreens();
+  ASSERT_TRUE(attrs.count(0x7F)) << "the hot letters are among them";
+  for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Indexed256}) {
+    for (const uint8_t attr : attrs) {
+      SCOPED_TRACE(::testing::Message() << (mode == ColourMode::TrueColour ? "24-bit " : "256 ")
+                                        << std::hex << int(attr));
+      const int fg = attr & 15, bg = (attr >> 4) & 7;
+      if (fg == bg) continue;
+      const ShownColours standard = Render(mode, attr);
+      const ShownColours high = Render(Colours(mode, Contrast::High), attr);
+      const double onThePc = ContrastRatio(kPcPalette[fg], kPcPalette[bg]);
+      if (onThePc >= 4.5) {
+        EXPECT_EQ(std::pair(high.fg, high.bg), std::pair(standard.fg, standard.bg));
+      } else {
+        EXPECT_GE(ContrastRatio(high.fg, high.bg), mode == ColourMode::TrueColour ? 7.0 : 6.5);
+      }
+    }
+  }
+  const ShownColours hot = Render(Colours(ColourMode::TrueColour, Contrast::High), 0x7F);
+  EXPECT_EQ(hot.fg, 0xFFFFFFu);
+  EXPECT_EQ(hot.bg, 0x555555u) << "the grey nearest the menu's that sets white off";
+  // The 16-colour mode takes the same pairs, then keeps them apart as it does.
+  EXPECT_EQ(SgrOf(Colours(ColourMode::Ansi16, Contrast::High), 0x7F), "\x1b[0;97;100m");
+  // Every pair of the PC's: the foreground kept where some background gives it 7 : 1.
+  for (int fg = 0; fg < 16; ++fg)
+    for (int bg = 0; bg < 8; ++bg) {
+      const PcPair pair = HighContrastPair(fg, bg);
+      if (fg == bg) {
+        EXPECT_EQ(std::pair(pair.foreground, pair.background), std::pair(fg, bg));
+        continue;
+      }
+      EXPECT_GE(ContrastRatio(kPcPalette[pair.foreground], kPcPalette[pair.background]), 4.5)
+          << fg << " on " << bg;
+      EXPECT_TRUE(pair.foreground == fg || pair.background == bg) << fg << " on " << bg;
+    }
+}
+
+// NO_COLOR: no colour is sent at all, and what colour set apart stays apart: the menus' bar
+// reversed, its hot letters bold and underlined in it, white text bold beside light grey.
+TEST(ColourMode, WithoutColourTheScreensKeepTheirDistinctions) {
+  const struct {
+    uint8_t attr;
+    const char* sgr;
+  } cases[] = {
+      {0x17, "\x1b[0;39;49m"},        // light grey on blue: the text
+      {0x1F, "\x1b[0;39;49;1m"},      // white on blue
+      {0x71, "\x1b[0;39;49;7m"},      // blue on light grey: the menu bar
+      {0x7F, "\x1b[0;39;49;1;4;7m"},  // white on light grey: its hot letters
+      {0x9E, "\x1b[0;39;49;1;5m"},    // yellow on blue, blinking
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SgrOf(ColourMode::None, c.attr), c.sgr) << std::hex << int(c.attr);
+  for (const uint8_t attr : AttributesOfTheScreens()) {
+    const std::string sgr = SgrOf(Colours(ColourMode::None, Contrast::High), attr);
+    for (const char* colour : {";3", ";4", ";9", ";10", ";38", ";48"})
+      for (std::size_t at = sgr.find(colour); at != std::string::npos;
+           at = sgr.find(colour, at + 1))
+        EXPECT_TRUE(sgr.compare(at, 4, ";39;") == 0 || sgr.compare(at, 4, ";49;") == 0 ||
+                    sgr.compare(at, 4, ";49m") == 0 || sgr.compare(at, 3, ";4;") == 0 ||
+                    sgr.compare(at, 3, ";4m") == 0)
+            << "a colour in " << ::testing::PrintToString(sgr);
   }
 }
 

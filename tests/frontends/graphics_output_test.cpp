@@ -244,5 +244,42 @@ TEST(BrailleTest, DotsInColourAndTextsAsCharacters) {
   EXPECT_FALSE(Paint(tiny, 20, 5).overflow);
 }
 
+// NO_COLOR: the plot in one colour in every means, each point and label still there.
+TEST(GraphicsWithoutColour, EveryMeansShowsThePlotInOneColour) {
+  const Framebuffer fb = SampleFrame();
+  std::string sixel;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Sixel, {80, 25, 640, 500}, sixel, ColourMode::None);
+  const auto decoded = testing::DecodeSixel(testing::SixelBody(sixel));
+  ASSERT_TRUE(decoded) << decoded.error();
+  const auto rgb = testing::SixelToPcColours(*decoded);
+  ASSERT_TRUE(rgb) << rgb.error();
+  std::string kitty;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Kitty, {80, 25, 640, 500}, kitty, ColourMode::None);
+  const auto kittyRgb = testing::DecodeKitty(kitty);
+  ASSERT_TRUE(kittyRgb) << kittyRgb.error();
+  for (const testing::RgbImage* image : {&*rgb, &*kittyRgb}) {
+    ASSERT_EQ(std::pair(image->width, image->height), std::pair(640, 480));
+    for (const auto& [x, y] : {std::pair(106, 92), std::pair(639, 479), std::pair(0, 0),
+                               std::pair(25, 200), std::pair(300, 460)})
+      EXPECT_EQ(image->At(x, y), 0xFFFFFFu) << x << "," << y << ": white, whatever its colour";
+    for (const uint32_t pixel : image->rgb) ASSERT_TRUE(pixel == 0 || pixel == 0xFFFFFFu);
+  }
+  std::string braille;
+  EncodeGraphicsFrame(fb, GraphicsMeans::Braille, {80, 25, 640, 500}, braille, ColourMode::None);
+  EXPECT_GT(testing::BrailleCells(braille), 100);
+  EXPECT_NE(braille.find("10 Digit Numbers"), std::string::npos);
+  // Every SGR sequence is the terminal's own colours, no bold either.
+  for (std::size_t at = braille.find("\x1b["); at != std::string::npos;
+       at = braille.find("\x1b[", at + 1)) {
+    const std::size_t end = braille.find_first_of("HJm", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string sequence = braille.substr(at, end + 1 - at);
+    if (sequence.back() == 'm') {
+      EXPECT_TRUE(sequence == "\x1b[0;39;49m" || sequence == "\x1b[0m")
+          << ::testing::PrintToString(sequence);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vampires

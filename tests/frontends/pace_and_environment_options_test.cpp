@@ -24,7 +24,8 @@ TEST(PaceAndEnvironmentOptions, HelpSaysHowToChangeThePace) {
   for (const std::string& program : testing::ProgramNames()) {
     const std::string help = RunProgram(program, "--help").out;
     for (const char* text : {"--pace full|X", "VAMPIRES_PACE", "VAMPIRES_COLOURS=16|256|24bit",
-                             "VAMPIRES_GRAPHICS=sixel|kitty|braille", "2 twice as fast"})
+                             "VAMPIRES_GRAPHICS=sixel|kitty|braille", "2 twice as fast",
+                             "--contrast standard|high", "VAMPIRES_CONTRAST", "NO_COLOR"})
       EXPECT_NE(help.find(text), std::string::npos) << program << " lacks " << text << ":\n"
                                                     << help;
   }
@@ -42,6 +43,9 @@ TEST(PaceAndEnvironmentOptions, ValuesOutsideTheAllowedOnesAreUsageErrors) {
       {"", "--pace -2 --keys Q", "'full' or a positive number"},
       {"VAMPIRES_PACE=slow", "--keys Q", "VAMPIRES_PACE must be"},
       {"VAMPIRES_COLOURS=8", "--keys Q", "VAMPIRES_COLOURS must be 16, 256 or 24bit, not '8'"},
+      {"", "--contrast", "--contrast needs a value"},
+      {"", "--contrast=max --keys Q", "--contrast must be standard or high, not 'max'"},
+      {"VAMPIRES_CONTRAST=max", "--keys Q", "VAMPIRES_CONTRAST must be standard or high"},
       {"VAMPIRES_GRAPHICS=vga", "", "VAMPIRES_GRAPHICS must be sixel, kitty or braille, not 'vga'"},
   };
   for (const auto& c : cases) {
@@ -52,8 +56,9 @@ TEST(PaceAndEnvironmentOptions, ValuesOutsideTheAllowedOnesAreUsageErrors) {
     EXPECT_TRUE(run.out.empty());
   }
   // Set to nothing is unset, and a good value is taken.
-  EXPECT_EQ(RunProgram("explore6", "--keys 'Q<Enter>'",
-                       "VAMPIRES_GRAPHICS= VAMPIRES_PACE=full VAMPIRES_COLOURS=256")
+  EXPECT_EQ(RunProgram("explore6", "--contrast high --keys 'Q<Enter>'",
+                       "VAMPIRES_GRAPHICS= VAMPIRES_PACE=full VAMPIRES_COLOURS=256 NO_COLOR=1 "
+                       "VAMPIRES_CONTRAST=standard")
                 .status,
             0);
 }

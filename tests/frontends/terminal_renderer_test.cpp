@@ -21,6 +21,7 @@ class MiniTerminal {
   struct Shown {
     uint32_t fg = 0, bg = 0;
     bool blink = false;
+    bool bold = false, underline = false, reverse = false;
   };
   MiniTerminal() {
     cells_.assign(kColumns * kRows, Cell{'?', 0x00});
@@ -110,6 +111,11 @@ class MiniTerminal {
         else if (v >= 40 && v <= 47) shown.bg = kStockAnsiPalette[v - 40];
         else if (v >= 100 && v <= 107) shown.bg = kStockAnsiPalette[v - 100 + 8];
         else if (v == 5) shown.blink = true;
+        else if (v == 1) shown.bold = true;
+        else if (v == 4) shown.underline = true;
+        else if (v == 7) shown.reverse = true;
+        else if (v == 39) shown.fg = kStockAnsiPalette[7];
+        else if (v == 49) shown.bg = kStockAnsiPalette[0];
         else if ((v == 38 || v == 48) && k + 4 < n.size() && n[k + 1] == 2) {
           (v == 38 ? shown.fg : shown.bg) =
               static_cast<uint32_t>(n[k + 2] << 16 | n[k + 3] << 8 | n[k + 4]);
@@ -151,11 +157,18 @@ uint32_t StockColourOfPc(int pc) {
 
 // Whether the terminal shows `attr` as the mode promises: 24-bit exactly, 256 within the palette's
 // step, 16 as the terminal's usual colour, or, where that loses the pair's contrast, a background
-// that keeps it.
+// that keeps it; without colour, the terminal's own two, a light background reversed, a bright
+// foreground bold, and underlined too on a light background.
 bool ShowsColours(ColourMode mode, uint8_t attr, const MiniTerminal::Shown& shown) {
   const int fg = Foreground(attr), bg = Background(attr);
   if (shown.blink != Blinks(attr)) return false;
+  if (mode != ColourMode::None && (shown.bold || shown.underline || shown.reverse)) return false;
   switch (mode) {
+    case ColourMode::None: {
+      const bool bright = fg >= 8, light = bg == 2 || bg == 3 || bg == 7;
+      return shown.fg == kStockAnsiPalette[7] && shown.bg == kStockAnsiPalette[0] &&
+             shown.bold == bright && shown.underline == (bright && light) && shown.reverse == light;
+    }
     case ColourMode::TrueColour: return shown.fg == kPcPalette[fg] && shown.bg == kPcPalette[bg];
     case ColourMode::Indexed256:
       return ChannelDistance(shown.fg, kPcPalette[fg]) <= 10 &&
@@ -187,9 +200,10 @@ void ExpectShows(const MiniTerminal& terminal, const TextScreen& screen, ColourM
 
 TEST(ScreenRenderer, RepaintsInFullThenWritesOnlyWhatChanged) {
   for (const ColourMode mode :
-       {ColourMode::Ansi16, ColourMode::Indexed256, ColourMode::TrueColour}) {
+       {ColourMode::Ansi16, ColourMode::Indexed256, ColourMode::TrueColour, ColourMode::None}) {
     SCOPED_TRACE(mode == ColourMode::Ansi16       ? "16 colours"
                  : mode == ColourMode::Indexed256 ? "256 colours"
+                 : mode == ColourMode::None       ? "no colour"
                                                   : "24-bit colours");
     std::mt19937 random(7);
     ScreenRenderer renderer(mode);
