@@ -2,8 +2,9 @@
 // same work, and the 10- and 12-digit counts on one thread and on every core, in wall-clock time
 // (the search runs on worker threads). FlatRate16Digits and FlatRate18Digits time the search on one
 // thread near the bottom and the top of a length side by side, and the plain method beside it on a
-// narrow slice at each place. `--with-14-digits` adds the 14-digit count on every core (minutes of
-// work) and on one thread (about an hour).
+// narrow slice at each place; Avx2AgainstCarry16Digits and 18Digits time the avx2 kernel beside
+// the carry kernel in the same way. `--with-14-digits` adds the 14-digit count on every core
+// (minutes of work) and on one thread (about an hour).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "bench/bench_timing.hpp"
 #include "tests/support/plain_fang_search.hpp"
@@ -111,7 +113,7 @@ double CpuSeconds() {
 // `product`: some slices of it (of 256), as --estimate times them: two, or more where two are too
 // little work to time (at the very top of a length a stretch's first fangs are few, and two slices
 // take about a millisecond, less than the set-up of a search; a whole run does every slice).
-double StretchRate(int digits, std::uint64_t product) {
+double StretchRate(int digits, std::uint64_t product, ScanKernel kernel) {
   const SearchPlan whole(digits, WholeDigitRange(digits));
   const std::uint64_t width = (whole.Range().high - whole.Range().low) / whole.BandCount();
   const std::uint64_t index = (product - whole.Range().low) / width;
@@ -123,7 +125,7 @@ double StretchRate(int digits, std::uint64_t product) {
     std::uint64_t next = 0, tested = 0;
     const double start = CpuSeconds();
     {
-      BandSearch search(plan, {.threads = 1, .itemsPerStretch = slices}, searchKernel,
+      BandSearch search(plan, {.threads = 1, .itemsPerStretch = slices}, kernel,
                         [&]() -> std::optional<std::uint64_t> {
                           if (next == plan.BandCount()) return std::nullopt;
                           return next++;
@@ -166,9 +168,9 @@ void FlatRate(benchmark::State& state, int digits, std::uint64_t plainWidth) {
     // Three rounds over the three places, each place's median: a shared machine's speed drifts.
     double rounds[3][3] = {};
     for (auto& round : rounds) {
-      round[0] = StretchRate(digits, bottom);
-      round[1] = StretchRate(digits, top);
-      round[2] = StretchRate(digits, veryTop);
+      round[0] = StretchRate(digits, bottom, searchKernel);
+      round[1] = StretchRate(digits, top, searchKernel);
+      round[2] = StretchRate(digits, veryTop, searchKernel);
     }
     for (int place = 0; place < 3; ++place) {
       double at[3] = {rounds[0][place], rounds[1][place], rounds[2][place]};
@@ -193,11 +195,49 @@ void FlatRate(benchmark::State& state, int digits, std::uint64_t plainWidth) {
   (digits == 16 ? flat16 : flat18) = figures;
 }
 
+// The avx2 kernel's rate a candidate over the carry kernel's, each on one thread over the stretch
+// of bands at the bottom (10^(d-1)), the middle (10^d / 2) and the top (0.99 x 10^d): the two in
+// turn, three rounds, each place's median of the rounds' ratios.
+struct KernelRatios {
+  double ratios[3] = {};
+};
+std::optional<KernelRatios> avx2OverCarry16, avx2OverCarry18;
+constexpr const char* kKernelPlaces[3] = {"at the bottom", "in the middle", "at the top"};
+
+void Avx2AgainstCarry(benchmark::State& state, int digits) {
+  const std::uint64_t high = Pow10(digits);
+  const std::uint64_t places[3] = {high / 10, high / 2, high / 100 * 99};
+  KernelRatios figures;
+  for (auto _ : state) {
+    for (int place = 0; place < 3; ++place) {
+      std::vector<double> rounds;
+      for (int round = 0; round < 3; ++round) {
+        const double avx2 = StretchRate(digits, places[place], ScanKernel::Avx2);
+        rounds.push_back(avx2 / StretchRate(digits, places[place], ScanKernel::Carry));
+      }
+      figures.ratios[place] = vampires::bench::Median(rounds);
+    }
+  }
+  state.counters["bottom"] = figures.ratios[0];
+  state.counters["middle"] = figures.ratios[1];
+  state.counters["top"] = figures.ratios[2];
+  (digits == 16 ? avx2OverCarry16 : avx2OverCarry18) = figures;
+}
+
 // 18 digits as fast a candidate as 16 at the bottom, the top and the very top, and the search well
 // ahead of the plain method at the bottom of 18 digits, where its first fangs get the fewest
 // second fangs.
 int CheckTargets() {
   vampires::bench::Targets targets;
+  // The AVX2 kernel, what most x86-64 machines without AVX-512 run, twice the carry kernel's rate.
+  for (const auto& [digits, figures] : {std::pair{16, avx2OverCarry16}, {18, avx2OverCarry18}}) {
+    if (!figures) continue;
+    for (int place = 0; place < 3; ++place) {
+      targets.AtLeast("the avx2 kernel's rate over the carry kernel's, " + std::to_string(digits) +
+                          " digits " + kKernelPlaces[place],
+                      figures->ratios[place], 2.0);
+    }
+  }
   if (flat16 && flat18) {
     const char* places[3] = {"at the bottom", "at 0.9 x 10^d", "at 0.99 x 10^d"};
     for (int place = 0; place < 3; ++place) {
@@ -272,6 +312,16 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kSecond)
       ->UseRealTime()
       ->Iterations(1);
+  if (KernelRuns(ScanKernel::Avx2) && KernelRuns(ScanKernel::Carry)) {
+    for (const int digits : {16, 18}) {
+      benchmark::RegisterBenchmark(
+          ("Avx2AgainstCarry" + std::to_string(digits) + "Digits").c_str(),
+          [digits](benchmark::State& state) { Avx2AgainstCarry(state, digits); })
+          ->Unit(benchmark::kSecond)
+          ->UseRealTime()
+          ->Iterations(1);
+    }
+  }
   benchmark::RegisterBenchmark("TenDigitsOneThread", TenDigitsOneThread)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
