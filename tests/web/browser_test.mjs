@@ -62,7 +62,8 @@ const scriptedRun = (program, keys) => nativeRun(options.run, scratch, program, 
 
 // The page of `program`, at its default pace unless `pace` is given (as ?pace= takes it).
 async function openProgram(program, pace = '') {
-  await browser.open(`${site.url}/run.html?program=${program}${pace ? `&pace=${pace}` : ''}`);
+  const engine = options.isolated ? '&engine=worker' : '';
+  await browser.open(`${site.url}/run.html?program=${program}${pace ? `&pace=${pace}` : ''}${engine}`);
   await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', `${program}'s first key wait`);
   assert.equal(await browser.evaluate('vampiresPage.engine'), options.isolated ? 'worker' : 'page', 'where the program runs');
 }
@@ -238,6 +239,29 @@ test('the on-screen keys and the device keyboard drive the program as typed keys
     await browser.waitFor(`vampiresPage.keyWaits > ${waits}`, `the key wait after the ${label} button`);
   }
   assert.equal(await pageDump(), native.read('0006.txt').toString('latin1'));
+});
+
+test('the page\'s own thread is the engine unless the worker is asked for, on any host', async () => {
+  await browser.open(`${site.url}/run.html?program=explore6`);
+  await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', 'the first key wait');
+  assert.equal(await browser.evaluate('vampiresPage.engine'), 'page');
+});
+
+test('a thousand keys typed while the program is held all reach it, in order', async () => {
+  // Typed during a pause, none is read until the program goes on: far more than the worker's
+  // ring holds. Each x is a key wait of the menu; Q, the last, then gives the credits.
+  const native = scriptedRun('explore6', 'x'.repeat(1000) + 'Q');
+  await openProgram('explore6');
+  await browser.evaluate(`(() => {
+    document.getElementById('pause').click();
+    for (let i = 0; i < 1000; ++i) vampiresPage.typeKey(120);  // x
+    vampiresPage.typeKey(81);  // Q
+    document.getElementById('pause').click();
+  })()`);
+  await browser.waitFor('vampiresPage.keyWaits >= 1002 || vampiresPage.outcome', 'the credits after the thousand keys', 60000);
+  assert.equal(await keyWaits(), 1002, 'one key wait a key, the credits last');
+  assert.equal(await browser.evaluate('vampiresPage.screenDump()'), native.read(native.names[1001]).toString('latin1'),
+               'the credits screen');
 });
 
 test('?pace= holds a program back as --pace does, and a bad pace is refused on the page', async () => {

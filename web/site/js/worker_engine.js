@@ -36,6 +36,28 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
   let lastMessage = '';
   let running = null;
 
+  const backlog = [];  // keys typed that the ring has had no room for yet
+  let feedTimer = null;
+  const feedRing = () => {
+    let written = Atomics.load(keys, WRITTEN);
+    const start = written;
+    while (backlog.length && written - Atomics.load(keys, READ) < SLOTS) {
+      Atomics.store(keys, RING + (written % SLOTS), backlog.shift());
+      written += 1;
+    }
+    if (written !== start) {
+      Atomics.store(keys, WRITTEN, written);
+      Atomics.notify(keys, WRITTEN);
+    }
+    // The worker reads without a word to the page: look again shortly.
+    if (backlog.length && feedTimer === null) {
+      feedTimer = setTimeout(() => {
+        feedTimer = null;
+        feedRing();
+      }, 5);
+    }
+  };
+
   const deliver = (name) => {
     const bytes = files.get(name);
     if (bytes) new Uint8Array(mailboxBuffer).set(bytes, MAILBOX_DATA);
@@ -48,6 +70,7 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
   const ready = new Promise((resolve, reject) => {
     worker.onerror = (event) => reject(new Error(event.message || 'the program worker failed'));
     worker.onmessage = ({ data: message }) => {
+      if (backlog.length) feedRing();
       switch (message.type) {
         case 'ready': resolve(); break;
         case 'present':
@@ -76,11 +99,11 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
   const dataName = (path) => path.replace(/^.*\//, '');
   return {
     worker: true,
+    // Keys beyond the ring's room wait in the page, in order, and go in as the worker reads: no
+    // key is dropped however many are typed while the program is busy (loading a data file).
     type(key) {
-      const written = Atomics.load(keys, WRITTEN);
-      Atomics.store(keys, RING + (written % SLOTS), key);
-      Atomics.store(keys, WRITTEN, written + 1);
-      Atomics.notify(keys, WRITTEN);
+      backlog.push(key);
+      feedRing();
     },
     setPaused(paused) {
       Atomics.store(keys, PAUSED, paused ? 1 : 0);
@@ -94,6 +117,7 @@ export async function createWorkerEngine(host, dataNames, glyphs) {
     },
     // Between runs, when the worker reads none: keys left over are not the next run's.
     clearKeys() {
+      backlog.length = 0;
       Atomics.store(keys, READ, Atomics.load(keys, WRITTEN));
     },
     ccall(name, returns, types, args) {
