@@ -1,21 +1,23 @@
-// The cost of the web edition: explore8's complete search in headless Chromium at full pace
-// against the native program's scripted run of the same search, in rounds of the three in turn,
+// The cost of the web edition: explore8's complete search in headless Chromium and Firefox ESR at
+// full pace against the native program's scripted run of the same search, in rounds of the three
+// in turn,
 // with the program in a Web Worker (a host that sends the cross-origin isolation headers) and in
 // the page's own thread (any plain host); how soon the page shows its first screen, and how large
 // the site is.
-//   node web_search_bench.mjs --site DIR --run DIR [--chromium PATH] [--rounds N]
+//   node web_search_bench.mjs --site DIR --run DIR [--chromium PATH] [--firefox PATH] [--rounds N]
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { Browser, serveFolder } from '../tests/web/browser_harness.mjs';
+import { launchBrowser, serveFolder } from '../tests/web/browser_harness.mjs';
 
 const { values: options } = parseArgs({
   options: {
     site: { type: 'string' }, run: { type: 'string' },
-    chromium: { type: 'string', default: '/usr/bin/chromium' }, rounds: { type: 'string', default: '5' },
+    chromium: { type: 'string', default: '/usr/bin/chromium' }, firefox: { type: 'string', default: '' },
+    rounds: { type: 'string', default: '5' },
   },
 });
 const rounds = Number(options.rounds);
@@ -33,7 +35,9 @@ function nativeSearchSeconds(dir) {
 // One search in the page at `url` with the program in `engine`: its seconds and how soon the
 // page showed its first screen.
 async function webSearchSeconds(browser, url, engine) {
-  await browser.open(`${url}/run.html?program=explore8&pace=full`);
+  const page = `${url}/run.html?program=explore8&pace=full&engine=${engine}`;
+  // Firefox ESR now and then fails a navigation that its service worker answers: once more.
+  await browser.open(page).catch(() => browser.open(page));
   await browser.waitFor(`window.vampiresPage && vampiresPage.engine === '${engine}'`, `the program in the ${engine}`);
   await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', 'the menu');
   const firstScreen = await browser.evaluate('vampiresPage.firstScreenMs');
@@ -63,37 +67,46 @@ function folderBytes(dir) {
 
 const site = await serveFolder(options.site);
 const isolatedSite = await serveFolder(options.site, { isolated: true });
-const browser = await Browser.launch(options.chromium);
 const dir = mkdtempSync(join(tmpdir(), 'vampires-bench-'));
+const browsers = [['Chromium', 'chromium', options.chromium], ['Firefox', 'firefox', options.firefox]]
+  .filter(([, , path]) => path);
 try {
   copyFileSync(join(options.run, 'vamp8gph.dat'), join(dir, 'vamp8gph.dat'));
-  // The three in turn, round after round, so that a change in the machine's load between them
-  // moves all three; each ratio is taken within its round.
-  const native = [], worker = [], page = [], firstScreens = [];
-  for (let i = 0; i < rounds; ++i) {
-    native.push(nativeSearchSeconds(dir));
-    for (const [times, url, engine] of [[worker, isolatedSite.url, 'worker'], [page, site.url, 'page']]) {
-      const { seconds, firstScreen } = await webSearchSeconds(browser, url, engine);
-      times.push(seconds);
-      firstScreens.push(firstScreen);
+  for (const [title, name, path] of browsers) {
+    const browser = await launchBrowser(name, path);
+    try {
+      // The three in turn, round after round, so that a change in the machine's load between them
+      // moves all three; each ratio is taken within its round.
+      const native = [], worker = [], page = [], firstScreens = [];
+      for (let i = 0; i < rounds; ++i) {
+        native.push(nativeSearchSeconds(dir));
+        for (const [times, url, engine] of [[worker, isolatedSite.url, 'worker'], [page, site.url, 'page']]) {
+          const { seconds, firstScreen } = await webSearchSeconds(browser, url, engine);
+          times.push(seconds);
+          firstScreens.push(firstScreen);
+        }
+      }
+      const line = (what, times) => {
+        const ratios = times.map((t, i) => t / native[i]);
+        return `  ${what.padEnd(34)}  best ${Math.min(...times).toFixed(3)} s  median ${median(times).toFixed(3)} s` +
+          (times === native ? '' : `  (${median(ratios).toFixed(2)} x native, median of rounds; best round ${Math.min(...ratios).toFixed(2)} x)`);
+      };
+      const workerToPage = median(worker.map((t, i) => t / page[i]));
+      console.log(`explore8 complete search, ${rounds} rounds of the three in turn (load ${loadavg()[0].toFixed(1)}):`);
+      console.log(line('native scripted run', native));
+      console.log(line(`in headless ${title}, a Web Worker`, worker));
+      console.log(line(`in headless ${title}, the page`, page));
+      console.log(`  the worker takes ${workerToPage.toFixed(2)} x the page's time (median of rounds)`);
+      console.log(`  first screen drawn ${median(firstScreens).toFixed(0)} ms (median; best ${Math.min(...firstScreens).toFixed(0)} ms) after the page began to load`);
+    } finally {
+      await browser.close();
     }
   }
-  const line = (what, times) => {
-    const ratios = times.map((t, i) => t / native[i]);
-    return `  ${what.padEnd(34)}  best ${Math.min(...times).toFixed(3)} s  median ${median(times).toFixed(3)} s` +
-      (times === native ? '' : `  (${median(ratios).toFixed(2)} x native, median of rounds; best round ${Math.min(...ratios).toFixed(2)} x)`);
-  };
-  console.log(`explore8 complete search, ${rounds} rounds of the three in turn (load ${loadavg()[0].toFixed(1)}):`);
-  console.log(line('native scripted run', native));
-  console.log(line('in headless Chromium, a Web Worker', worker));
-  console.log(line('in headless Chromium, the page', page));
-  console.log(`first screen drawn ${median(firstScreens).toFixed(0)} ms (median; best ${Math.min(...firstScreens).toFixed(0)} ms) after the page began to load`);
   const wasm = statSync(join(options.site, 'vampires.wasm')).size;
   const js = statSync(join(options.site, 'vampires.js')).size;
   console.log(`site ${(folderBytes(options.site) / 1e6).toFixed(2)} MB (program ${(wasm / 1e3).toFixed(0)} KB wasm + ${(js / 1e3).toFixed(0)} KB js)`);
 } finally {
   rmSync(dir, { recursive: true, force: true });
-  await browser.close();
   site.server.close();
   isolatedSite.server.close();
 }

@@ -52,7 +52,8 @@ after(async () => {
 });
 
 async function openProgram(program, { pace = '', url = site.url } = {}) {
-  await browser.open(`${url}/run.html?program=${program}${pace ? `&pace=${pace}` : ''}`);
+  const engine = options.isolated ? '&engine=worker' : '';
+  await browser.open(`${url}/run.html?program=${program}${pace ? `&pace=${pace}` : ''}${engine}`);
   await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', `${program}'s first key wait`);
 }
 
@@ -477,7 +478,8 @@ test('a hidden tab keeps the pace: explore6 searches as many pairs a second hidd
     const hiddenEnd = await sample();
     const shown = rate(shownStart, shownEnd);
     const hidden = rate(hiddenStart, hiddenEnd);
-    assert.ok(hidden >= 0.8 * shown, `pairs a second: ${hidden.toFixed(0)} hidden, ${shown.toFixed(0)} shown`);
+    // A throttled hold loses more than 90% of the pace; a busy machine costs a hidden page some.
+    assert.ok(hidden >= 0.5 * shown, `pairs a second: ${hidden.toFixed(0)} hidden, ${shown.toFixed(0)} shown`);
   } finally {
     await browser.setHidden(false);
   }

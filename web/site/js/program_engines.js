@@ -1,6 +1,8 @@
-// The program, in one of two engines behind the same calls: in a Web Worker where the page may
-// share memory with one (a cross-origin isolated page; worker_engine.js), else in the page's own
-// thread (page_host.js); ?engine=page asks for the latter. Either way the result has the
+// The program, in one of two engines behind the same calls: in the page's own thread
+// (page_host.js), or, asked for by ?engine=worker, in a Web Worker where the page may share memory
+// with one (a cross-origin isolated page; worker_engine.js). The page's thread is the default: the
+// web benchmark finds the worker no faster (1.2 x the page's time in Chromium, 1.6 x in Firefox),
+// and the page now keeps its pace in a hidden tab too (hold_timer.js). Either way the result has the
 // emscripten module's calls the page uses, and type(key), clearKeys(), setPaused(paused) and step(). In the page's thread
 // the glyphs come once the run has begun (supplyGlyphs): the first screen does not wait for them.
 import { supplyGlyphs } from './glyph_raster.js';
@@ -10,7 +12,7 @@ import { createWorkerEngine, workerEngineAvailable } from './worker_engine.js';
 
 // host: present(rows, firstRow, rowCount), readBegins(), waitingFor(name), as page_host.js.
 export async function loadProgram(state, askedEngine, host) {
-  if (workerEngineAvailable() && askedEngine !== 'page') {
+  if (askedEngine === 'worker' && workerEngineAvailable()) {
     const glyphs = [];
     supplyGlyphs({ _vampires_web_glyph_wanted: () => 1, _vampires_web_set_glyph: (...glyph) => glyphs.push(glyph) });
     const engine = await createWorkerEngine(host, state.info.data, glyphs);
