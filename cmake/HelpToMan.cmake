@@ -10,8 +10,8 @@
 # the description. Items ("  --keys SCRIPT   text") become tagged paragraphs, all other text is
 # filled by the man reader, without hyphenation, so that no word is ever split at a line's end.
 # EXTRA, where given, holds roff for sections the help does not have, each after a line
-# "@SECTION NAME" (it follows what the help gave that section); "@NAME@" in it stands for NAME and
-# "@DATA_FILES@" for DATA_FILES. The help names the data folder the
+# "@SECTION NAME" (it follows what the help gave that section); "@DATA_FILES@" in it stands for
+# DATA_FILES. The help names the data folder the
 # program itself runs beside; the page says where an installed program looks instead
 # (DATA_DIR_TEXT).
 # "@WORD@" in a quoted text is a placeholder of this script, never a variable's value.
@@ -182,8 +182,7 @@ end_nesting()
 # What the help does not say, from the program's own extra file.
 if(EXTRA AND EXISTS "${EXTRA}")
   file(READ "${EXTRA}" extra)
-  # The registry's facts the extra text names: the page's own program, and the data files.
-  string(REPLACE "@NAME@" "${NAME}" extra "${extra}")
+  # The registry's data files, which the extra text may name.
   string(REPLACE "@DATA_FILES@" "${DATA_FILES}" extra "${extra}")
   string(REPLACE ";" "@SEMICOLON@" extra "${extra}")
   string(REPLACE "[" "@OPEN@" extra "${extra}")
