@@ -3,9 +3,11 @@
 // before and after the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -88,6 +90,42 @@ TEST_F(TerminalPty, SixteenColoursKeepTheHotLettersReadable) {
   EXPECT_NE(coloured.find("\x1b[97m\x1b[100mS\x1b[34m\x1b[47mearch for Six Digit Vampires."),
             std::string::npos)
       << coloured;
+  Shell("kill -TERM " + pane.Pid());
+  EXPECT_EQ(pane.Status(), 128 + 15);
+}
+
+// The SGR parameters of every sequence in `text`.
+std::vector<int> SgrParameters(const std::string& text) {
+  std::vector<int> parameters;
+  static const std::regex kSgr("\x1b\\[([0-9;]*)m");
+  for (std::sregex_iterator it(text.begin(), text.end(), kSgr), end; it != end; ++it) {
+    std::istringstream list((*it)[1]);
+    for (std::string number; std::getline(list, number, ';');)
+      parameters.push_back(number.empty() ? 0 : std::stoi(number));
+  }
+  return parameters;
+}
+
+TEST_F(TerminalPty, NoColorShowsTheMenuWithoutColourItsHotLettersSetOff) {
+  TmuxPane pane;
+  ASSERT_TRUE(vampires::testing::Succeeded(pane.Start("explore6", 80, 25, "NO_COLOR=1")));
+  ASSERT_TRUE(pane.ScreenShows(kMenuEntry)) << pane.Capture();
+  const std::string shown = pane.Capture(true);
+  for (const int parameter : SgrParameters(shown))
+    EXPECT_FALSE((parameter >= 30 && parameter <= 38) || (parameter >= 40 && parameter <= 48) ||
+                 (parameter >= 90 && parameter <= 107))
+        << "colour " << parameter << " in\n"
+        << shown;
+  // The entry's hot letter bold and underlined, the rest of it reversed: the menu's bar.
+  std::smatch entry;
+  ASSERT_TRUE(std::regex_search(
+      shown, entry,
+      std::regex("((\x1b\\[[0-9;]*m)*)S((\x1b\\[[0-9;]*m)*)earch for Six Digit Vampires\\.")))
+      << shown;
+  const std::vector<int> before = SgrParameters(entry[1]), after = SgrParameters(entry[3]);
+  for (const int wanted : {1, 4})
+    EXPECT_NE(std::find(before.begin(), before.end(), wanted), before.end()) << entry[0];
+  EXPECT_NE(std::find(after.begin(), after.end(), 7), after.end()) << entry[0];
   Shell("kill -TERM " + pane.Pid());
   EXPECT_EQ(pane.Status(), 128 + 15);
 }
