@@ -4,6 +4,8 @@
 #include <chrono>
 #include <utility>
 
+#include "vampgen/search/divisor_pairs.hpp"
+
 namespace vampires::vampgen {
 namespace {
 
@@ -44,6 +46,7 @@ struct BandSearch::Work {
   ProductRange band;  // the products of all its bands
   ARange as;
   bool byLowDigits = false;
+  bool byProducts = false;  // few products for many first fangs: each product factored
   std::uint64_t slice = 1;
   std::uint64_t items = 0;
   std::uint64_t stride = 1;    // items taken: 0, stride, 2 stride, ... (all but when sampling)
@@ -119,7 +122,12 @@ void BandSearch::Refill() {
       work->band = {plan_.BandAt(*index).low, plan_.BandAt(*index + work->bands - 1).high};
       work->as = FirstFangsOf(fangs, work->band.low, work->band.high);
       work->hits.keepPairs = options_.keepPairs;
-      if (work->as.first <= work->as.last) {
+      work->byProducts = FactoringPays(fangs, work->band.low, work->band.high);
+      if (work->byProducts) {
+        const std::uint64_t width = work->band.high - work->band.low;
+        work->slice = std::max<std::uint64_t>(1, width / (threads * 16));
+        work->items = CeilDiv(width, work->slice);
+      } else if (work->as.first <= work->as.last) {
         const std::uint64_t span = work->as.last - work->as.first + 1;
         work->byLowDigits = scanner_.UsesLowTables() && span >= 8 * kChunk;
         const std::uint64_t perThread =
@@ -187,8 +195,26 @@ void BandSearch::RunWorker() {
 
 void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGroupScan& table,
                              std::uint64_t& tested) const {
-  const std::uint64_t maxFang = FangBoundsOf(plan_.Digits()).max;
+  const FangBounds fangs = FangBoundsOf(plan_.Digits());
+  const std::uint64_t maxFang = fangs.max;
   const ProductRange band = work.band;
+  if (work.byProducts) {
+    const std::uint64_t from = band.low + item * work.slice;
+    const std::uint64_t to = std::min(band.high, from + work.slice);
+    for (std::uint64_t p = from; p < to; ++p) {
+      for (const FangPair& pair : CandidateDivisorPairs(p, fangs)) {
+        ++tested;
+        if (!options_.withTrailingZeros && BothEndInZero(pair.first, pair.second)) continue;
+        if (!IsDigitRearrangement(pair.first, pair.second, p)) continue;
+        if (hits.keepPairs) {
+          hits.pairs.push_back(pair);
+        } else {
+          hits.products.push_back(p);
+        }
+      }
+    }
+    return;
+  }
   if (!work.byLowDigits) {
     const std::uint64_t from = work.as.first + item * work.slice;
     const std::uint64_t to = std::min(work.as.last, from + work.slice - 1);

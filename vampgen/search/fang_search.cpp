@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vampgen/search/band_search.hpp"
+#include "vampgen/search/divisor_pairs.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -69,24 +70,16 @@ int DigitCount(std::uint64_t value) {
   return digits;
 }
 
-// The digit-sum rule: a x b has the digit sum of a and b modulo 9 only for partner residues.
-bool ResiduesAllow(std::uint64_t a, std::uint64_t number) {
-  const int partner = kPartnerResidue[a % 9];
-  return partner >= 0 && static_cast<int>(a % 9) * partner % 9 == static_cast<int>(number % 9);
-}
-
 }  // namespace
 
 std::vector<FangPair> FangsOf(std::uint64_t number, bool withTrailingZeros) {
   std::vector<FangPair> pairs;
   const int digits = DigitCount(number);
   if (digits == 0 || digits % 2 != 0) return pairs;
-  const ARange as = FirstFangsOf(FangBoundsOf(digits), number, number + 1);
-  for (std::uint64_t a = as.first; a <= as.last; ++a) {
-    if (!ResiduesAllow(a, number) || number % a != 0) continue;
-    const std::uint64_t b = number / a;
-    if (!withTrailingZeros && BothEndInZero(a, b)) continue;
-    if (IsDigitRearrangement(a, b, number)) pairs.push_back({number, a, b});
+  // Only pairs of a's partner residue can rearrange the digits, as in the search.
+  for (const FangPair& p : CandidateDivisorPairs(number, FangBoundsOf(digits))) {
+    if (!withTrailingZeros && BothEndInZero(p.first, p.second)) continue;
+    if (IsDigitRearrangement(p.first, p.second, number)) pairs.push_back(p);
   }
   return pairs;
 }

@@ -1,6 +1,7 @@
 #include "vampgen/search/search_plan.hpp"
 
 #include "vampgen/scan/fang_math.hpp"
+#include "vampgen/search/divisor_pairs.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -108,6 +109,12 @@ std::optional<std::uint64_t> SearchPlan::BandStartingAt(std::uint64_t product) c
 std::uint64_t CandidatePairs(int digits, ProductRange range) {
   if (range.high <= range.low) return 0;
   const FangBounds fangs = FangBoundsOf(digits);
+  if (FactoringPays(fangs, range.low, range.high)) {
+    std::uint64_t total = 0;
+    for (std::uint64_t p = range.low; p < range.high; ++p)
+      total += CandidateDivisorPairs(p, fangs).size();
+    return total;
+  }
   const ARange as = FirstFangsOf(fangs, range.low, range.high);
   std::uint64_t total = 0;
   for (std::uint64_t a = as.first; a <= as.last; ++a) {
