@@ -311,6 +311,37 @@ TEST_P(ScanKernels, ScansAResiduesFirstFangsInTurn) {
   }
 }
 
+// Residues in turn through one scan, each with one first fang, all of the same high digits (a
+// narrow band's first fangs): what a kernel keeps of one first fang must not be taken for the next.
+// The residues are 71 apart, so that r x 9 x 16 (a vector of lanes on) wraps 10^4 once more from
+// each to the next.
+TEST_P(ScanKernels, ScansResiduesInTurnAsANarrowBandDoes) {
+  std::mt19937_64 random(1732);
+  const SignatureSums sums = MakeWindowKernel(Kernel(), 2)->Sums();
+  for (int digits = 12; digits <= 18; digits += 2) {
+    const std::uint64_t low = Pow10(digits / 2 - 1), high = Pow10(digits / 2) - 1;
+    LowGroupScan scan(digits, Kernel());
+    const std::uint64_t ah = low / 10000 + 1 + random() % 50;
+    const std::uint64_t firstResidue = random() % 9100;
+    for (std::uint64_t r = firstResidue; r < firstResidue + 12 * 71; r += 71) {
+      const std::uint64_t a = ah * 10000 + r;
+      const std::uint64_t start = high - 9 * 2000 - random() % 9;
+      std::vector<std::uint64_t> expected;
+      for (std::uint64_t n = 0; n < 2000; ++n) {
+        const std::uint64_t b = start + 9 * n;
+        if (DigitByDigit(a * b, digits, sums) == AddSignatures(sums,
+                                                               DigitByDigit(a, digits / 2, sums),
+                                                               DigitByDigit(b, digits / 2, sums)))
+          expected.push_back(b);
+      }
+      scan.SetResidue(static_cast<std::uint32_t>(r));
+      const auto matches = scan.Matches(a, start, 2000);
+      ASSERT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()), expected)
+          << digits << " digits, a " << a;
+    }
+  }
+}
+
 // The products a x b, b of `range`, whose digits are a's and b's together, counted digit by digit
 // (the fangs of digits / 2 digits each, trailing zeros allowed), in the order of b.
 std::vector<std::uint64_t> ProductsOfRearrangedDigits(int digits, std::uint64_t a, BRange range) {
