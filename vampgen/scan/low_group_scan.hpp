@@ -9,8 +9,8 @@
 // those, U, change rarely (every thousand candidates or more): they stay fixed through a window of
 // candidates and enter the signature once per window, so a candidate costs two look-ups at 12, 14
 // and 16 digits alike, three at 18. The loop over a window is the kernel's (low_group_scan_vbmi,
-// which takes a first fang's whole run as one window, low_group_scan_avx512, low_group_scan_carry,
-// low_group_scan_portable).
+// which takes a first fang's whole run as one window, low_group_scan_avx512, low_group_scan_avx2,
+// low_group_scan_neon, low_group_scan_carry, low_group_scan_portable).
 #include <cstdint>
 #include <memory>
 #include <span>

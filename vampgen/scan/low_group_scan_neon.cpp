@@ -16,6 +16,7 @@
 
 #include "vampgen/scan/low_group_scan_neon.hpp"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 

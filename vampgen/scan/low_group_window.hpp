@@ -1,6 +1,7 @@
 #pragma once
 // What LowGroupScan's kernels share: the layout of a residue's table, one window of a first fang's
-// candidates, and the interface each kernel (avx512vbmi, avx512, carry, portable) implements.
+// candidates, and the interface each kernel (avx512vbmi, avx512, avx2, neon, carry, portable)
+// implements.
 #include <cstdint>
 #include <memory>
 #include <vector>
