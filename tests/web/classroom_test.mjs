@@ -290,7 +290,7 @@ test('full screen: the picture by the same rule, and the keys and pace buttons b
   }
 });
 
-test('offline: after one visit the program runs with the network gone', async () => {
+test('offline: after one visit, each file fetched once, the program runs with the network gone', async () => {
   const own = await serveFolder(options.site, { isolated: options.isolated });  // a fresh cache
   const native = scriptedRun('explore6', 'P');
   try {
@@ -298,7 +298,16 @@ test('offline: after one visit the program runs with the network gone', async ()
     await browser.evaluate(`(async () => {
       const registration = await navigator.serviceWorker.ready;
       while (registration.active.state !== 'activated') await new Promise((r) => setTimeout(r, 20));
+      await vampiresPage.dataKept;
     })()`);
+    // The service worker took its copies from what the page had fetched; it kept neither the
+    // other programs' data nor the worker's program.
+    // (The tab's icon is the browser's own to fetch, as often as it likes: Chromium asks twice.)
+    const fetched = own.requests.filter((path) => path !== '/sw.js' && !/^\/(icons\/|favicon)/.test(path));
+    const twice = fetched.filter((path, i) => fetched.indexOf(path) !== i);
+    assert.deepEqual(twice, [], `fetched twice: ${twice}`);
+    const unneeded = fetched.filter((path) => /^\/data\/(?!vamp6gph\.dat\.gz$)|^\/vampires_worker\./.test(path));
+    assert.deepEqual(unneeded, [], 'nothing explore6 does not need');
     await own.stop();
     await browser.setOffline(true);
     await openProgram('explore6', { url: own.url });

@@ -32,11 +32,14 @@ async function unpack(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
+// Where the site keeps data file `name` in the form this browser fetches it.
+export const dataFileUrl = (name) => (canUnpack() ? `data/${name}.gz` : `data/${name}`);
+
 // The bytes of data file `name`; onProgress(received, total) as the stored file arrives (total 0
 // when the server does not say).
 export async function fetchDataFile(name, onProgress = () => {}) {
   const packed = canUnpack();
-  const url = packed ? `data/${name}.gz` : `data/${name}`;
+  const url = dataFileUrl(name);
   const response = await fetch(url);
   if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`.trim());
   const bytes = await readWithProgress(response, onProgress);

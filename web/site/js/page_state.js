@@ -13,6 +13,7 @@ export function createPageState(name, info, pace) {
     fit: null,              // how the canvas is shown (canvas_fit.js)
     copied: null,           // the text the "Copy screen text" button last copied
     dataArrived: null,      // a promise: every data file of the program is in its folder
+    dataKept: null,         // a promise: the service worker keeps them for use offline
     engine: null,           // where the program runs: 'page' (its own thread) or 'worker'
     module: null,           // the program: the calls the page makes of it (program_engines.js)
     typeAhead: [],          // keys the page types by itself, one at each key wait

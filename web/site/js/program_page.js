@@ -1,10 +1,11 @@
 // One program in the page: it puts together the canvas, the keys, the data files and the runs.
 import { fetchData, showWaitingFor } from './data_arrival.js';
+import { dataFileUrl } from './data_files.js';
 import { supplyGlyphs } from './glyph_raster.js';
 import { buildKeyRow } from './key_buttons.js';
 import { helpShown } from './help_overlay.js';
 import { buildLessonControls } from './lesson_controls.js';
-import { keepSiteOffline } from './offline.js';
+import { keepDataOffline, keepSiteOffline } from './offline.js';
 import { buildPaceButtons } from './pace_buttons.js';
 import { characterKey, leftToBrowser, pageKeyOf } from './page_keys.js';
 import { createPageState } from './page_state.js';
@@ -99,6 +100,7 @@ async function main() {
     waitingFor: (file) => showWaitingFor(state, file),
   });
   fetchData(state, modulePromise);
+  state.dataKept = state.dataArrived.then(() => keepDataOffline(state.info.data.map(dataFileUrl)));
   showProgram(state.info);
   buildKeyRow(state, { typeKey, typeLines });
   buildPaceButtons(state);
