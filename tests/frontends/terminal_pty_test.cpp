@@ -7,7 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -95,11 +95,13 @@ TEST_F(TerminalPty, SixteenColoursKeepTheHotLettersReadable) {
 }
 
 // The SGR parameters of every sequence in `text`.
-std::vector<int> SgrParameters(const std::string& text) {
+std::vector<int> SgrParameters(std::string_view text) {
   std::vector<int> parameters;
-  static const std::regex kSgr("\x1b\\[([0-9;]*)m");
-  for (std::sregex_iterator it(text.begin(), text.end(), kSgr), end; it != end; ++it) {
-    std::istringstream list((*it)[1]);
+  for (std::size_t at = text.find("\x1b["); at != std::string_view::npos;
+       at = text.find("\x1b[", at + 1)) {
+    const std::size_t end = text.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string_view::npos || text[end] != 'm') continue;
+    std::istringstream list{std::string(text.substr(at + 2, end - at - 2))};
     for (std::string number; std::getline(list, number, ';');)
       parameters.push_back(number.empty() ? 0 : std::stoi(number));
   }
@@ -117,15 +119,17 @@ TEST_F(TerminalPty, NoColorShowsTheMenuWithoutColourItsHotLettersSetOff) {
         << "colour " << parameter << " in\n"
         << shown;
   // The entry's hot letter bold and underlined, the rest of it reversed: the menu's bar.
-  std::smatch entry;
-  ASSERT_TRUE(std::regex_search(
-      shown, entry,
-      std::regex("((\x1b\\[[0-9;]*m)*)S((\x1b\\[[0-9;]*m)*)earch for Six Digit Vampires\\.")))
-      << shown;
-  const std::vector<int> before = SgrParameters(entry[1]), after = SgrParameters(entry[3]);
-  for (const int wanted : {1, 4})
-    EXPECT_NE(std::find(before.begin(), before.end(), wanted), before.end()) << entry[0];
-  EXPECT_NE(std::find(after.begin(), after.end(), 7), after.end()) << entry[0];
+  const std::size_t rest = shown.find("earch for Six Digit Vampires.");
+  ASSERT_NE(rest, std::string::npos) << shown;
+  const std::size_t letter = shown.rfind('S', rest);
+  const std::size_t lineStart = shown.rfind('\n', letter) + 1;
+  ASSERT_NE(letter, std::string::npos);
+  const std::string_view entry = std::string_view(shown).substr(lineStart, rest - lineStart);
+  const std::vector<int> before = SgrParameters(entry.substr(0, letter - lineStart)),
+                         after = SgrParameters(entry.substr(letter - lineStart));
+  EXPECT_NE(std::find(before.begin(), before.end(), 1), before.end()) << entry;
+  EXPECT_NE(std::find(before.begin(), before.end(), 4), before.end()) << entry;
+  EXPECT_NE(std::find(after.begin(), after.end(), 7), after.end()) << entry;
   Shell("kill -TERM " + pane.Pid());
   EXPECT_EQ(pane.Status(), 128 + 15);
 }

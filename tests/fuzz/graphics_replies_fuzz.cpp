@@ -11,7 +11,6 @@
 //    they reach the key decoder (a late answer must never type).
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,11 +56,32 @@ ReferenceChoice Reference(std::string_view replies) {
   return {false, kitty ? GraphicsMeans::Kitty : GraphicsMeans::Braille};
 }
 
-std::pair<int, int> ReferenceSixelLimit(const std::string& replies) {
-  static const std::regex kGeometry("\x1b\\[\\?2;0;([0-9]{1,6});([0-9]{1,6})S");
-  for (std::sregex_iterator it(replies.begin(), replies.end(), kGeometry), end; it != end; ++it) {
-    const int width = std::stoi((*it)[1]), height = std::stoi((*it)[2]);
-    if (width > 0 && height > 0) return {width, height};
+std::pair<int, int> ReferenceSixelLimit(std::string_view replies) {
+  // Each reply split at its semicolons: "2", "0", width, height and its final "S".
+  for (std::size_t at = replies.find("\x1b[?"); at != std::string_view::npos;
+       at = replies.find("\x1b[?", at + 1)) {
+    const std::size_t end = replies.find('S', at);
+    if (end == std::string_view::npos) break;
+    const std::string_view body = replies.substr(at + 3, end - at - 3);
+    std::vector<std::string_view> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t semicolon = body.find(';', from);
+      fields.push_back(body.substr(from, semicolon - from));
+      if (semicolon == std::string_view::npos) break;
+      from = semicolon + 1;
+    }
+    const auto number = [](std::string_view field) {
+      if (field.empty() || field.size() > 6) return 0;
+      int value = 0;
+      for (const char c : field) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+      }
+      return value;
+    };
+    if (fields.size() == 4 && fields[0] == "2" && fields[1] == "0" && number(fields[2]) > 0 &&
+        number(fields[3]) > 0)
+      return {number(fields[2]), number(fields[3])};
   }
   return {kAssumedSixelLimit, kAssumedSixelLimit};
 }
@@ -92,7 +112,7 @@ void CheckAnyBytes(std::string_view replies, std::size_t cut) {
     FUZZ_CHECK(ChooseGraphicsMeans(prefix, std::nullopt) == means);
   }
   const std::pair<int, int> limit = SixelLimitFromReplies(replies);
-  const std::pair<int, int> expectedLimit = ReferenceSixelLimit(std::string(replies));
+  const std::pair<int, int> expectedLimit = ReferenceSixelLimit(replies);
   FUZZ_CHECK(limit == expectedLimit,
              "sixel limit " + LimitText(limit) + ", the rule " + LimitText(expectedLimit));
   for (const char* forced : {"sixel", "kitty", "braille"})
