@@ -12,7 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +59,22 @@ std::vector<std::pair<int, int>> PixelsNear(const Screenshot& shot, uint32_t col
     for (int x = 0; x < shot.width; ++x)
       if (Near(shot.At(x, y), colour)) found.emplace_back(x, y);
   return found;
+}
+
+// The commonest colours of a screenshot with their counts, for a failure's message.
+std::string CommonestColours(const std::optional<Screenshot>& shot) {
+  if (!shot) return "no screenshot";
+  std::map<uint32_t, long> counts;
+  for (const uint32_t p : shot->rgb) ++counts[p];
+  std::vector<std::pair<long, uint32_t>> sorted;
+  for (const auto& [colour, count] : counts) sorted.emplace_back(count, colour);
+  std::sort(sorted.rbegin(), sorted.rend());
+  std::ostringstream text;
+  text << std::hex;
+  for (std::size_t i = 0; i < sorted.size() && i < 4; ++i)
+    text << (i ? ", " : "") << "#" << sorted[i].second << " " << std::dec << sorted[i].first
+         << std::hex;
+  return text.str();
 }
 
 long MenuGreyPixels(const Screenshot& shot) {
@@ -216,7 +234,7 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
     });
   };
   ASSERT_TRUE(screenshotHolds([](const Screenshot& s) { return MenuGreyPixels(s) > 1000; }))
-      << "no menu on the display";
+      << "no menu on the display, whose commonest colours are " << CommonestColours(shot);
   // xterm says TERM=xterm: 16 colours, whose light grey is near their white. The menu's three
   // hot letters are white on the dark grey (#7F7F7F) that sets them off, glyph pixels included.
   ASSERT_TRUE(screenshotHolds([](const Screenshot& s) {
