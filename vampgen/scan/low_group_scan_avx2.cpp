@@ -222,7 +222,7 @@ VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const 
     AddDigits<P>(q, part);
   }
 
-  for (std::uint32_t k = 0; k < count; k += kLanes, place += kLanes) {
+  for (std::uint32_t k = 0;; k += kLanes, place += kLanes) {
     __m256i sumLow[2] = {Load(table.low.data() + place), _mm256_shuffle_epi8(weights.low, q[0])};
     __m256i sumHigh[2] = {Load(table.high.data() + place), _mm256_shuffle_epi8(weights.high, q[0])};
 #pragma GCC unroll 12
@@ -244,6 +244,7 @@ VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const 
                           9 * (std::uint64_t{k} + static_cast<std::uint32_t>(__builtin_ctz(hits))));
       }
     }
+    if (count - k <= kLanes) break;
     // A vector on: q + C, plus the table's carry.
     __m256i carry = Load(table.carries.data() + place);
 #pragma GCC unroll 12

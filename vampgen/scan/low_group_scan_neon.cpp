@@ -5,9 +5,9 @@
 // q stepped from one vector to the next by the one addition of low_group_scan_digits.hpp. NEON is
 // part of every AArch64 processor, so the kernel is in every AArch64 build (cpu_target.hpp).
 //
-// Its speed on paper, from the loop GCC 12 makes (-O3): a vector of 16 candidates is 85
+// Its speed on paper, from the loop GCC 12 makes (-O3): a vector of 16 candidates is 86
 // instructions at 16 digits (78 of them NEON: 16 look-ups, 7 steps of a digit with its carry at 5
-// each, the sums, the compare) and 122 at 18 (111 NEON), 5.3 and 7.6 a candidate. A core that
+// each, the sums, the compare) and 123 at 18 (111 NEON), 5.4 and 7.7 a candidate. A core that
 // issues two NEON instructions a cycle (Cortex-A76, the Raspberry Pi 5's, at 2.4 GHz) takes about
 // 2.4 and 3.5 cycles a candidate: 1.0 and 0.7 G candidates a second; one that issues four (Apple
 // M1 at 3.2 GHz, Neoverse V1) about 2.5 and 1.8 G. The portable kernel's loop there is 35 scalar
@@ -210,7 +210,7 @@ void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& t
     AddDigits<P>(q, part);
   }
 
-  for (std::uint32_t k = 0; k < count; k += kLanes, place += kLanes) {
+  for (std::uint32_t k = 0;; k += kLanes, place += kLanes) {
     uint8x16_t sumLow[2] = {vld1q_u8(table.low.data() + place), LookUp(weights.low, q[0])};
     uint8x16_t sumHigh[2] = {vld1q_u8(table.high.data() + place), LookUp(weights.high, q[0])};
 #pragma GCC unroll 12
@@ -229,6 +229,7 @@ void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& t
         if (lanes[lane] != 0) matches.push_back(firstB + 9 * (std::uint64_t{k} + lane));
       }
     }
+    if (count - k <= kLanes) break;
     // A vector on: q + C, plus the table's carry.
     uint8x16_t carry = vld1q_u8(table.carries.data() + place);
 #pragma GCC unroll 12
