@@ -152,13 +152,17 @@ class Window {
     launch.unset = testing::VariablesLeftOut();
     launch.workDir = dir_;
     if (const Status started = process_.Start(launch); !started) return started;
-    if (!WaitState("size", 60s)) {
-      std::string log = ReadFileText(dir_ / "terminal.log");
-      if (log.size() > 400) log = "..." + log.substr(log.size() - 400);
-      return Error{terminal_.name + " did not run its shell within a minute" +
-                   (process_.Poll() ? " and ended" : "") + (log.empty() ? "" : ": " + log)};
-    }
-    return Ok();
+    std::optional<int> ended;
+    testing::WaitFor([&] { return Read("state") == "size\n" || (ended = process_.Poll()); }, 60s,
+                     20ms);
+    if (Read("state") == "size\n") return Ok();
+    std::string log = ReadFileText(dir_ / "terminal.log");
+    if (log.size() > 400) log = "..." + log.substr(log.size() - 400);
+    while (!log.empty() && log.back() == '\n') log.pop_back();
+    return Error{terminal_.name +
+                 (ended ? " ended with status " + std::to_string(*ended) + " before its shell ran"
+                        : " did not run its shell within a minute") +
+                 (log.empty() ? "" : ": " + log)};
   }
 
   void Write(const std::string& name, const std::string& text) const {
