@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "tests/support/child_process.hpp"
+#include "tests/support/mpi_job.hpp"
 #include "tests/support/shell_command.hpp"
 #include "tests/support/status_assertion.hpp"
 #include "tests/support/work_dir.hpp"
@@ -28,33 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string VampgenProgram() {
-  return (std::filesystem::path(VAMPIRES_RUN_DIR) / "vampgen").string();
-}
-
-// Skips the test unless mpirun is there and this vampgen was built with its MPI mode.
-#define SKIP_WITHOUT_MPI()                                                                     \
-  do {                                                                                         \
-    if (!OnPath("mpirun"))                                                                     \
-      GTEST_SKIP() << "mpirun not found (Debian: openmpi-bin); MPI tests skipped";             \
-    if (Shell(Quote(VampgenProgram()) + " --mpi --digits 4 2>&1").find("built without MPI") != \
-        std::string::npos) {                                                                   \
-      GTEST_SKIP() << "vampgen built without MPI (Debian: libopenmpi-dev); MPI tests skipped"; \
-    }                                                                                          \
-  } while (false)
-
-// The shell command for `ranks` ranks of vampgen with `args`, output to `out`, errors to `err`.
-std::string MpirunCommand(int ranks, const std::string& mpirunArgs, const std::string& args,
-                          const std::filesystem::path& out, const std::filesystem::path& err) {
-  // Open MPI keeps some of its allocations to the end on purpose; the sanitizer build would call
-  // them leaks. vampgen's own memory is checked by the single-process tests.
-  std::string command = "ASAN_OPTIONS=detect_leaks=0 exec mpirun -x ASAN_OPTIONS -n " +
-                        std::to_string(ranks) + " --oversubscribe";
-  if (geteuid() == 0) command += " --allow-run-as-root";
-  if (!mpirunArgs.empty()) command += " " + mpirunArgs;
-  return command + " " + Quote(VampgenProgram()) + " " + args + " >" + Quote(out.string()) + " 2>" +
-         Quote(err.string());
-}
+using testing::MpirunCommand;
 
 std::string MpirunCommand(int ranks, const std::string& args, const std::filesystem::path& out,
                           const std::filesystem::path& err) {
@@ -74,6 +49,15 @@ std::string Mpirun(const std::string& args, const std::filesystem::path& out,
   Shell(MpirunCommand(4, args, out, err), &status);
   EXPECT_EQ(status, 0) << args << "\n" << ReadFileText(err);
   return ReadFileText(out);
+}
+
+// A listing of four ranks: it goes to --output `listing` (never through mpirun's forwarding).
+std::string MpirunListing(const std::string& args, const std::filesystem::path& listing,
+                          const std::filesystem::path& err) {
+  const std::filesystem::path out = listing.parent_path() / "stdout.txt";
+  Mpirun(args + " --output " + Quote(listing.string()), out, err);
+  EXPECT_EQ(ReadFileText(out), "") << "a listing on standard output";
+  return ReadFileText(listing);
 }
 
 // A piece of work rank 0 handed out, as VAMPGEN_MPI_TRACE names it.
@@ -96,24 +80,6 @@ std::vector<Piece> PiecesTraced(const std::string& err) {
   return pieces;
 }
 
-// The rank processes that mpirun started, as pid and rank.
-std::vector<std::pair<pid_t, int>> RanksOf(pid_t mpirun) {
-  std::vector<std::pair<pid_t, int>> ranks;
-  for (const auto& task :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(mpirun) + "/task")) {
-    std::istringstream children(ReadFileText(task.path() / "children"));
-    for (pid_t child; children >> child;) {
-      std::string environ = ReadFileText("/proc/" + std::to_string(child) + "/environ");
-      const std::string key = std::string(1, '\0') + "OMPI_COMM_WORLD_RANK=";
-      environ.insert(0, 1, '\0');
-      if (const auto at = environ.find(key); at != std::string::npos) {
-        ranks.emplace_back(child, std::atoi(environ.c_str() + at + key.size()));
-      }
-    }
-  }
-  return ranks;
-}
-
 // The distinct products of a "product a b" listing.
 std::uint64_t NumbersListed(const std::string& listing) {
   std::istringstream lines(listing);
@@ -134,7 +100,8 @@ TEST(VampgenMpi, TenDigitsOnFourRanksAsInOneProcess) {
     SCOPED_TRACE(args);
     const std::string expected = OneProcess(args, dir.path() / "one.txt");
     EXPECT_GT(expected.size(), 10000u);
-    EXPECT_TRUE(Mpirun(args, out, err) == expected) << "the listings differ";
+    EXPECT_TRUE(MpirunListing(args, dir.path() / "listing.txt", err) == expected)
+        << "the listings differ";
   }
 }
 
@@ -161,12 +128,14 @@ TEST(VampgenMpi, AtTheTopOfALengthEachRankTakesWholeStretches) {
     const std::string args = "--range " + std::to_string(c.range.low) + ":" +
                              std::to_string(c.range.high) + " " + c.output + " --threads 2";
     SCOPED_TRACE(args);
+    const std::filesystem::path listing = dir.path() / "listing.txt";
     int status = -1;
-    Shell("VAMPGEN_MPI_TRACE=1 " +
-              MpirunCommand(kSearchers + 1, "-x VAMPGEN_MPI_TRACE", args, out, err),
+    Shell("VAMPGEN_MPI_TRACE=1 " + MpirunCommand(kSearchers + 1, "-x VAMPGEN_MPI_TRACE",
+                                                 args + " --output " + Quote(listing.string()), out,
+                                                 err),
           &status);
     ASSERT_EQ(status, 0) << ReadFileText(err);
-    EXPECT_TRUE(ReadFileText(out) == OneProcess(args, dir.path() / "one.txt"))
+    EXPECT_TRUE(ReadFileText(listing) == OneProcess(args, dir.path() / "one.txt"))
         << "the results differ";
 
     const vampgen::SearchPlan plan(c.digits, c.range);
@@ -224,7 +193,8 @@ TEST(VampgenMpi, TwelveDigitsOnFourRanksAsInOneProcess) {
   SKIP_WITHOUT_MPI();
   ScopedWorkDir dir;
   const std::string args = "--digits 12 --pairs --threads 2";
-  const std::string listing = Mpirun(args, dir.path() / "out.txt", dir.path() / "err.txt");
+  const std::string listing =
+      MpirunListing(args, dir.path() / "listing.txt", dir.path() / "err.txt");
   EXPECT_EQ(NumbersListed(listing), 4390670u);
   EXPECT_TRUE(listing == OneProcess(args, dir.path() / "one.txt")) << "the listings differ";
 }
@@ -325,14 +295,6 @@ TEST(VampgenMpi, AJobStoppedAtTheTopOfALengthResumesExactly) {
   ASSERT_TRUE(done && *done);
   EXPECT_EQ((*done)->next, kRange.high);
   EXPECT_EQ((*done)->tested, vampgen::CandidatePairs(16, kRange));
-}
-
-// Whether the process is gone (a zombie counts as gone: it has ended, only its status is left).
-bool Gone(pid_t pid) {
-  const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
-  const auto state = stat.rfind(") ");
-  return stat.empty() || state == std::string::npos || stat[state + 2] == 'Z' ||
-         stat[state + 2] == 'X';
 }
 
 // Rank 0 killed at a random moment of each of twenty jobs: every job ends within 30 s, all of its
@@ -540,16 +502,7 @@ TEST(VampgenMpi, AJobStoppedWithoutACheckpointSaysNothingIsKept) {
   for (const auto& [pid, rank] : ranks)
     if (rank == 0) coordinator = pid;
   // Once rank 0 searches, it catches SIGINT (and SIGTERM) to stop cleanly.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        std::istringstream status(ReadFileText("/proc/" + std::to_string(coordinator) + "/status"));
-        for (std::string line; std::getline(status, line);) {
-          if (line.starts_with("SigCgt:"))
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1) & 1) != 0;
-        }
-        return false;
-      },
-      30s));
+  ASSERT_TRUE(WaitFor([&] { return Catches(coordinator, SIGINT); }, 30s));
   kill(coordinator, SIGTERM);
   const std::optional<int> status = mpirun.Wait(30s);
   ASSERT_TRUE(status);

@@ -90,7 +90,10 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kMpiItem =
     "  --mpi              spread the search over the ranks of an MPI job\n"
-    "                     (mpirun -n P {name} ...); taken by itself under mpirun\n";
+    "                     (mpirun -n P {name} ...); taken by itself under mpirun.\n"
+    "                     A listing then needs --output FILE (mpirun's forwarding\n"
+    "                     of standard output drops write errors); a count goes to\n"
+    "                     standard output and to --output FILE too\n";
 constexpr std::string_view kMpiItemWithoutMpi =
     "  --mpi              not in this build, which has no MPI: vampgen-mpi, of the\n"
     "                     vampires-mpi package, spreads the search over the ranks\n"
@@ -206,6 +209,16 @@ int RunVampgen(const VampgenBuild& build, std::span<const std::string> args,
     return kStatusOk;
   }
   const SearchRequest request = RequestOf(command, *kernel);
+  // mpirun forwards rank 0's standard output and drops the errors of its own writes: a listing
+  // that way could be lost, or cut short, with the job ending 0.
+  if ((command.mpi || StartedByLauncher()) && IsListing(request.output) && !request.outputFile) {
+    err << build.name
+        << ": under MPI a listing (--pairs or --numbers) goes to --output FILE only: mpirun "
+           "forwards standard output and does not report a failed write, so a listing through it "
+           "could be lost unseen\nTry '"
+        << build.name << " --help'.\n";
+    return kStatusUsage;
+  }
   if (underMpi) {
     if (command.estimate) {
       err << "vampgen: --estimate times this machine alone; run it without mpirun or --mpi\n";

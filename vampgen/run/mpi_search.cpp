@@ -26,9 +26,10 @@
 namespace vampires::vampgen {
 namespace {
 
-// The messages' MPI tags.
+// The messages' MPI tags; kTagInterrupt: a searching rank was sent SIGINT or SIGTERM, and rank 0
+// stops the job.
 constexpr int kTagRequest = 1, kTagAssign = 2, kTagResult = 3, kTagList = 4, kTagAlive = 5,
-              kTagDone = 6, kTagBye = 7;
+              kTagDone = 6, kTagBye = 7, kTagInterrupt = 8;
 constexpr int kCoordinator = 0;
 // Every rank says it is alive this often (rank 0 whatever else it is doing: writing, syncing,
 // checking a listing on resume). A rank silent for kSilence is taken as lost: a searching rank
@@ -98,13 +99,15 @@ class MpiSession {
   int size_ = 1;
 };
 
-// A heartbeat, sent without waiting for it to arrive.
-void SendAlive(int rank) {
-  static const int kAlive = 1;
+// A word of one int (a heartbeat, an interrupt), sent without waiting for it to arrive.
+void SendWord(int rank, int tag) {
+  static const int kWord = 1;
   MPI_Request request;
-  MPI_Isend(&kAlive, 1, MPI_INT, rank, kTagAlive, MPI_COMM_WORLD, &request);
+  MPI_Isend(&kWord, 1, MPI_INT, rank, tag, MPI_COMM_WORLD, &request);
   MPI_Request_free(&request);
 }
+
+void SendAlive(int rank) { SendWord(rank, kTagAlive); }
 
 // The fixed part of a band's result on the wire; the pairs follow as a second message.
 struct ResultHeader {
@@ -119,12 +122,18 @@ struct Piece {
 // A searching rank's view of rank 0: every wait for it has a deadline, and so has its silence.
 class CoordinatorWatch {
  public:
-  CoordinatorWatch(int rank, std::ostream& err) : rank_(rank), err_(err) {}
+  CoordinatorWatch(int rank, const InterruptGuard& interrupt, std::ostream& err)
+      : rank_(rank), interrupt_(interrupt), err_(err) {}
 
-  // Takes in the heartbeats that have come and sends one when due; ends the process once rank 0
-  // has been silent too long.
+  // Takes in the heartbeats that have come and sends one when due; passes an interrupt on to rank
+  // 0, which writes the checkpoint and ends the job; ends the process once rank 0 has been silent
+  // too long.
   void Check() {
     Drain();
+    if (interrupt_.Raised() && !interruptSent_) {
+      SendWord(kCoordinator, kTagInterrupt);
+      interruptSent_ = true;
+    }
     if (Clock::now() - lastBeat_ >= kHeartbeat) {
       SendAlive(kCoordinator);
       lastBeat_ = Clock::now();
@@ -163,6 +172,8 @@ class CoordinatorWatch {
  private:
   using Clock = std::chrono::steady_clock;
   int rank_;
+  const InterruptGuard& interrupt_;
+  bool interruptSent_ = false;
   std::ostream& err_;
   Clock::time_point lastHeard_ = Clock::now();
   Clock::time_point lastBeat_{};
@@ -239,7 +250,10 @@ void AwaitDone(CoordinatorWatch& watch) {
 // A searching rank: asks for a piece whenever its window has room, sends each band's result back.
 int RunWorker(const SearchRequest& request, const SearchPlan& plan, bool keepPairs, int rank,
               std::ostream& err) {
-  CoordinatorWatch watch(rank, err);
+  // mpirun passes a Ctrl-C on as SIGTERM to every rank, and SIGKILL a second later: a searching
+  // rank does not end by it but tells rank 0, which keeps what is done and ends the job.
+  const InterruptGuard interrupt(true);
+  CoordinatorWatch watch(rank, interrupt, err);
   PieceSource pieces(watch);
   BandSearch search(
       plan,
@@ -416,6 +430,13 @@ int RunCoordinator(const SearchRequest& request, std::ostream& out, std::ostream
                    bool errIsTerminal, const MpiSession& mpi) {
   CoordinatorLink link(mpi.Size(), mpi.Serialized());
   SearchSession session(request, out, err);
+  // mpirun's forwarding of standard output may lose the count: it goes to --output too.
+  session.CountsToStandardOutputToo();
+  if (const Status apart = session.CheckFilesApart(); !apart) {
+    err << "vampgen: " << apart.error() << '\n' << std::flush;
+    const auto lock = link.Lock();
+    MPI_Abort(MPI_COMM_WORLD, kStatusUsage);
+  }
   if (const Status started = session.Start(); !started) {
     err << "vampgen: " << started.error() << '\n' << std::flush;
     const auto lock = link.Lock();
@@ -433,10 +454,11 @@ int RunCoordinator(const SearchRequest& request, std::ostream& out, std::ostream
   int searching = mpi.Size() - 1;
   std::map<std::uint64_t, BandResult> arrived;
   RankSilence silence(mpi.Size());
+  bool rankInterrupted = false;  // a searching rank was sent SIGINT or SIGTERM
   while (searching > 0 || outstanding > 0) {
-    // mpirun passes a Ctrl-C on as SIGTERM, and sends it too when a rank has died: keep what is
-    // done and end the job.
-    if (interrupt.Raised()) {
+    // mpirun passes a Ctrl-C on as SIGTERM to every rank, and sends it too when a rank has died:
+    // keep what is done and end the job, within the second before mpirun's SIGKILL.
+    if (interrupt.Raised() || rankInterrupted) {
       progress.Leave(session.Tested(), total, session.TestedBefore());
       const int status = session.Interrupted(session.Tested());
       const auto lock = link.Lock();
@@ -450,10 +472,11 @@ int RunCoordinator(const SearchRequest& request, std::ostream& out, std::ostream
       link.BeatIfDue();
       MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &status);
       if (waiting) silence.Heard(status.MPI_SOURCE);
-      if (waiting && status.MPI_TAG == kTagAlive) {
-        int alive = 0;
-        MPI_Recv(&alive, 1, MPI_INT, status.MPI_SOURCE, kTagAlive, MPI_COMM_WORLD,
+      if (waiting && (status.MPI_TAG == kTagAlive || status.MPI_TAG == kTagInterrupt)) {
+        int word = 0;
+        MPI_Recv(&word, 1, MPI_INT, status.MPI_SOURCE, status.MPI_TAG, MPI_COMM_WORLD,
                  MPI_STATUS_IGNORE);
+        rankInterrupted = rankInterrupted || status.MPI_TAG == kTagInterrupt;
       } else if (waiting && status.MPI_TAG == kTagRequest) {
         int ask = 0;
         MPI_Recv(&ask, 1, MPI_INT, status.MPI_SOURCE, kTagRequest, MPI_COMM_WORLD,

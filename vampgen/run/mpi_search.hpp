@@ -12,6 +12,10 @@ namespace vampires::vampgen {
 // Whether this process was started by mpirun (with more than one rank).
 bool RunningUnderMpi();
 
+// Whether this process was started by mpirun or another MPI launcher, with any number of ranks:
+// its standard output then goes through the launcher's forwarding.
+bool StartedByLauncher();
+
 // This process's rank in the MPI job that started it, as its launcher tells it before MPI is
 // started; 0 outside one.
 int RankFromLauncher();
