@@ -17,5 +17,8 @@ set -euo pipefail
 # another (a build's own vampgen, say).
 cd "$SLURM_SUBMIT_DIR"
 mpirun --map-by node --bind-to none \
-  "${VAMPGEN:-vampgen-mpi}" --digits 16 --threads "$SLURM_CPUS_PER_TASK" --checkpoint vampgen16.ckpt >vampgen16.count
+  "${VAMPGEN:-vampgen-mpi}" --digits 16 --threads "$SLURM_CPUS_PER_TASK" --checkpoint vampgen16.ckpt \
+  --output vampgen16.count
+# The count is in the file, which rank 0 writes and checks itself (mpirun's forwarding of standard
+# output drops write errors).
 cat vampgen16.count   # 11039126154 when the whole run is done
