@@ -37,9 +37,13 @@ TEST(VampgenEarlySignal, HandlersAreSetBeforeAnyFileOfTheRunIsOpened) {
                            "--digits 8 --checkpoint count.ckpt"}) {
     SCOPED_TRACE(args);
     int status = -1;
-    Shell("strace -f -qq -e trace=open,openat,creat,rt_sigaction -o trace.txt " + Quote(program) +
-              " " + args + " >/dev/null 2>&1",
-          &status);
+    // The sanitizer build's leak check cannot run under ptrace; vampgen's memory is checked by
+    // the other tests.
+    Shell(
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=open,openat,creat,rt_sigaction -o "
+        "trace.txt " +
+            Quote(program) + " " + args + " >/dev/null 2>&1",
+        &status);
     ASSERT_EQ(status, 0);
     std::vector<std::string> lines;
     std::istringstream trace(ReadFileText("trace.txt"));
