@@ -10,6 +10,10 @@ namespace vampires::vampgen {
 namespace {
 
 constexpr std::uint64_t kChunk = Scanner::kChunk;
+// Below this many second fangs a first fang's scan is cheaper without the table: measured on one
+// thread, 16 took 1.4 times as long as 64 or more on an 18-digit slice, and past some hundreds
+// the table's kernel wins (4.5 times at 16 digits).
+constexpr std::uint64_t kShortRun = 128;
 
 bool ByProductThenFirst(const FangPair& x, const FangPair& y) {
   return x.product != y.product ? x.product < y.product : x.first < y.first;
@@ -234,12 +238,18 @@ void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGrou
     for (std::uint64_t a = firstA; a <= work.as.last; a += kChunk) {
       const BRange range = RangeOfSecondFang(a, band.low, band.high, maxFang);
       if (range.count == 0) continue;
+      tested += range.count;
+      // A short run of second fangs does not pay for the table's set-up a first fang: in a slice
+      // narrow against its first fangs most get only a few.
+      if (range.count < kShortRun) {
+        scanner_.Scan(a, range, hits);
+        continue;
+      }
       if (!built) {
         table.SetResidue(static_cast<std::uint32_t>(r));
         built = true;
       }
       scanner_.ScanWithLowTable(a, range, table, hits);
-      tested += range.count;
     }
   }
 }
