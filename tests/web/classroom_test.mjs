@@ -6,7 +6,7 @@
 //   node classroom_test.mjs --site DIR --run DIR [--browser chromium|firefox] [--executable PATH]
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { appendFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -317,6 +317,38 @@ test('offline: after one visit, each file fetched once, the program runs with th
   } finally {
     await browser.setOffline(false);
     await own.stop();
+  }
+});
+
+test('a new build takes over on the first load after it is served, and the page says so', async () => {
+  const copy = mkdtempSync(join(tmpdir(), 'vampires-site-'));
+  cpSync(options.site, copy, { recursive: true });
+  const own = await serveFolder(copy, { isolated: options.isolated });
+  try {
+    await openProgram('explore6', { url: own.url });
+    await browser.evaluate(`(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 20));
+    })()`);
+    // The next build on the server: another style sheet, and so another service worker.
+    appendFileSync(join(copy, 'css/site.css'), '\n:root { --build: next; }\n');
+    const sw = readFileSync(join(copy, 'sw.js'), 'utf8');
+    writeFileSync(join(copy, 'sw.js'), sw.replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'"));
+    await browser.open(`${own.url}/run.html?program=explore6${options.isolated ? '&engine=worker' : ''}`);
+    // The page loads again once the new build has taken charge: asked across that reload.
+    const deadline = Date.now() + 30000;
+    let note = null;
+    while (!note && Date.now() < deadline) {
+      note = await browser.evaluate(`document.getElementById('update-note')?.textContent ?? null`).catch(() => null);
+      if (!note) await new Promise((r) => setTimeout(r, 200));
+    }
+    assert.match(note ?? '', /updated to the new version/, 'the note of the update');
+    await browser.waitFor('window.vampiresPage && vampiresPage.keyWaits >= 1', 'the first key wait');
+    assert.equal(await browser.evaluate(`getComputedStyle(document.documentElement).getPropertyValue('--build').trim()`),
+                 'next', 'the new build\'s style sheet');
+  } finally {
+    await own.stop();
+    rmSync(copy, { recursive: true, force: true });
   }
 });
 

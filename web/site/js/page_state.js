@@ -20,6 +20,7 @@ export function createPageState(name, info, pace) {
     dataFiles: new Map(),   // path in the program's file system -> {name, done, arrived (a promise)}
     dataSizes: new Map(),   // data file name -> [bytes received, bytes in all]
     waitingFor: null,       // the data file the program waits for, if it does
+    keyTyped: false,        // a key was typed for the program (a new build then waits for a reload)
     paused: false,          // the run is held by the Pause button
     restarting: false,      // the run under way ends to start again (the Restart button)
   };

@@ -33,6 +33,7 @@ state.framePixels = () => view.framePixels();
 
 // A key for the program; once a run has ended, Enter starts the next.
 function typeKey(key) {
+  state.keyTyped = true;
   if (state.running) state.module.type(key);
   else if (key === characterKey(13) && state.outcome) run();
 }
@@ -84,7 +85,7 @@ function showProgram(info) {
 }
 
 async function main() {
-  keepSiteOffline();
+  keepSiteOffline(() => !state.keyTyped);
   if (!state.info) {
     showUnknownProgram(state);
     return;
