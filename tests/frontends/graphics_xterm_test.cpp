@@ -234,7 +234,11 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
     });
   };
   ASSERT_TRUE(screenshotHolds([](const Screenshot& s) { return MenuGreyPixels(s) > 1000; }))
-      << "no menu on the display, whose commonest colours are " << CommonestColours(shot);
+      << "no menu on the display, whose commonest colours are " << CommonestColours(shot)
+      << "; xterm " << [&] {
+           const std::optional<int> ended = xterm.Poll();
+           return ended ? "ended with status " + std::to_string(*ended) : std::string("runs");
+         }();
   // xterm says TERM=xterm: 16 colours, whose light grey is near their white. The menu's three
   // hot letters are white on the dark grey (#7F7F7F) that sets them off, glyph pixels included.
   ASSERT_TRUE(screenshotHolds([](const Screenshot& s) {
