@@ -70,7 +70,7 @@ std::optional<std::string> VirtualDisplay::MissingTool() {
   return std::nullopt;
 }
 
-Result<VirtualDisplay> VirtualDisplay::Start(const std::string& geometry) {
+Result<VirtualDisplay> VirtualDisplay::Start(const std::string& geometry, int attempts) {
   // The server picks a free display and says which on descriptor 3 once it takes clients.
   int displayPipe[2];
   if (pipe(displayPipe) != 0) return Error{"cannot make a pipe for Xvfb"};
@@ -86,6 +86,13 @@ Result<VirtualDisplay> VirtualDisplay::Start(const std::string& geometry) {
   if (!started) return Error{"Xvfb: " + started.error()};
   if (number.empty()) return Error{"Xvfb did not start"};
   display.name_ = ":" + number;
+  // Now and then, on a busy machine, a server that said so takes no client: then another one.
+  int status = -1;
+  Shell(display.Environment() + " xdotool getdisplaygeometry >/dev/null 2>&1", &status);
+  if (status != 0) {
+    if (attempts <= 1) return Error{"Xvfb took no client"};
+    return Start(geometry, attempts - 1);
+  }
   return display;
 }
 

@@ -30,9 +30,10 @@ class VirtualDisplay {
   // the first that is missing.
   static std::optional<std::string> MissingTool();
 
-  // Starts Xvfb with one screen of `geometry` ("1600x1200x24") and waits until it answers; the
-  // error says why it did not.
-  static Result<VirtualDisplay> Start(const std::string& geometry = "1600x1200x24");
+  // Starts Xvfb with one screen of `geometry` ("1600x1200x24") and waits until it answers a
+  // client, in up to `attempts` servers; the error says why it did not.
+  static Result<VirtualDisplay> Start(const std::string& geometry = "1600x1200x24",
+                                      int attempts = 3);
 
   VirtualDisplay(VirtualDisplay&&) = default;
   VirtualDisplay& operator=(VirtualDisplay&&) = default;

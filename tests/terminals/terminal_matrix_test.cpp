@@ -133,17 +133,9 @@ class Window {
 
   // Starts the display and the terminal in it; the error says why the terminal did not start.
   Status Start() {
-    // Now and then, on a busy machine, a server that said it was ready takes no client: then
-    // another one.
-    for (int attempt = 0; attempt < 3 && !display_; ++attempt) {
-      auto display = testing::VirtualDisplay::Start(terminal_.display);
-      if (!display) return Error{display.error()};
-      int status = -1;
-      testing::Shell(display->Environment() + " xdotool getdisplaygeometry >/dev/null 2>&1",
-                     &status);
-      if (status == 0) display_.emplace(std::move(*display));
-    }
-    if (!display_) return Error{"Xvfb took no client, three times"};
+    auto display = testing::VirtualDisplay::Start(terminal_.display);
+    if (!display) return Error{display.error()};
+    display_.emplace(std::move(*display));
     const fs::path home = dir_ / "home";
     for (const fs::path& d : {home, home / "runtime", home / "screen"}) {
       fs::create_directories(d);
