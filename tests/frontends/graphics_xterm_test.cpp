@@ -380,17 +380,20 @@ TEST(GraphicsXtermResizeTest, An80By24XtermThatAllowsItIsAskedFor25RowsAndGivenI
   xtermSpec.env = {x.Environment(), "VAMPIRES_GRAPHICS="};
   ASSERT_TRUE(testing::Succeeded(xterm.Start(xtermSpec)));
 
+  // The menu, down to its 25th row: the window is 25 cells of 13 pixels high (and its borders).
+  // xterm paints the rows one after another: the last is read once it is there.
   std::optional<Screenshot> shot;
+  int lowest = 0;
   ASSERT_TRUE(Poll([&] {
     shot = x.Shot();
-    return shot && MenuGreyPixels(*shot) > 1000;
-  })) << "no menu: the window did not take 80 x 25";
-  // The menu's 25th row shows: the window is 25 cells of 13 pixels high (and its borders).
-  int lowest = 0;
-  for (int y = 0; y < shot->height; ++y)
-    for (int xx = 0; xx < shot->width; ++xx)
-      if (IsMenuGrey(shot->At(xx, y))) lowest = std::max(lowest, y);
-  EXPECT_GT(lowest, kBorder + 24 * 13) << "the menu reaches the 25th row";
+    if (!shot || MenuGreyPixels(*shot) <= 1000) return false;
+    lowest = 0;
+    for (int y = 0; y < shot->height; ++y)
+      for (int xx = 0; xx < shot->width; ++xx)
+        if (IsMenuGrey(shot->At(xx, y))) lowest = std::max(lowest, y);
+    return lowest > kBorder + 24 * 13;
+  })) << "no menu reaching its 25th row (its lowest grey at y " << lowest
+      << "): the window did not take 80 x 25";
 
   x.MoveMouse(20, 20);
   x.Type("Q");
