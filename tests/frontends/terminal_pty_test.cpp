@@ -214,15 +214,17 @@ TEST_F(TerminalPty, ALargerWindowShowsTheMenuAndABraillePlotWithoutResidue) {
   pane.Keys("P");
   // The listing of vamp6gph.dat, a key a page, then the plot. A key goes only to a page the pane
   // shows (its prompt up, other than the last): one more would end the plot as soon as it shows.
+  // The plot's caption, in quotes: the menu names the Tallomere too, and may still show.
+  const std::string caption = "\"The Tallomere\"";
   std::string shown, lastPage;
-  for (int page = 0; page < 20 && shown.find("Tallomere") == std::string::npos; ++page) {
+  for (int page = 0; page < 20 && shown.find(caption) == std::string::npos; ++page) {
     ASSERT_TRUE(WaitFor([&] {
       shown = pane.Capture();
-      return shown.find("Tallomere") != std::string::npos ||
+      return shown.find(caption) != std::string::npos ||
              (shown.find("<Enter>") != std::string::npos && shown != lastPage);
     })) << "no next page nor the plot:\n"
         << shown;
-    if (shown.find("Tallomere") == std::string::npos) {
+    if (shown.find(caption) == std::string::npos) {
       lastPage = shown;
       pane.Keys("a");
     }
