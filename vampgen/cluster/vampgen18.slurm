@@ -7,8 +7,8 @@
 # done, `merge-shards.sh 18 256 vampgen18` checks them and prints the total; two runs agree when
 # their merged outputs are the same, so a second site can check a count without any listing moved.
 #
-# The work: 2.48e16 candidate pairs, about 1300 core-hours with the avx512vbmi kernel and about
-# 3300 with the avx2 kernel (see the README); a shard is a 256th of that, some 10 to 25 minutes
+# The work: 2.48e16 candidate pairs, about 1500 core-hours with the avx512vbmi kernel and about
+# 3200 with the avx2 kernel (see the README); a shard is a 256th of that, some 10 to 25 minutes
 # on 64 cores. A shard's listing (some 40 GB) is written next to its checkpoint and removed once
 # digested (KEEP_LISTINGS=1 keeps it).
 #SBATCH --job-name=vampgen18
