@@ -210,7 +210,9 @@ TEST_P(GraphicsXtermTest, SixelPlotFillsTheWindowInAVt340) {
                             "; echo $? > " + Quote(status.string());
   ChildProcess xterm;
   testing::ChildLaunch xtermSpec;
-  // Started as the README says, its resources as they come but where the case sets one.
+  // Started as the README says, its resources as they come but where the case sets one (and the
+  // background, to see what the plot leaves uncovered); the terminal matrix runs xterm -ti vt340
+  // with nothing set at all.
   xtermSpec.command = {"xterm",
                        "-ti",
                        "vt340",

@@ -10,13 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/real_part.hpp"
+
 namespace vampires::testing {
 namespace {
-
-bool InContinuousIntegration() {
-  const char* value = std::getenv("CI");
-  return value != nullptr && std::string_view(value) == "true";
-}
 
 // The words of the first "flags" (x86) or "Features" (AArch64) line of /proc/cpuinfo.
 std::set<std::string> ProcessorFlags() {

@@ -26,6 +26,7 @@
 #include "tests/support/child_process.hpp"
 #include "tests/support/scripted_run.hpp"
 #include "tests/support/shell_command.hpp"
+#include "tests/support/real_part.hpp"
 #include "tests/support/status_assertion.hpp"
 #include "tests/support/terminal_emulators.hpp"
 #include "tests/support/virtual_display.hpp"
@@ -245,11 +246,6 @@ std::vector<std::string> AlphabetFor(const std::vector<testing::ScriptedResult>&
   return characters;
 }
 
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
 class TerminalMatrixTest : public ::testing::TestWithParam<TerminalEmulator> {};
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalMatrixTest,
@@ -260,7 +256,8 @@ TEST_P(TerminalMatrixTest, ProgramsReadRightExplore6PlotsAndTheTerminalIsAsItWas
   const TerminalEmulator& terminal = GetParam();
   // Where the real part is missing the test says so once and skips; CI has it all and fails.
   const auto cannot = [&](const std::string& why) {
-    if (InCi()) return ::testing::AssertionFailure() << terminal.name << ": " << why;
+    if (testing::InContinuousIntegration())
+      return ::testing::AssertionFailure() << terminal.name << ": " << why;
     return ::testing::AssertionSuccess() << terminal.name << " is not tried: " << why;
   };
   for (const std::string& tool : terminal.tools)
