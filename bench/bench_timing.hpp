@@ -51,16 +51,16 @@ class Targets {
   // A run that could not measure (a wrong result, a front-end that would not start) is a miss.
   void Failed(const std::string& what, const std::string& why) {
     std::printf("target %s: NOT met (%s)\n", what.c_str(), why.c_str());
+    ++checked_;
     ++missed_;
   }
-  int missed() const { return missed_; }
   // 0 when every target was met, 1 otherwise, after a closing line.
   int ExitStatus() const {
     if (missed_ == 0) {
       std::printf("targets: all %d met\n", checked_);
       return 0;
     }
-    std::printf("targets: %d of %d NOT met\n", missed_, checked_ + failedOnly());
+    std::printf("targets: %d of %d NOT met\n", missed_, checked_);
     return 1;
   }
 
@@ -69,16 +69,11 @@ class Targets {
     ++checked_;
     std::printf("target %s: %.3g, %s %.3g: %s\n", what.c_str(), figure, how, limit,
                 met ? "met" : "NOT met");
-    if (!met) {
-      ++missed_;
-      ++missedChecked_;
-    }
+    if (!met) ++missed_;
   }
-  int failedOnly() const { return missed_ - missedChecked_; }
 
   int checked_ = 0;
   int missed_ = 0;
-  int missedChecked_ = 0;
 };
 
 }  // namespace vampires::bench
