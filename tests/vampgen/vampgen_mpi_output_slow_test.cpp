@@ -1,7 +1,8 @@
 // What an MPI job of vampgen reports is never lost on the way out: a listing goes to --output
 // alone (mpirun's forwarding of standard output drops write errors), a write error ends the job
-// with status 1, and an interrupt from any side (Ctrl-C to mpirun, SIGTERM to a rank) ends it with
-// rank 0's message and the checkpoint written. Real mpirun, four ranks of this machine.
+// with status 1, and an interrupt from any side (Ctrl-C at mpirun's terminal, SIGTERM to a rank)
+// ends it with rank 0's message and the checkpoint written. Real mpirun, four ranks of this
+// machine.
 // Labelled slow (seconds of fourteen-digit work a job): the sanitizer run leaves them out.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,8 +11,8 @@
 #include <thread>
 
 #include "common/exit_status.hpp"
-#include "tests/support/child_process.hpp"
 #include "tests/support/mpi_job.hpp"
+#include "tests/support/program_on_pty.hpp"
 #include "tests/support/shell_command.hpp"
 #include "tests/support/status_assertion.hpp"
 #include "tests/support/work_dir.hpp"
@@ -85,12 +86,14 @@ TEST(VampgenMpiOutput, AListingGoesToOutputOnlyAndWriteErrorsEndTheJob) {
   }
 }
 
-// An interrupt reaches the job from any side: Ctrl-C or SIGTERM to mpirun (which passes SIGTERM
-// on to every rank a second later, and SIGKILL a second after that), SIGTERM to rank 0, to a
-// searching rank, or to every rank at once (as a batch system sends it). Each time rank 0 writes
-// the checkpoint and says "interrupted at" once, and the job ends with status 130; and mpirun,
-// when it is the one interrupted, with its own status 1, which Open MPI sets before any rank can
-// report. The resume carries the listing on to the one-process listing.
+// An interrupt reaches the job from any side: Ctrl-C typed at the terminal where mpirun runs in
+// the foreground (it reaches mpirun alone: Open MPI starts each rank in a process group of its
+// own), SIGINT or SIGTERM to mpirun (which passes SIGTERM on to every rank a second later, and
+// SIGKILL a second after that), SIGTERM to rank 0, to a searching rank, or to every rank at once
+// (as a batch system sends it). Each time rank 0 writes the checkpoint and says "interrupted at"
+// once, and the job ends with status 130; and mpirun, when it is the one interrupted, with its
+// own status 1, which Open MPI records at the interrupt and keeps whatever the ranks report
+// after. The resume carries the listing on to the one-process listing.
 TEST(VampgenMpiOutput, AnInterruptFromAnySideEndsWithTheMessageAndTheCheckpoint) {
   SKIP_WITHOUT_MPI();
   ScopedWorkDir dir;
@@ -108,14 +111,15 @@ TEST(VampgenMpiOutput, AnInterruptFromAnySideEndsWithTheMessageAndTheCheckpoint)
   ASSERT_GT(expected.size(), 1000000u);
   const std::string args = range + " --threads 1 --checkpoint " + Quote(checkpoint.string()) +
                            " --output " + Quote(listing.string());
-  enum class Target { kMpirun, kRank0, kSearchingRank, kEveryRank };
+  enum class Target { kTerminal, kMpirun, kRank0, kSearchingRank, kEveryRank };
   struct Case {
     const char* what;
     Target target;
     int signal;
     int status;
   } cases[] = {
-      {"Ctrl-C to mpirun", Target::kMpirun, SIGINT, kStatusFailure},
+      {"Ctrl-C at mpirun's terminal", Target::kTerminal, SIGINT, kStatusFailure},
+      {"SIGINT to mpirun", Target::kMpirun, SIGINT, kStatusFailure},
       {"SIGTERM to mpirun", Target::kMpirun, SIGTERM, kStatusFailure},
       {"SIGTERM to rank 0", Target::kRank0, SIGTERM, kStatusInterrupted},
       {"SIGTERM to a searching rank", Target::kSearchingRank, SIGTERM, kStatusInterrupted},
@@ -125,10 +129,11 @@ TEST(VampgenMpiOutput, AnInterruptFromAnySideEndsWithTheMessageAndTheCheckpoint)
     SCOPED_TRACE(c.what);
     fs::remove(checkpoint);
     fs::remove(listing);
-    ChildProcess mpirun;
-    ChildLaunch launch;
-    launch.command = {"/bin/sh", "-c", MpirunCommand(4, "", args, out, err)};
-    ASSERT_TRUE(Succeeded(mpirun.Start(launch)));
+    // mpirun in the foreground of a terminal of its own, as a user starts it.
+    ProgramOnPty::Setup setup;
+    setup.command = {"/bin/sh", "-c", MpirunCommand(4, "", args, out, err)};
+    ProgramOnPty mpirun(setup);
+    ASSERT_TRUE(Succeeded(mpirun.Start()));
     std::vector<std::pair<pid_t, int>> ranks;
     // Once every rank has its handlers and some work is saved.
     ASSERT_TRUE(WaitFor(
@@ -148,10 +153,11 @@ TEST(VampgenMpiOutput, AnInterruptFromAnySideEndsWithTheMessageAndTheCheckpoint)
         kill(pid, c.signal);
     }
     if (c.target == Target::kMpirun) kill(mpirun.pid(), c.signal);
-    const std::optional<int> status = mpirun.Wait(30s);
-    ASSERT_TRUE(status) << "the job did not end within 30 s";
+    if (c.target == Target::kTerminal) mpirun.Type("\x03");
+    const int status = mpirun.WaitForExit(30s);
+    ASSERT_NE(status, -1) << "the job did not end within 30 s";
     const std::string said = ReadFileText(err);
-    EXPECT_EQ(*status, c.status) << said;
+    EXPECT_EQ(status, c.status) << said;
     EXPECT_EQ(Occurrences(said, "vampgen: interrupted at "), 1u) << said;
     EXPECT_NE(said.find(". Run the same command again to resume.\n"), std::string::npos) << said;
     const auto saved = vampgen::ReadCheckpoint(checkpoint);
