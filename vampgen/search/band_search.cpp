@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "vampgen/search/divisor_pairs.hpp"
+#include "vampgen/search/second_fang_runs.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -222,12 +223,11 @@ void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGrou
   if (!work.byLowDigits) {
     const std::uint64_t from = work.as.first + item * work.slice;
     const std::uint64_t to = std::min(work.as.last, from + work.slice - 1);
-    for (std::uint64_t a = from; a <= to; ++a) {
-      const BRange range = RangeOfSecondFang(a, band.low, band.high, maxFang);
-      if (range.count == 0) continue;
-      scanner_.Scan(a, range, hits);
-      tested += range.count;
-    }
+    ForEachSecondFangRun(from, to, 1, band.low, band.high, maxFang,
+                         [&](std::uint64_t a, BRange range) {
+                           scanner_.Scan(a, range, hits);
+                           tested += range.count;
+                         });
     return;
   }
   const std::uint64_t fromResidue = item * work.slice;
@@ -235,22 +235,22 @@ void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGrou
   for (std::uint64_t r = fromResidue; r < toResidue; ++r) {
     bool built = false;
     const std::uint64_t firstA = work.as.first + (r + kChunk - work.as.first % kChunk) % kChunk;
-    for (std::uint64_t a = firstA; a <= work.as.last; a += kChunk) {
-      const BRange range = RangeOfSecondFang(a, band.low, band.high, maxFang);
-      if (range.count == 0) continue;
-      tested += range.count;
-      // A short run of second fangs does not pay for the table's set-up a first fang: in a slice
-      // narrow against its first fangs most get only a few.
-      if (range.count < kShortRun) {
-        scanner_.Scan(a, range, hits);
-        continue;
-      }
-      if (!built) {
-        table.SetResidue(static_cast<std::uint32_t>(r));
-        built = true;
-      }
-      scanner_.ScanWithLowTable(a, range, table, hits);
-    }
+    ForEachSecondFangRun(firstA, work.as.last, kChunk, band.low, band.high, maxFang,
+                         [&](std::uint64_t a, BRange range) {
+                           tested += range.count;
+                           // A short run of second fangs does not pay for the table's set-up a
+                           // first fang: in a slice narrow against its first fangs most get only
+                           // a few.
+                           if (range.count < kShortRun) {
+                             scanner_.Scan(a, range, hits);
+                             return;
+                           }
+                           if (!built) {
+                             table.SetResidue(static_cast<std::uint32_t>(r));
+                             built = true;
+                           }
+                           scanner_.ScanWithLowTable(a, range, table, hits);
+                         });
   }
 }
 

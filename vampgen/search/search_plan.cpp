@@ -2,6 +2,7 @@
 
 #include "vampgen/scan/fang_math.hpp"
 #include "vampgen/search/divisor_pairs.hpp"
+#include "vampgen/search/second_fang_runs.hpp"
 
 namespace vampires::vampgen {
 namespace {
@@ -117,9 +118,8 @@ std::uint64_t CandidatePairs(int digits, ProductRange range) {
   }
   const ARange as = FirstFangsOf(fangs, range.low, range.high);
   std::uint64_t total = 0;
-  for (std::uint64_t a = as.first; a <= as.last; ++a) {
-    total += RangeOfSecondFang(a, range.low, range.high, fangs.max).count;
-  }
+  ForEachSecondFangRun(as.first, as.last, 1, range.low, range.high, fangs.max,
+                       [&](std::uint64_t, BRange run) { total += run.count; });
   return total;
 }
 
