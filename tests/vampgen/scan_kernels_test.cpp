@@ -33,6 +33,7 @@ struct FangRun {
   std::string what;
   int digits;
   std::uint64_t a, start, count;
+  bool wholeWindows = false;  // windows cut only where b's low group wraps and U changes
 };
 
 // The windows' q = floor(a x b / 10^4) less U x 10^(4g) has g four-digit groups: 2, 3 at 18 digits.
@@ -61,7 +62,8 @@ Signature ExpectedSum(SignatureSums sums, int digits, std::uint64_t a, std::uint
 
 // The run cut into windows (U stays and b's low group does not wrap, unless the kernel takes whole
 // runs), each at most `longest` candidates long, by a rule of its own rather than LowGroupScan's.
-// Whole-run windows are at times long enough to hold two wraps or a change of U.
+// Whole-run windows are at times long enough to hold two wraps or a change of U; a run of whole
+// windows is cut only where it must be.
 std::vector<Window> WindowsOf(const FangRun& run, const WindowKernel& kernel,
                               std::mt19937_64& random) {
   std::vector<Window> windows;
@@ -79,6 +81,7 @@ std::vector<Window> WindowsOf(const FangRun& run, const WindowKernel& kernel,
           {run.a, b, 0, RowIndexOf(b % 10000), base, 0, GroupsOf(run.digits), kernel.Sums()});
       last = &windows.back();
       limit = whole && windows.size() % 2 == 1 ? longest(random) : shortest(random);
+      if (run.wholeWindows) limit = 0xffffffff;
     }
     ++last->count;
   }
@@ -238,6 +241,13 @@ std::vector<FangRun> TestRuns() {
       runs.push_back({size + "q's low group stepped by 0, a = " + std::to_string(a), digits, a,
                       std::max(a, high - 9 * 1999), 2000});
     }
+  }
+  // 18-digit windows of a whole run of b's low group (1112 candidates) with a near 10^9, where q
+  // less the base grows by almost 10^9: its digits above its low eight take eleven values, their
+  // first change at candidate 1 or 21 (the avx2 kernel counts them in a byte of their own).
+  for (const std::uint64_t start : {807110000ull, 145280000ull}) {
+    runs.push_back({"18 digits, q's top four digits through eleven values in a window", 18,
+                    999998761, start, 1112, true});
   }
   for (const auto& [r, bl] : EntriesAtTheCompare()) {
     for (const std::uint64_t ah : {1234ull, 9876ull}) {

@@ -1,10 +1,16 @@
 // LowGroupScan's kernel for x86-64 processors with AVX2: 32 candidates at a time.
 //
-// The lanes hold q less the window's base a decimal digit a byte (eight digits up to 16-digit
-// products, twelve at 18), so that a byte shuffle looks up a digit's signature bytes in a table of
-// sixteen (the signatures are two independent 8-bit sums, SignatureSums::TwoBytes), and step it
-// from one vector to the next by the one addition of low_group_scan_digits.hpp. An AVX2 register
-// of 32 bytes takes 32 candidates side by side.
+// The lanes hold q less the window's base, x, a decimal digit a byte, so that a byte shuffle looks
+// up a digit's signature bytes in a table of sixteen (the signatures are two independent 8-bit
+// sums, SignatureSums::TwoBytes), and step it from one vector to the next by the one addition of
+// low_group_scan_digits.hpp. An AVX2 register of 32 bytes takes 32 candidates side by side.
+//
+// Eight digits a lane at every length. Up to 16 digits x has no more. At 18 digits x has twelve,
+// but its top four, floor(x / 10^8), take fewer than sixteen values through a window (it grows by
+// at most 9a / 10^4 < 9 x 10^5 a candidate, and a window has at most 1112): a ninth byte counts
+// them from the first vector's, a shuffle looks up their signature bytes among the sixteen groups
+// from there on, and a candidate at 18 digits costs one look-up and one count more than at 16,
+// not four digits more.
 //
 // Compiled for AVX2 function by function (the target attribute), as the AVX-512 kernels are; the
 // kernel is made only where KernelRuns(ScanKernel::Avx2).
@@ -31,6 +37,10 @@ inline constexpr std::uint64_t kVectorStep = 9 * kLanes;  // b's growth from a v
 
 using Lanes = std::array<std::uint8_t, kLanes>;
 
+// x's digits in the lanes, at every length.
+inline constexpr int kLaneDigits = 8;
+inline constexpr std::uint64_t kLaneSpan = 100000000;  // 10^kLaneDigits
+
 #define VAMPGEN_AVX2 [[gnu::target("avx2")]]
 
 VAMPGEN_AVX2 inline __m256i Splat(std::uint8_t byte) {
@@ -56,20 +66,22 @@ VAMPGEN_AVX2 inline WeightTables LoadWeightTables() {
 }
 
 // x += y in N digits, with the carries (each a lane's 0 or -1); the top digit takes what is left
-// over.
+// over, unless `above` counts the carries out of it.
 template <int N>
-VAMPGEN_AVX2 inline void AddDigits(__m256i (&x)[N], const __m256i (&y)[N]) {
+VAMPGEN_AVX2 inline void AddDigits(__m256i (&x)[N], const __m256i (&y)[N],
+                                   __m256i* above = nullptr) {
   const __m256i nine = Splat(9), ten = Splat(10);
   __m256i carry = _mm256_setzero_si256();
 #pragma GCC unroll 12
   for (int k = 0; k < N; ++k) {
     __m256i sum = _mm256_sub_epi8(_mm256_add_epi8(x[k], y[k]), carry);
-    if (k < N - 1) {
+    if (k < N - 1 || above != nullptr) {
       carry = _mm256_cmpgt_epi8(sum, nine);
       sum = _mm256_sub_epi8(sum, _mm256_and_si256(carry, ten));
     }
     x[k] = sum;
   }
+  if (above != nullptr) *above = _mm256_sub_epi8(*above, carry);
 }
 
 // Lane j's j x step (below 10^N): the lanes with bit b of j set take 2^b x step.
@@ -151,17 +163,17 @@ VAMPGEN_AVX2 void BuildDigitTable(std::uint32_t residue, DigitTable& table) {
 }
 
 // What depends on a alone: lane j's 9j x ah, and C, a lane's growth from a vector to the next
-// less the table's carry, as P digits; made for the first fang whose windows reach the vector
-// loop (a first fang of a narrow band may have a few candidates, none of them in a vector).
-template <int P>
+// less the table's carry, as the lanes' digits (below 28.8 x 10^6 at 18 digits); made for the
+// first fang whose windows reach the vector loop (a first fang of a narrow band may have a few
+// candidates, none of them in a vector).
 struct FangSteps {
-  __m256i offsets[P];
-  std::array<std::uint8_t, P> growth{};
+  __m256i offsets[kLaneDigits];
+  std::array<std::uint8_t, kLaneDigits> growth{};
   std::uint64_t a = 0;  // the first fang they are for, 0 before any
 };
 
-template <int P>
-VAMPGEN_AVX2 void StepsOf(std::uint64_t a, FangSteps<P>& steps) {
+VAMPGEN_AVX2 void StepsOf(std::uint64_t a, FangSteps& steps) {
+  constexpr int P = kLaneDigits;
   const std::uint64_t ah = a / kGroup, r = a % kGroup;
   if (steps.a != 0 && a > steps.a && (a - steps.a) % kGroup == 0 && a - steps.a <= 4 * kGroup) {
     // The first fangs of a residue come in steps of 10^4 (more where some have no second fangs
@@ -186,11 +198,15 @@ VAMPGEN_AVX2 void StepsOf(std::uint64_t a, FangSteps<P>& steps) {
   steps.a = a;
 }
 
-// The window's candidates from `vectors.direct` on, with P digits of q (P = 4 x q's groups).
-template <int P>
+// The window's candidates from `vectors.direct` on, with q's G groups: up to 16 digits (G = 2) x
+// is the lanes' eight digits, at 18 (G = 3) they are its low eight and `above` counts its top four
+// from the first vector's on.
+template <int G>
 VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& table,
-                             const FangSteps<P>& steps, std::vector<std::uint64_t>& matches) {
-  static_assert(P == 8 || P == 12);
+                             const FangSteps& steps, std::vector<std::uint64_t>& matches) {
+  static_assert(G == 2 || G == 3);
+  constexpr bool kCounted = G == 3;
+  constexpr int P = kLaneDigits;
   const WeightTables weights = LoadWeightTables();
   const __m256i nine = Splat(9), ten = Splat(10);
   const __m256i targetLow = Splat(static_cast<std::uint8_t>(w.target & 0xff));
@@ -199,38 +215,51 @@ VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const 
   const std::uint32_t count = w.count - vectors.direct;
   const std::uint64_t firstB = w.firstB + 9 * std::uint64_t{vectors.direct};
 
-  // The first vector's q less the base: the linear term, the lanes' offsets, the table's part.
+  // The first vector's x: the linear term, the lanes' offsets, the table's part. At 18 digits the
+  // linear term's top four digits are where `above` counts from: x's growth through the window is
+  // below 10^9 and the first vector adds below 10^8 to the linear term, so that a lane counts at
+  // most ten (eleven past the window's end) and the sixteen groups from there on hold every one.
   __m256i q[P];
   __m256i growth[P];
+  __m256i above = _mm256_setzero_si256();
+  __m256i aboveLow = above, aboveHigh = above;
   {
-    const std::array<std::uint8_t, P> linear = DigitsOf<P>(vectors.linear);
+    const std::uint64_t firstAbove = kCounted ? vectors.linear / kLaneSpan : 0;
+    const std::array<std::uint8_t, P> linear = DigitsOf<P>(vectors.linear - firstAbove * kLaneSpan);
+    if constexpr (kCounted) {
+      const GroupSignatureBytes& groups = GroupSignatureBytesOf();
+      aboveLow = _mm256_broadcastsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups.low.data() + firstAbove)));
+      aboveHigh = _mm256_broadcastsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups.high.data() + firstAbove)));
+    }
     __m256i offsets[P];
-#pragma GCC unroll 12
+    __m256i part[P];
+#pragma GCC unroll 8
     for (int k = 0; k < P; ++k) {
       const auto at = static_cast<std::size_t>(k);
       q[k] = Splat(linear[at]);
       offsets[k] = steps.offsets[k];
       growth[k] = Splat(steps.growth[at]);
+      part[k] = k < 4 ? Load(table.high4[at].data() + place) : _mm256_setzero_si256();
     }
-    AddDigits<P>(q, offsets);
-    __m256i part[P];
-#pragma GCC unroll 12
-    for (int k = 0; k < P; ++k) {
-      part[k] = k < 4 ? Load(table.high4[static_cast<std::size_t>(k)].data() + place)
-                      : _mm256_setzero_si256();
-    }
-    AddDigits<P>(q, part);
+    AddDigits<P>(q, offsets, kCounted ? &above : nullptr);
+    AddDigits<P>(q, part, kCounted ? &above : nullptr);
   }
 
   for (std::uint32_t k = 0;; k += kLanes, place += kLanes) {
     __m256i sumLow[2] = {Load(table.low.data() + place), _mm256_shuffle_epi8(weights.low, q[0])};
     __m256i sumHigh[2] = {Load(table.high.data() + place), _mm256_shuffle_epi8(weights.high, q[0])};
-#pragma GCC unroll 12
+#pragma GCC unroll 8
     for (int digit = 1; digit < P; ++digit) {
       sumLow[digit % 2] =
           _mm256_add_epi8(sumLow[digit % 2], _mm256_shuffle_epi8(weights.low, q[digit]));
       sumHigh[digit % 2] =
           _mm256_add_epi8(sumHigh[digit % 2], _mm256_shuffle_epi8(weights.high, q[digit]));
+    }
+    if constexpr (kCounted) {
+      sumLow[0] = _mm256_add_epi8(sumLow[0], _mm256_shuffle_epi8(aboveLow, above));
+      sumHigh[0] = _mm256_add_epi8(sumHigh[0], _mm256_shuffle_epi8(aboveHigh, above));
     }
     const __m256i same =
         _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_add_epi8(sumLow[0], sumLow[1]), targetLow),
@@ -245,17 +274,18 @@ VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const 
       }
     }
     if (count - k <= kLanes) break;
-    // A vector on: q + C, plus the table's carry.
+    // A vector on: x + C, plus the table's carry; at 18 digits the top digit's carry is counted.
     __m256i carry = Load(table.carries.data() + place);
-#pragma GCC unroll 12
+#pragma GCC unroll 8
     for (int digit = 0; digit < P; ++digit) {
       __m256i sum = _mm256_sub_epi8(_mm256_add_epi8(q[digit], growth[digit]), carry);
-      if (digit < P - 1) {
+      if (digit < P - 1 || kCounted) {
         carry = _mm256_cmpgt_epi8(sum, nine);
         sum = _mm256_sub_epi8(sum, _mm256_and_si256(carry, ten));
       }
       q[digit] = sum;
     }
+    if constexpr (kCounted) above = _mm256_sub_epi8(above, carry);
   }
 }
 
@@ -272,13 +302,13 @@ class Avx2WindowKernel final : public WindowKernel {
     const VectorStart vectors = VectorStartOf(w);
     if (vectors.direct > 0) MatchDirectly(w, vectors.direct, matches);
     if (vectors.direct == w.count) return;
-    if (steps_.a != w.a) StepsOf<DigitsOfGroups(G)>(w.a, steps_);
-    ScanDigits<DigitsOfGroups(G)>(w, vectors, *table_, steps_, matches);
+    if (steps_.a != w.a) StepsOf(w.a, steps_);
+    ScanDigits<G>(w, vectors, *table_, steps_, matches);
   }
 
  private:
   std::unique_ptr<DigitTable> table_ = std::make_unique<DigitTable>();
-  FangSteps<DigitsOfGroups(G)> steps_;
+  FangSteps steps_;
 };
 
 #undef VAMPGEN_AVX2

@@ -17,6 +17,19 @@ const RowSignatureBytes& RowSignatureBytesOf() {
   return bytes;
 }
 
+const GroupSignatureBytes& GroupSignatureBytesOf() {
+  static const GroupSignatureBytes bytes = [] {
+    GroupSignatureBytes t;
+    const GroupSignatureTable& signatures = GroupSignatures(kDigitSums);
+    for (std::uint32_t group = 0; group < kGroup; ++group) {
+      t.low[group] = static_cast<std::uint8_t>(signatures[group] & 0xff);
+      t.high[group] = static_cast<std::uint8_t>(signatures[group] >> 8);
+    }
+    return t;
+  }();
+  return bytes;
+}
+
 VectorStart VectorStartOf(const Window& w) {
   const std::uint64_t ah = w.a / kGroup;
   const std::uint64_t firstLinear = ah * w.firstB + w.a % kGroup * (w.firstB / kGroup);

@@ -1,6 +1,7 @@
 #pragma once
 // What the kernels that hold q a decimal digit a byte share (avx2, neon): the digits of a value,
-// the digits' signature bytes, bl's signature bytes in a table's order, and the window's start.
+// the digits' signature bytes, bl's signature bytes in a table's order, the groups' signature
+// bytes in order (for q's top four digits at 18 digits), and the window's start.
 //
 // For a = ah x 10^4 + r and b = bh x 10^4 + bl, q = floor(a x b / 10^4) = ah x b + r x bh +
 // floor(r x bl / 10^4). A window's first vector of lanes is its linear term ah x b + r x bh (less
@@ -55,6 +56,13 @@ struct RowSignatureBytes {
   std::array<std::uint8_t, kTableLength> low{}, high{};
 };
 const RowSignatureBytes& RowSignatureBytesOf();
+
+// Every four-digit group's signature bytes (two-byte sums), in order and padded by sixteen, so that
+// those of sixteen groups in a row, from any group on, are one load.
+struct GroupSignatureBytes {
+  std::array<std::uint8_t, kGroup + 16> low{}, high{};
+};
+const GroupSignatureBytes& GroupSignatureBytesOf();
 
 // Where a window's vectors start: its candidates before `direct` go one by one, since their linear
 // term is still below the base (only just past a change of U); `linear`, that of candidate
