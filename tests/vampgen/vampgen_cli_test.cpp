@@ -214,29 +214,51 @@ TEST(VampgenCli, DataWritesTheFourFilesAndReportsFailure) {
 }
 
 // The data folder may hold things of others' and our own dead runs' temporary files: only the
-// latter go, and a file that cannot be written is named in the message.
+// latter go, known by what they hold (the first bytes of the file they were to become), not by
+// their names alone; and a file that cannot be written is named in the message.
 TEST(VampgenCli, DataLeavesForeignFilesAloneAndNamesTheFileItCannotWrite) {
   testing::ScopedWorkDir dir;
-  const std::filesystem::path foreignFolder = dir.path() / "vamp6gph.dat.partial";
-  const std::filesystem::path lookalikeFolder = dir.path() / ".vamp8gph.dat.vampgen-abcdef";
-  const std::filesystem::path stale = dir.path() / ".vamp10gh.txt.vampgen-Zq81xP";
-  const std::filesystem::path live = dir.path() / ".vab10000.txt.vampgen-a1b2c3";
-  std::filesystem::create_directory(foreignFolder);
-  std::filesystem::create_directory(lookalikeFolder);
-  dir.Write(stale.filename().string(), "half a file");
-  dir.Write(live.filename().string(), "being written");
-  const int liveWriter = open(live.c_str(), O_RDONLY);  // a writer that still holds its lock
-  ASSERT_EQ(flock(liveWriter, LOCK_EX), 0);
+  const auto runFile = [](const char* name) {
+    return testing::ReadFileText(std::filesystem::path(VAMPIRES_RUN_DIR) / name);
+  };
+  const std::string ten = runFile("vamp10gh.txt"), listing = runFile("vab10000.txt");
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string content;  // what the file holds; `folder`: a folder is made instead
+    bool folder, held, stays;
+  } cases[] = {
+      {"another's folder", "vamp6gph.dat.partial", "", true, false, true},
+      {"a folder named as ours", ".vamp8gph.dat.vampgen-abcdef", "", true, false, true},
+      {"a dead run's", ".vamp10gh.txt.vampgen-Zq81xP", ten.substr(0, 5000), false, false, false},
+      {"killed before its rename", ".vab10000.txt.vampgen-w7Kd2Q", listing, false, false, false},
+      {"being written", ".vab10000.txt.vampgen-a1b2c3", listing.substr(0, 100), false, true, true},
+      {"someone's notes", ".vamp6gph.dat.vampgen-N0t3s1", "my notes\n", false, false, true},
+      {"another file's start", ".vamp10gh.txt.vampgen-Lk44zz", listing.substr(0, 200), false, false,
+       true},
+      {"empty: nothing in it says it is ours", ".vamp8gph.dat.vampgen-e0e0e0", "", false, false,
+       true},
+  };
+  std::vector<int> writers;  // writers that still hold their locks
+  for (const Case& c : cases) {
+    const std::filesystem::path path = dir.path() / c.name;
+    if (c.folder) {
+      std::filesystem::create_directory(path);
+      continue;
+    }
+    dir.Write(c.name, c.content);
+    if (c.held) {
+      writers.push_back(open(path.c_str(), O_RDONLY));
+      ASSERT_EQ(flock(writers.back(), LOCK_EX), 0);
+    }
+  }
   const ToolRun run = Vampgen({"--data", dir.path().string(), "--threads", "2"});
-  close(liveWriter);
+  for (const int writer : writers) close(writer);
   ASSERT_EQ(run.status, kStatusOk) << run.err;
-  EXPECT_TRUE(std::filesystem::is_directory(foreignFolder));
-  EXPECT_TRUE(std::filesystem::is_directory(lookalikeFolder));
-  EXPECT_FALSE(std::filesystem::exists(stale));
-  EXPECT_TRUE(std::filesystem::exists(live));
-  std::filesystem::remove(live);
-  std::filesystem::remove_all(foreignFolder);
-  std::filesystem::remove_all(lookalikeFolder);
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(dir.path() / c.name), c.stays) << c.what;
+    std::filesystem::remove_all(dir.path() / c.name);
+  }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
 
   std::filesystem::remove(dir.path() / "vamp8gph.dat");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "common/data_file_names.hpp"
@@ -86,7 +87,12 @@ Status WriteDataFiles(const std::filesystem::path& dir, int threads, ScanKernel 
       {kTenDigitListingFile, listing},
   };
   for (const auto& [name, content] : files) {
-    RemoveStaleTemporaries(dir / name);
+    // Each file's content is fixed, so a temporary that a killed run left holds its first bytes;
+    // a file of that name holding anything else (nothing included) is someone else's.
+    const std::string_view text = content;
+    RemoveStaleTemporaries(dir / name, [text](std::string_view head) {
+      return !head.empty() && text.starts_with(head);
+    });
     if (const auto written = ReplaceFileAtomically(dir / name, content); !written)
       return Error{written.error()};
   }

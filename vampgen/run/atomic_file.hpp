@@ -23,11 +23,8 @@ Result<HeldFile> ReplaceFileAtomically(const std::filesystem::path& path,
 // first bytes `isOurs` takes for those of a file such a writer writes, with no other name, no
 // link, and whose writer no longer holds their lock. Anything else is left alone, and no link is
 // followed into a delete.
-void RemoveStaleTemporaries(
-    const std::filesystem::path& path,
-    const std::function<bool(std::string_view head)>& isOurs = [](std::string_view) {
-      return true;
-    });
+void RemoveStaleTemporaries(const std::filesystem::path& path,
+                            const std::function<bool(std::string_view head)>& isOurs);
 
 // Whether `candidate` is named as a temporary file of `path` is (both resolved the same way): such
 // a file is cleared away once no writer holds it, so nothing else may be kept under that name.
