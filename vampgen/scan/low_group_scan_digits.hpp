@@ -18,9 +18,6 @@ namespace vampires::vampgen {
 
 inline constexpr SignatureSums kDigitSums = SignatureSums::TwoBytes;
 
-// q's digits in the loop: four a group.
-constexpr int DigitsOfGroups(int groups) { return 4 * groups; }
-
 // The digits of value, least significant first; the top one takes what is left over. Four digits
 // at a time, each split by itself, so that the divisions run side by side.
 template <int N>
