@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/digit_signature.hpp"
@@ -242,12 +243,15 @@ std::vector<FangRun> TestRuns() {
                       std::max(a, high - 9 * 1999), 2000});
     }
   }
-  // 18-digit windows of a whole run of b's low group (1112 candidates) with a near 10^9, where q
-  // less the base grows by almost 10^9: its digits above its low eight take eleven values, their
-  // first change at candidate 1 or 21 (the avx2 kernel counts them in a byte of their own).
-  for (const std::uint64_t start : {807110000ull, 145280000ull}) {
-    runs.push_back({"18 digits, q's top four digits through eleven values in a window", 18,
-                    999998761, start, 1112, true});
+  // 18-digit windows of a whole run of b's low group (1112 candidates). With a near 10^9 q less the
+  // base grows by almost 10^9 through one: its top four digits take eleven values, the first change
+  // at candidate 1 or 21; the avx2 and neon kernels hold its digits from the eighth on in one byte,
+  // whose base moves every five vectors or so there, every 16 with a near 3.16 x 10^8.
+  for (const auto& [a, start] : {std::pair{999998761ull, 807110000ull},
+                                 {999998761ull, 145280000ull},
+                                 {316227767ull, 500010000ull}}) {
+    runs.push_back({"18 digits, a whole run of b's low group, a = " + std::to_string(a), 18, a,
+                    start, 1112, true});
   }
   for (const auto& [r, bl] : EntriesAtTheCompare()) {
     for (const std::uint64_t ah : {1234ull, 9876ull}) {

@@ -5,12 +5,11 @@
 // sums, SignatureSums::TwoBytes), and step it from one vector to the next by the one addition of
 // low_group_scan_digits.hpp. An AVX2 register of 32 bytes takes 32 candidates side by side.
 //
-// Eight digits a lane at every length. Up to 16 digits x has no more. At 18 digits x has twelve,
-// but its top four, floor(x / 10^8), take fewer than sixteen values through a window (it grows by
-// at most 9a / 10^4 < 9 x 10^5 a candidate, and a window has at most 1112): a ninth byte counts
-// them from the first vector's, a shuffle looks up their signature bytes among the sixteen groups
-// from there on, and a candidate at 18 digits costs one look-up and one count more than at 16,
-// not four digits more.
+// Eight bytes a lane at every length: seven digits and a top byte that takes what is left over.
+// Up to 16 digits x < 10^8, and the top byte is its eighth digit. At 18 digits x has twelve, and
+// the top byte is floor(x / 10^7) less a base, the five digits' signature bytes looked up among the
+// sixteen values from the base on: every few vectors (more than four) the base moves up to lane
+// 0's, before any lane's byte reaches 16. A candidate at 18 digits costs what it does at 16.
 //
 // Compiled for AVX2 function by function (the target attribute), as the AVX-512 kernels are; the
 // kernel is made only where KernelRuns(ScanKernel::Avx2).
@@ -37,9 +36,9 @@ inline constexpr std::uint64_t kVectorStep = 9 * kLanes;  // b's growth from a v
 
 using Lanes = std::array<std::uint8_t, kLanes>;
 
-// x's digits in the lanes, at every length.
+// x's bytes in the lanes, at every length: seven digits and the top byte.
 inline constexpr int kLaneDigits = 8;
-inline constexpr std::uint64_t kLaneSpan = 100000000;  // 10^kLaneDigits
+inline constexpr std::uint64_t kTopUnit = 10000000;  // what the top byte counts: 10^7
 
 #define VAMPGEN_AVX2 [[gnu::target("avx2")]]
 
@@ -66,22 +65,20 @@ VAMPGEN_AVX2 inline WeightTables LoadWeightTables() {
 }
 
 // x += y in N digits, with the carries (each a lane's 0 or -1); the top digit takes what is left
-// over, unless `above` counts the carries out of it.
+// over.
 template <int N>
-VAMPGEN_AVX2 inline void AddDigits(__m256i (&x)[N], const __m256i (&y)[N],
-                                   __m256i* above = nullptr) {
+VAMPGEN_AVX2 inline void AddDigits(__m256i (&x)[N], const __m256i (&y)[N]) {
   const __m256i nine = Splat(9), ten = Splat(10);
   __m256i carry = _mm256_setzero_si256();
 #pragma GCC unroll 12
   for (int k = 0; k < N; ++k) {
     __m256i sum = _mm256_sub_epi8(_mm256_add_epi8(x[k], y[k]), carry);
-    if (k < N - 1 || above != nullptr) {
+    if (k < N - 1) {
       carry = _mm256_cmpgt_epi8(sum, nine);
       sum = _mm256_sub_epi8(sum, _mm256_and_si256(carry, ten));
     }
     x[k] = sum;
   }
-  if (above != nullptr) *above = _mm256_sub_epi8(*above, carry);
 }
 
 // Lane j's j x step (below 10^N): the lanes with bit b of j set take 2^b x step.
@@ -162,6 +159,15 @@ VAMPGEN_AVX2 void BuildDigitTable(std::uint32_t residue, DigitTable& table) {
   }
 }
 
+// The vectors from one move of the top byte's base to the next at 18 digits: lane j of the R-th
+// vector on is candidate 32 (R - 1) + j, whose x is at most 9a (32R - 1) / 10^4 + 1 past lane 0's
+// at the move (or the first vector's linear term, 10^4 below it at most), less than 15 x 10^7
+// while the top byte stays below 16. R is 5 or more (a < 10^9).
+std::uint32_t VectorsBetweenMoves(std::uint64_t a) {
+  constexpr std::uint64_t kRoom = 15 * kTopUnit - kGroup - 2;
+  return static_cast<std::uint32_t>((kRoom * kGroup / (9 * a) + 1) / kLanes);
+}
+
 // What depends on a alone: lane j's 9j x ah, and C, a lane's growth from a vector to the next
 // less the table's carry, as the lanes' digits (below 28.8 x 10^6 at 18 digits); made for the
 // first fang whose windows reach the vector loop (a first fang of a narrow band may have a few
@@ -169,7 +175,8 @@ VAMPGEN_AVX2 void BuildDigitTable(std::uint32_t residue, DigitTable& table) {
 struct FangSteps {
   __m256i offsets[kLaneDigits];
   std::array<std::uint8_t, kLaneDigits> growth{};
-  std::uint64_t a = 0;  // the first fang they are for, 0 before any
+  std::uint32_t vectorsBetweenMoves = 0;  // at 18 digits
+  std::uint64_t a = 0;                    // the first fang they are for, 0 before any
 };
 
 VAMPGEN_AVX2 void StepsOf(std::uint64_t a, FangSteps& steps) {
@@ -195,17 +202,25 @@ VAMPGEN_AVX2 void StepsOf(std::uint64_t a, FangSteps& steps) {
     LaneMultiples<P>(9 * ah, steps.offsets);
   }
   steps.growth = DigitsOf<P>(kVectorStep * ah + kVectorStep * r / kGroup);
+  steps.vectorsBetweenMoves = VectorsBetweenMoves(a);
   steps.a = a;
 }
 
-// The window's candidates from `vectors.direct` on, with q's G groups: up to 16 digits (G = 2) x
-// is the lanes' eight digits, at 18 (G = 3) they are its low eight and `above` counts its top four
-// from the first vector's on.
+// The signature bytes of the sixteen values of five digits from `base` on, as shuffles' tables.
+VAMPGEN_AVX2 inline WeightTables LoadTopTables(const FiveDigitSignatureBytes& bytes,
+                                               std::uint64_t base) {
+  return {_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.low.data() + base))),
+          _mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.high.data() + base)))};
+}
+
+// The window's candidates from `vectors.direct` on, with q's G groups.
 template <int G>
 VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& table,
                              const FangSteps& steps, std::vector<std::uint64_t>& matches) {
   static_assert(G == 2 || G == 3);
-  constexpr bool kCounted = G == 3;
+  constexpr bool kMovingTop = G == 3;
   constexpr int P = kLaneDigits;
   const WeightTables weights = LoadWeightTables();
   const __m256i nine = Splat(9), ten = Splat(10);
@@ -215,24 +230,20 @@ VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const 
   const std::uint32_t count = w.count - vectors.direct;
   const std::uint64_t firstB = w.firstB + 9 * std::uint64_t{vectors.direct};
 
-  // The first vector's x: the linear term, the lanes' offsets, the table's part. At 18 digits the
-  // linear term's top four digits are where `above` counts from: x's growth through the window is
-  // below 10^9 and the first vector adds below 10^8 to the linear term, so that a lane counts at
-  // most ten (eleven past the window's end) and the sixteen groups from there on hold every one.
+  // The first vector's x: the linear term, the lanes' offsets, the table's part; at 18 digits the
+  // top byte's base is the linear term's floor(x / 10^7).
   __m256i q[P];
   __m256i growth[P];
-  __m256i above = _mm256_setzero_si256();
-  __m256i aboveLow = above, aboveHigh = above;
+  const FiveDigitSignatureBytes* fiveDigits = nullptr;  // looked up at 18 digits only
+  std::uint64_t topBase = kMovingTop ? vectors.linear / kTopUnit : 0;
+  WeightTables top = weights;
+  std::uint32_t untilMove = steps.vectorsBetweenMoves;
+  if constexpr (kMovingTop) {
+    fiveDigits = &FiveDigitSignatureBytesOf();
+    top = LoadTopTables(*fiveDigits, topBase);
+  }
   {
-    const std::uint64_t firstAbove = kCounted ? vectors.linear / kLaneSpan : 0;
-    const std::array<std::uint8_t, P> linear = DigitsOf<P>(vectors.linear - firstAbove * kLaneSpan);
-    if constexpr (kCounted) {
-      const GroupSignatureBytes& groups = GroupSignatureBytesOf();
-      aboveLow = _mm256_broadcastsi128_si256(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups.low.data() + firstAbove)));
-      aboveHigh = _mm256_broadcastsi128_si256(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups.high.data() + firstAbove)));
-    }
+    const std::array<std::uint8_t, P> linear = DigitsOf<P>(vectors.linear - topBase * kTopUnit);
     __m256i offsets[P];
     __m256i part[P];
 #pragma GCC unroll 8
@@ -243,23 +254,40 @@ VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const 
       growth[k] = Splat(steps.growth[at]);
       part[k] = k < 4 ? Load(table.high4[at].data() + place) : _mm256_setzero_si256();
     }
-    AddDigits<P>(q, offsets, kCounted ? &above : nullptr);
-    AddDigits<P>(q, part, kCounted ? &above : nullptr);
+    AddDigits<P>(q, offsets);
+    AddDigits<P>(q, part);
   }
 
   for (std::uint32_t k = 0;; k += kLanes, place += kLanes) {
-    __m256i sumLow[2] = {Load(table.low.data() + place), _mm256_shuffle_epi8(weights.low, q[0])};
-    __m256i sumHigh[2] = {Load(table.high.data() + place), _mm256_shuffle_epi8(weights.high, q[0])};
-#pragma GCC unroll 8
-    for (int digit = 1; digit < P; ++digit) {
-      sumLow[digit % 2] =
-          _mm256_add_epi8(sumLow[digit % 2], _mm256_shuffle_epi8(weights.low, q[digit]));
-      sumHigh[digit % 2] =
-          _mm256_add_epi8(sumHigh[digit % 2], _mm256_shuffle_epi8(weights.high, q[digit]));
+    if constexpr (kMovingTop) {
+      if (untilMove == 0) {
+        const auto lane0 = static_cast<std::uint8_t>(_mm256_cvtsi256_si32(q[P - 1]));
+        topBase += lane0;
+        q[P - 1] = _mm256_sub_epi8(q[P - 1], Splat(lane0));
+        top = LoadTopTables(*fiveDigits, topBase);
+        untilMove = steps.vectorsBetweenMoves;
+      }
+      --untilMove;
     }
-    if constexpr (kCounted) {
-      sumLow[0] = _mm256_add_epi8(sumLow[0], _mm256_shuffle_epi8(aboveLow, above));
-      sumHigh[0] = _mm256_add_epi8(sumHigh[0], _mm256_shuffle_epi8(aboveHigh, above));
+    // Each digit's signature bytes, and its step a vector on (x + C, plus the table's carry), the
+    // one after the other: a digit is read once. (The empty asm keeps each sum where it is made,
+    // so that the compiler neither regroups the additions nor spills the look-ups.)
+    __m256i sumLow[2] = {Load(table.low.data() + place), _mm256_setzero_si256()};
+    __m256i sumHigh[2] = {Load(table.high.data() + place), _mm256_setzero_si256()};
+    __m256i carry = Load(table.carries.data() + place);
+#pragma GCC unroll 8
+    for (int digit = 0; digit < P; ++digit) {
+      const __m256i x = q[digit];
+      const WeightTables& lookUp = digit == P - 1 ? top : weights;
+      sumLow[digit % 2] = _mm256_add_epi8(sumLow[digit % 2], _mm256_shuffle_epi8(lookUp.low, x));
+      sumHigh[digit % 2] = _mm256_add_epi8(sumHigh[digit % 2], _mm256_shuffle_epi8(lookUp.high, x));
+      asm("" : "+x"(sumLow[digit % 2]), "+x"(sumHigh[digit % 2]));
+      __m256i sum = _mm256_sub_epi8(_mm256_add_epi8(x, growth[digit]), carry);
+      if (digit < P - 1) {
+        carry = _mm256_cmpgt_epi8(sum, nine);
+        sum = _mm256_sub_epi8(sum, _mm256_and_si256(carry, ten));
+      }
+      q[digit] = sum;
     }
     const __m256i same =
         _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_add_epi8(sumLow[0], sumLow[1]), targetLow),
@@ -274,18 +302,6 @@ VAMPGEN_AVX2 void ScanDigits(const Window& w, const VectorStart& vectors, const 
       }
     }
     if (count - k <= kLanes) break;
-    // A vector on: x + C, plus the table's carry; at 18 digits the top digit's carry is counted.
-    __m256i carry = Load(table.carries.data() + place);
-#pragma GCC unroll 8
-    for (int digit = 0; digit < P; ++digit) {
-      __m256i sum = _mm256_sub_epi8(_mm256_add_epi8(q[digit], growth[digit]), carry);
-      if (digit < P - 1 || kCounted) {
-        carry = _mm256_cmpgt_epi8(sum, nine);
-        sum = _mm256_sub_epi8(sum, _mm256_and_si256(carry, ten));
-      }
-      q[digit] = sum;
-    }
-    if constexpr (kCounted) above = _mm256_sub_epi8(above, carry);
   }
 }
 

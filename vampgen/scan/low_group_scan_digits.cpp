@@ -1,6 +1,7 @@
 #include "vampgen/scan/low_group_scan_digits.hpp"
 
 #include <algorithm>
+#include <memory>
 
 namespace vampires::vampgen {
 
@@ -28,6 +29,21 @@ const GroupSignatureBytes& GroupSignatureBytesOf() {
     return t;
   }();
   return bytes;
+}
+
+const FiveDigitSignatureBytes& FiveDigitSignatureBytesOf() {
+  static const auto bytes = [] {
+    auto t = std::make_unique<FiveDigitSignatureBytes>();
+    const GroupSignatureTable& signatures = GroupSignatures(kDigitSums);
+    for (std::uint32_t value = 0; value < 10 * kGroup; ++value) {
+      const Signature signature =
+          AddSignatures(kDigitSums, signatures[value / 10], kDigitWeight[value % 10]);
+      t->low[value] = static_cast<std::uint8_t>(signature & 0xff);
+      t->high[value] = static_cast<std::uint8_t>(signature >> 8);
+    }
+    return t;
+  }();
+  return *bytes;
 }
 
 VectorStart VectorStartOf(const Window& w) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the kernels that hold q a decimal digit a byte share (avx2, neon): the digits of a value,
-// the digits' signature bytes, bl's signature bytes in a table's order, the groups' signature
-// bytes in order (for q's top four digits at 18 digits), and the window's start.
+// the digits' signature bytes, bl's signature bytes in a table's order, five-digit values'
+// signature bytes in order (for q's top digits at 18 digits), and the window's start.
 //
 // For a = ah x 10^4 + r and b = bh x 10^4 + bl, q = floor(a x b / 10^4) = ah x b + r x bh +
 // floor(r x bl / 10^4). A window's first vector of lanes is its linear term ah x b + r x bh (less
@@ -60,6 +60,14 @@ struct GroupSignatureBytes {
   std::array<std::uint8_t, kGroup + 16> low{}, high{};
 };
 const GroupSignatureBytes& GroupSignatureBytesOf();
+
+// The signature bytes of every value of five digits (leading zeros counted), in order and padded
+// by sixteen, so that those of sixteen values in a row, from any on, are one load: x's digits from
+// the eighth on at 18 digits.
+struct FiveDigitSignatureBytes {
+  std::array<std::uint8_t, 10 * kGroup + 16> low{}, high{};
+};
+const FiveDigitSignatureBytes& FiveDigitSignatureBytesOf();
 
 // Where a window's vectors start: its candidates before `direct` go one by one, since their linear
 // term is still below the base (only just past a change of U); `linear`, that of candidate
