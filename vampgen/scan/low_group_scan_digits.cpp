@@ -18,19 +18,6 @@ const RowSignatureBytes& RowSignatureBytesOf() {
   return bytes;
 }
 
-const GroupSignatureBytes& GroupSignatureBytesOf() {
-  static const GroupSignatureBytes bytes = [] {
-    GroupSignatureBytes t;
-    const GroupSignatureTable& signatures = GroupSignatures(kDigitSums);
-    for (std::uint32_t group = 0; group < kGroup; ++group) {
-      t.low[group] = static_cast<std::uint8_t>(signatures[group] & 0xff);
-      t.high[group] = static_cast<std::uint8_t>(signatures[group] >> 8);
-    }
-    return t;
-  }();
-  return bytes;
-}
-
 const FiveDigitSignatureBytes& FiveDigitSignatureBytesOf() {
   static const auto bytes = [] {
     auto t = std::make_unique<FiveDigitSignatureBytes>();

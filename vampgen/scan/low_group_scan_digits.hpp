@@ -54,13 +54,6 @@ struct RowSignatureBytes {
 };
 const RowSignatureBytes& RowSignatureBytesOf();
 
-// Every four-digit group's signature bytes (two-byte sums), in order and padded by sixteen, so that
-// those of sixteen groups in a row, from any group on, are one load.
-struct GroupSignatureBytes {
-  std::array<std::uint8_t, kGroup + 16> low{}, high{};
-};
-const GroupSignatureBytes& GroupSignatureBytesOf();
-
 // The signature bytes of every value of five digits (leading zeros counted), in order and padded
 // by sixteen, so that those of sixteen values in a row, from any on, are one load: x's digits from
 // the eighth on at 18 digits.

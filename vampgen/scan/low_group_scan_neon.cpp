@@ -1,20 +1,21 @@
 // LowGroupScan's kernel for AArch64: 16 candidates at a time.
 //
 // The avx2 kernel's loop in a NEON register of 16 bytes: q less the window's base, x, a decimal
-// digit a byte (its low eight; at 18 digits a ninth byte counts its top four from the first
-// vector's), each digit's signature bytes looked up by a table look-up of sixteen entries (tbl),
-// and x stepped from one vector to the next by the one addition of low_group_scan_digits.hpp. NEON
-// is part of every AArch64 processor, so the kernel is in every AArch64 build (cpu_target.hpp).
+// digit a byte (seven digits and a top byte, at 18 digits floor(x / 10^7) less a base that moves
+// every ten vectors or more), each byte's signature bytes looked up by a table look-up of sixteen
+// entries (tbl), and x stepped from one vector to the next by the one addition of
+// low_group_scan_digits.hpp. NEON is part of every AArch64 processor, so the kernel is in every
+// AArch64 build (cpu_target.hpp).
 //
-// Its speed on paper, from the loop GCC 12 makes (-O3): a vector of 16 candidates is 86
+// Its speed on paper, from the loop GCC 12 makes (-O3): a vector of 16 candidates is 85
 // instructions at 16 digits (78 of them NEON: 16 look-ups, 7 steps of a digit with its carry at 5
-// each, the sums, the compare) and 95 at 18 (86 NEON: two look-ups, a carry and a count more),
-// 5.4 and 5.9 a candidate. A core that issues two NEON instructions a cycle (Cortex-A76, the
-// Raspberry Pi 5's, at 2.4 GHz) takes about 2.4 and 2.7 cycles a candidate: 1.0 and 0.9 G
-// candidates a second; one that issues four (Apple M1 at 3.2 GHz, Neoverse V1) about 2.5 and
-// 2.4 G. The portable kernel's loop there is 35 scalar instructions a pair of candidates: about 6
-// cycles a candidate on the Cortex-A76's three integer pipes, 0.4 G a second, so the neon kernel
-// is about 2.5 times as fast.
+// each, the sums, the compare) and 88 at 18 (79 NEON), with 7 more where the top byte's base
+// moves, every ten vectors or more: 5.3 and 5.5 a candidate. A core that issues two NEON
+// instructions a cycle (Cortex-A76, the Raspberry Pi 5's, at 2.4 GHz) takes about 2.5 cycles a
+// candidate at either length: 1.0 G candidates a second; one that issues four (Apple M1 at 3.2
+// GHz, Neoverse V1) about 2.5 G. The portable kernel's loop there is 35 scalar instructions a pair
+// of candidates: about 6 cycles a candidate on the Cortex-A76's three integer pipes, 0.4 G a
+// second, so the neon kernel is about 2.5 times as fast.
 
 #include "vampgen/scan/low_group_scan_neon.hpp"
 
@@ -40,9 +41,9 @@ inline constexpr std::uint64_t kVectorStep = 9 * kLanes;  // b's growth from a v
 
 using Lanes = std::array<std::uint8_t, kLanes>;
 
-// x's digits in the lanes, at every length (as the avx2 kernel's).
+// x's bytes in the lanes, at every length (as the avx2 kernel's): seven digits and the top byte.
 inline constexpr int kLaneDigits = 8;
-inline constexpr std::uint64_t kLaneSpan = 100000000;  // 10^kLaneDigits
+inline constexpr std::uint64_t kTopUnit = 10000000;  // what the top byte counts: 10^7
 
 struct WeightTables {
   uint8x16_t low, high;
@@ -53,21 +54,20 @@ inline WeightTables LoadWeightTables() {
 }
 
 // x += y in N digits, with the carries (each a lane's 0 or 0xff); the top digit takes what is
-// left over, unless `above` counts the carries out of it.
+// left over.
 template <int N>
-inline void AddDigits(uint8x16_t (&x)[N], const uint8x16_t (&y)[N], uint8x16_t* above = nullptr) {
+inline void AddDigits(uint8x16_t (&x)[N], const uint8x16_t (&y)[N]) {
   const uint8x16_t nine = vdupq_n_u8(9), ten = vdupq_n_u8(10);
   uint8x16_t carry = vdupq_n_u8(0);
 #pragma GCC unroll 12
   for (int k = 0; k < N; ++k) {
     uint8x16_t sum = vsubq_u8(vaddq_u8(x[k], y[k]), carry);
-    if (k < N - 1 || above != nullptr) {
+    if (k < N - 1) {
       carry = vcgtq_u8(sum, nine);
       sum = vsubq_u8(sum, vandq_u8(carry, ten));
     }
     x[k] = sum;
   }
-  if (above != nullptr) *above = vsubq_u8(*above, carry);
 }
 
 // Lane j's j x step (below 10^N): the lanes with bit b of j set take 2^b x step.
@@ -145,6 +145,13 @@ void BuildDigitTable(std::uint32_t residue, DigitTable& table) {
   }
 }
 
+// The vectors from one move of the top byte's base to the next at 18 digits, as the avx2 kernel's
+// VectorsBetweenMoves says for 16 lanes: 10 or more.
+std::uint32_t VectorsBetweenMoves(std::uint64_t a) {
+  constexpr std::uint64_t kRoom = 15 * kTopUnit - kGroup - 2;
+  return static_cast<std::uint32_t>((kRoom * kGroup / (9 * a) + 1) / kLanes);
+}
+
 // What depends on a alone: lane j's 9j x ah, and C, a lane's growth from a vector to the next
 // less the table's carry, as the lanes' digits (below 14.4 x 10^6 at 18 digits); made for the
 // first fang whose windows reach the vector loop (a first fang of a narrow band may have a few
@@ -152,7 +159,8 @@ void BuildDigitTable(std::uint32_t residue, DigitTable& table) {
 struct FangSteps {
   uint8x16_t offsets[kLaneDigits];
   std::array<std::uint8_t, kLaneDigits> growth{};
-  std::uint64_t a = 0;  // the first fang they are for, 0 before any
+  std::uint32_t vectorsBetweenMoves = 0;  // at 18 digits
+  std::uint64_t a = 0;                    // the first fang they are for, 0 before any
 };
 
 void StepsOf(std::uint64_t a, FangSteps& steps) {
@@ -178,17 +186,16 @@ void StepsOf(std::uint64_t a, FangSteps& steps) {
     LaneMultiples<P>(9 * ah, steps.offsets);
   }
   steps.growth = DigitsOf<P>(kVectorStep * ah + kVectorStep * r / kGroup);
+  steps.vectorsBetweenMoves = VectorsBetweenMoves(a);
   steps.a = a;
 }
 
-// The window's candidates from `vectors.direct` on, with q's G groups: up to 16 digits (G = 2) x
-// is the lanes' eight digits, at 18 (G = 3) they are its low eight and `above` counts its top four
-// from the first vector's on (the avx2 kernel's ScanDigits says why sixteen groups hold them).
+// The window's candidates from `vectors.direct` on, with q's G groups: the avx2 kernel's loop.
 template <int G>
 void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& table,
                 const FangSteps& steps, std::vector<std::uint64_t>& matches) {
   static_assert(G == 2 || G == 3);
-  constexpr bool kCounted = G == 3;
+  constexpr bool kMovingTop = G == 3;
   constexpr int P = kLaneDigits;
   const WeightTables weights = LoadWeightTables();
   const uint8x16_t nine = vdupq_n_u8(9), ten = vdupq_n_u8(10);
@@ -198,19 +205,20 @@ void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& t
   const std::uint32_t count = w.count - vectors.direct;
   const std::uint64_t firstB = w.firstB + 9 * std::uint64_t{vectors.direct};
 
-  // The first vector's x: the linear term, the lanes' offsets, the table's part.
+  // The first vector's x: the linear term, the lanes' offsets, the table's part; at 18 digits the
+  // top byte's base is the linear term's floor(x / 10^7).
   uint8x16_t q[P];
   uint8x16_t growth[P];
-  uint8x16_t above = vdupq_n_u8(0);
-  uint8x16_t aboveLow = above, aboveHigh = above;
+  const FiveDigitSignatureBytes* fiveDigits = nullptr;  // looked up at 18 digits only
+  std::uint64_t topBase = kMovingTop ? vectors.linear / kTopUnit : 0;
+  WeightTables top = weights;
+  std::uint32_t untilMove = steps.vectorsBetweenMoves;
+  if constexpr (kMovingTop) {
+    fiveDigits = &FiveDigitSignatureBytesOf();
+    top = {vld1q_u8(fiveDigits->low.data() + topBase), vld1q_u8(fiveDigits->high.data() + topBase)};
+  }
   {
-    const std::uint64_t firstAbove = kCounted ? vectors.linear / kLaneSpan : 0;
-    const std::array<std::uint8_t, P> linear = DigitsOf<P>(vectors.linear - firstAbove * kLaneSpan);
-    if constexpr (kCounted) {
-      const GroupSignatureBytes& groups = GroupSignatureBytesOf();
-      aboveLow = vld1q_u8(groups.low.data() + firstAbove);
-      aboveHigh = vld1q_u8(groups.high.data() + firstAbove);
-    }
+    const std::array<std::uint8_t, P> linear = DigitsOf<P>(vectors.linear - topBase * kTopUnit);
     uint8x16_t offsets[P];
     uint8x16_t part[P];
 #pragma GCC unroll 8
@@ -221,21 +229,38 @@ void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& t
       growth[k] = vdupq_n_u8(steps.growth[at]);
       part[k] = k < 4 ? vld1q_u8(table.high4[at].data() + place) : vdupq_n_u8(0);
     }
-    AddDigits<P>(q, offsets, kCounted ? &above : nullptr);
-    AddDigits<P>(q, part, kCounted ? &above : nullptr);
+    AddDigits<P>(q, offsets);
+    AddDigits<P>(q, part);
   }
 
   for (std::uint32_t k = 0;; k += kLanes, place += kLanes) {
-    uint8x16_t sumLow[2] = {vld1q_u8(table.low.data() + place), LookUp(weights.low, q[0])};
-    uint8x16_t sumHigh[2] = {vld1q_u8(table.high.data() + place), LookUp(weights.high, q[0])};
-#pragma GCC unroll 8
-    for (int digit = 1; digit < P; ++digit) {
-      sumLow[digit % 2] = vaddq_u8(sumLow[digit % 2], LookUp(weights.low, q[digit]));
-      sumHigh[digit % 2] = vaddq_u8(sumHigh[digit % 2], LookUp(weights.high, q[digit]));
+    if constexpr (kMovingTop) {
+      if (untilMove == 0) {
+        const std::uint8_t lane0 = vgetq_lane_u8(q[P - 1], 0);
+        topBase += lane0;
+        q[P - 1] = vsubq_u8(q[P - 1], vdupq_n_u8(lane0));
+        top = {vld1q_u8(fiveDigits->low.data() + topBase),
+               vld1q_u8(fiveDigits->high.data() + topBase)};
+        untilMove = steps.vectorsBetweenMoves;
+      }
+      --untilMove;
     }
-    if constexpr (kCounted) {
-      sumLow[0] = vaddq_u8(sumLow[0], LookUp(aboveLow, above));
-      sumHigh[0] = vaddq_u8(sumHigh[0], LookUp(aboveHigh, above));
+    // Each digit's signature bytes, and its step a vector on (x + C, plus the table's carry).
+    uint8x16_t sumLow[2] = {vld1q_u8(table.low.data() + place), vdupq_n_u8(0)};
+    uint8x16_t sumHigh[2] = {vld1q_u8(table.high.data() + place), vdupq_n_u8(0)};
+    uint8x16_t carry = vld1q_u8(table.carries.data() + place);
+#pragma GCC unroll 8
+    for (int digit = 0; digit < P; ++digit) {
+      const uint8x16_t x = q[digit];
+      const WeightTables& lookUp = digit == P - 1 ? top : weights;
+      sumLow[digit % 2] = vaddq_u8(sumLow[digit % 2], LookUp(lookUp.low, x));
+      sumHigh[digit % 2] = vaddq_u8(sumHigh[digit % 2], LookUp(lookUp.high, x));
+      uint8x16_t sum = vsubq_u8(vaddq_u8(x, growth[digit]), carry);
+      if (digit < P - 1) {
+        carry = vcgtq_u8(sum, nine);
+        sum = vsubq_u8(sum, vandq_u8(carry, ten));
+      }
+      q[digit] = sum;
     }
     const uint8x16_t same = vandq_u8(vceqq_u8(vaddq_u8(sumLow[0], sumLow[1]), targetLow),
                                      vceqq_u8(vaddq_u8(sumHigh[0], sumHigh[1]), targetHigh));
@@ -249,18 +274,6 @@ void ScanDigits(const Window& w, const VectorStart& vectors, const DigitTable& t
       }
     }
     if (count - k <= kLanes) break;
-    // A vector on: x + C, plus the table's carry; at 18 digits the top digit's carry is counted.
-    uint8x16_t carry = vld1q_u8(table.carries.data() + place);
-#pragma GCC unroll 8
-    for (int digit = 0; digit < P; ++digit) {
-      uint8x16_t sum = vsubq_u8(vaddq_u8(q[digit], growth[digit]), carry);
-      if (digit < P - 1 || kCounted) {
-        carry = vcgtq_u8(sum, nine);
-        sum = vsubq_u8(sum, vandq_u8(carry, ten));
-      }
-      q[digit] = sum;
-    }
-    if constexpr (kCounted) above = vsubq_u8(above, carry);
   }
 }
 
