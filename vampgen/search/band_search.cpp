@@ -11,10 +11,11 @@ namespace vampires::vampgen {
 namespace {
 
 constexpr std::uint64_t kChunk = Scanner::kChunk;
-// Below this many second fangs a first fang's scan is cheaper without the table: measured on one
-// thread, 16 took 1.4 times as long as 64 or more on an 18-digit slice, and past some hundreds
-// the table's kernel wins (4.5 times at 16 digits).
-constexpr std::uint64_t kShortRun = 128;
+// Below this many second fangs a first fang's scan is cheaper without the table. Measured on one
+// thread over slices of 10^9 candidates: at 24, against 128, the bottom and the middle of 16
+// digits took 0.65 of the time and the top of 18 digits 0.86, the rest the same; at 8 the bottom
+// and the middle of 18 digits (some 7 second fangs a first fang) took 1.3 to 1.4 times as long.
+constexpr std::uint64_t kShortRun = 24;
 
 bool ByProductThenFirst(const FangPair& x, const FangPair& y) {
   return x.product != y.product ? x.product < y.product : x.first < y.first;
