@@ -2,13 +2,15 @@
 // same work, and the 10- and 12-digit counts on one thread and on every core, in wall-clock time
 // (the search runs on worker threads). FlatRate16Digits and FlatRate18Digits time the search on one
 // thread near the bottom and the top of a length side by side, and the plain method beside it on a
-// narrow slice at each place; Avx2AgainstCarry16Digits and 18Digits time the avx2 kernel beside
+// narrow slice at each place; SliceRate16Digits and 18Digits time slices of 10^9 candidates
+// against the whole length's rate at the same places; Avx2AgainstCarry16Digits and 18Digits time the avx2 kernel beside
 // the carry kernel in the same way. `--with-14-digits` adds the 14-digit count on every core
 // (minutes of work) and on one thread (about an hour).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,14 @@ struct FlatRateFigures {
   double againstPlainAtBottom = 0;
 };
 std::optional<FlatRateFigures> flat16, flat18;
+
+// A slice of about 10^9 candidates at the bottom, at 0.9 x 10^d and at 0.99 x 10^d: its time over
+// the time the whole length's rate at that place would give its candidates.
+struct SliceFigures {
+  double againstWhole[3] = {};
+};
+std::optional<SliceFigures> slices16, slices18;
+constexpr const char* kRatePlaces[3] = {"at the bottom", "at 0.9 x 10^d", "at 0.99 x 10^d"};
 
 void CountOnce(benchmark::State& state, int digits, int threads, std::uint64_t expectedNumbers) {
   SearchOptions options;
@@ -155,6 +165,51 @@ double TimeAgainstPlain(int digits, std::uint64_t product, std::uint64_t width) 
   return fastSeconds / plainSeconds;
 }
 
+// Candidates a CPU second on one thread over every product of [low, high), and how many.
+std::pair<double, std::uint64_t> RangeRate(int digits, std::uint64_t low, std::uint64_t high) {
+  const SearchPlan plan(digits, {low, high});
+  std::uint64_t next = 0, tested = 0;
+  const double start = CpuSeconds();
+  {
+    BandSearch search(plan, {.threads = 1}, searchKernel, [&]() -> std::optional<std::uint64_t> {
+      if (next == plan.BandCount()) return std::nullopt;
+      return next++;
+    });
+    while (const std::optional<BandResult> band = search.Next()) tested += band->candidates;
+  }
+  return {static_cast<double>(tested) / (CpuSeconds() - start), tested};
+}
+
+// Slices of about 10^9 candidates from the bottom, 0.9 x 10^d and 0.99 x 10^d on: each one's time
+// over what the whole length's rate there (the stretch's, median of three) gives its candidates.
+// A range's first fangs run from low / maxFang to sqrt(high), each with (high - low) / 9a second
+// fangs of its partner residue, two thirds of them having one.
+void SliceRate(benchmark::State& state, int digits) {
+  const std::uint64_t high = Pow10(digits);
+  const std::uint64_t places[3] = {high / 10, high / 10 * 9, high / 100 * 99};
+  const double maxFang = static_cast<double>(FangBoundsOf(digits).max);
+  SliceFigures figures;
+  for (auto _ : state) {
+    for (int place = 0; place < 3; ++place) {
+      const double low = static_cast<double>(places[place]);
+      const double spread = std::log(std::sqrt(low) / (low / maxFang));
+      const auto width = static_cast<std::uint64_t>(1e9 * 27 / (2 * spread));
+      const auto [rate, candidates] =
+          RangeRate(digits, places[place], std::min(high, places[place] + width));
+      std::vector<double> whole;
+      for (int round = 0; round < 3; ++round)
+        whole.push_back(StretchRate(digits, places[place], searchKernel));
+      figures.againstWhole[place] = vampires::bench::Median(whole) / rate;
+      state.counters[std::string("candidates_") + std::to_string(place)] =
+          static_cast<double>(candidates);
+    }
+  }
+  state.counters["bottom"] = figures.againstWhole[0];
+  state.counters["top"] = figures.againstWhole[1];
+  state.counters["very_top"] = figures.againstWhole[2];
+  (digits == 16 ? slices16 : slices18) = figures;
+}
+
 // Near the bottom (10^(d-1)), at 0.9 x 10^d and at 0.99 x 10^d: the rates (medians of three),
 // the top's over the bottom's, and the time against the plain method on a narrow slice (the plain
 // method tries every pair, so the slice holds a few million pairs; the search's per-first-fang cost
@@ -239,9 +294,8 @@ int CheckTargets() {
     }
   }
   if (flat16 && flat18) {
-    const char* places[3] = {"at the bottom", "at 0.9 x 10^d", "at 0.99 x 10^d"};
     for (int place = 0; place < 3; ++place) {
-      targets.AtLeast(std::string("18 digits' rate over 16 digits' ") + places[place],
+      targets.AtLeast(std::string("18 digits' rate over 16 digits' ") + kRatePlaces[place],
                       flat18->rates[place] / flat16->rates[place], 0.9);
     }
   }
@@ -251,6 +305,15 @@ int CheckTargets() {
     } else {
       targets.AtMost("the search's time over the plain method's at the bottom of 18 digits",
                      flat18->againstPlainAtBottom, 1.0 / 3);
+    }
+  }
+  // A range pays for its candidates, not for its first fangs.
+  for (const auto& [digits, figures] : {std::pair{16, slices16}, {18, slices18}}) {
+    if (!figures) continue;
+    for (int place = 0; place < 3; ++place) {
+      targets.AtMost("a slice of 10^9 candidates' time over the whole length's rate, " +
+                         std::to_string(digits) + " digits " + kRatePlaces[place],
+                     figures->againstWhole[place], 1.2);
     }
   }
   return targets.ExitStatus();
@@ -312,6 +375,13 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kSecond)
       ->UseRealTime()
       ->Iterations(1);
+  for (const int digits : {16, 18}) {
+    benchmark::RegisterBenchmark(("SliceRate" + std::to_string(digits) + "Digits").c_str(),
+                                 [digits](benchmark::State& state) { SliceRate(state, digits); })
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
+  }
   if (KernelRuns(ScanKernel::Avx2) && KernelRuns(ScanKernel::Carry)) {
     for (const int digits : {16, 18}) {
       benchmark::RegisterBenchmark(
