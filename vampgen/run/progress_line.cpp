@@ -15,7 +15,10 @@ std::string PercentText(std::uint64_t done, std::uint64_t total) {
 
 std::string DurationText(double seconds) {
   char text[48];
-  if (seconds < 60) {
+  if (seconds < 0.995) {
+    // Hundredths below a second: small work would read "0.0 s".
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+  } else if (seconds < 60) {
     std::snprintf(text, sizeof text, "%.1f s", seconds);
   } else if (seconds < 3600) {
     const auto s = static_cast<long long>(seconds + 0.5);

@@ -38,7 +38,7 @@ class ProgressLine {
 // `done` of `total` as "42.7%", the measure of work the progress line and the messages share.
 std::string PercentText(std::uint64_t done, std::uint64_t total);
 
-// "3 h 05 min", "12 min 40 s", "8.2 s".
+// "3 h 05 min", "12 min 40 s", "8.2 s", "0.03 s".
 std::string DurationText(double seconds);
 
 }  // namespace vampires::vampgen
