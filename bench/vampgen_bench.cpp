@@ -3,9 +3,9 @@
 // (the search runs on worker threads). FlatRate16Digits and FlatRate18Digits time the search on one
 // thread near the bottom and the top of a length side by side, and the plain method beside it on a
 // narrow slice at each place; SliceRate16Digits and 18Digits time slices of 10^9 candidates
-// against the whole length's rate at the same places; Avx2AgainstCarry16Digits and 18Digits time the avx2 kernel beside
-// the carry kernel in the same way. `--with-14-digits` adds the 14-digit count on every core
-// (minutes of work) and on one thread (about an hour).
+// against the whole length's rate at the same places; Avx2AgainstCarry16Digits and 18Digits time
+// the avx2 kernel beside the carry kernel in the same way. `--with-14-digits` adds the 14-digit
+// count on every core (minutes of work) and on one thread (about an hour).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -119,6 +119,23 @@ double CpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Every band of `plan` (or some slices of each stretch, as BandSearchOptions::itemsPerStretch
+// says) searched on one thread: the candidates tested and the CPU seconds taken.
+std::pair<std::uint64_t, double> SearchOnOneThread(const SearchPlan& plan, ScanKernel kernel,
+                                                   std::uint64_t itemsPerStretch) {
+  std::uint64_t next = 0, tested = 0;
+  const double start = CpuSeconds();
+  {
+    BandSearch search(plan, {.threads = 1, .itemsPerStretch = itemsPerStretch}, kernel,
+                      [&]() -> std::optional<std::uint64_t> {
+                        if (next == plan.BandCount()) return std::nullopt;
+                        return next++;
+                      });
+    while (const std::optional<BandResult> band = search.Next()) tested += band->candidates;
+  }
+  return {tested, CpuSeconds() - start};
+}
+
 // Candidates a CPU second on one thread over the stretch of bands that the search takes at
 // `product`: some slices of it (of 256), as --estimate times them: two, or more where two are too
 // little work to time (at the very top of a length a stretch's first fangs are few, and two slices
@@ -132,17 +149,7 @@ double StretchRate(int digits, std::uint64_t product, ScanKernel kernel) {
   constexpr double kEnough = 1.0;  // CPU seconds: long enough for a shared machine
   std::uint64_t slices = 2;
   for (;;) {
-    std::uint64_t next = 0, tested = 0;
-    const double start = CpuSeconds();
-    {
-      BandSearch search(plan, {.threads = 1, .itemsPerStretch = slices}, kernel,
-                        [&]() -> std::optional<std::uint64_t> {
-                          if (next == plan.BandCount()) return std::nullopt;
-                          return next++;
-                        });
-      while (const std::optional<BandResult> band = search.Next()) tested += band->candidates;
-    }
-    const double seconds = CpuSeconds() - start;
+    const auto [tested, seconds] = SearchOnOneThread(plan, kernel, slices);
     if (seconds >= kEnough || slices >= 256) return static_cast<double>(tested) / seconds;
     slices =
         std::min<std::uint64_t>(256, slices * static_cast<std::uint64_t>(kEnough / seconds + 1));
@@ -165,21 +172,6 @@ double TimeAgainstPlain(int digits, std::uint64_t product, std::uint64_t width) 
   return fastSeconds / plainSeconds;
 }
 
-// Candidates a CPU second on one thread over every product of [low, high), and how many.
-std::pair<double, std::uint64_t> RangeRate(int digits, std::uint64_t low, std::uint64_t high) {
-  const SearchPlan plan(digits, {low, high});
-  std::uint64_t next = 0, tested = 0;
-  const double start = CpuSeconds();
-  {
-    BandSearch search(plan, {.threads = 1}, searchKernel, [&]() -> std::optional<std::uint64_t> {
-      if (next == plan.BandCount()) return std::nullopt;
-      return next++;
-    });
-    while (const std::optional<BandResult> band = search.Next()) tested += band->candidates;
-  }
-  return {static_cast<double>(tested) / (CpuSeconds() - start), tested};
-}
-
 // Slices of about 10^9 candidates from the bottom, 0.9 x 10^d and 0.99 x 10^d on: each one's time
 // over what the whole length's rate there (the stretch's, median of three) gives its candidates.
 // A range's first fangs run from low / maxFang to sqrt(high), each with (high - low) / 9a second
@@ -194,8 +186,10 @@ void SliceRate(benchmark::State& state, int digits) {
       const double low = static_cast<double>(places[place]);
       const double spread = std::log(std::sqrt(low) / (low / maxFang));
       const auto width = static_cast<std::uint64_t>(1e9 * 27 / (2 * spread));
-      const auto [rate, candidates] =
-          RangeRate(digits, places[place], std::min(high, places[place] + width));
+      const auto [candidates, seconds] = SearchOnOneThread(
+          SearchPlan(digits, {places[place], std::min(high, places[place] + width)}), searchKernel,
+          0);
+      const double rate = static_cast<double>(candidates) / seconds;
       std::vector<double> whole;
       for (int round = 0; round < 3; ++round)
         whole.push_back(StretchRate(digits, places[place], searchKernel));

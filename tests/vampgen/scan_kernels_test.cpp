@@ -269,6 +269,20 @@ TEST_P(ScanKernels, SumsEveryCandidateAsTheDigitsSay) {
   ExpectEveryCandidatesSum(Kernel(), TestRuns());
 }
 
+// The b = start + 9n (n < count) whose product's digits, counted one by one in `sums`, sum as those
+// of a and b: what a scan must match.
+std::vector<std::uint64_t> MatchesDigitByDigit(SignatureSums sums, int digits, std::uint64_t a,
+                                               std::uint64_t start, std::uint64_t count) {
+  std::vector<std::uint64_t> matches;
+  for (std::uint64_t n = 0; n < count; ++n) {
+    const std::uint64_t b = start + 9 * n;
+    if (DigitByDigit(a * b, digits, sums) ==
+        AddSignatures(sums, DigitByDigit(a, digits / 2, sums), DigitByDigit(b, digits / 2, sums)))
+      matches.push_back(b);
+  }
+  return matches;
+}
+
 // The whole scan, its own windows and targets, of each kernel: exactly the b whose product's digits
 // sum as those of a and b, in the kernel's sums (the kernels of one kind of sums agree candidate by
 // candidate; all of them on every true pair).
@@ -281,14 +295,8 @@ TEST_P(ScanKernels, PassesTheCandidatesWhoseDigitsSumAlike) {
   }
   const SignatureSums sums = MakeWindowKernel(Kernel(), 2)->Sums();
   for (const FangRun& run : runs) {
-    std::vector<std::uint64_t> expected;
-    for (std::uint64_t n = 0; n < run.count; ++n) {
-      const std::uint64_t b = run.start + 9 * n;
-      if (DigitByDigit(run.a * b, run.digits, sums) ==
-          AddSignatures(sums, DigitByDigit(run.a, run.digits / 2, sums),
-                        DigitByDigit(b, run.digits / 2, sums)))
-        expected.push_back(b);
-    }
+    const std::vector<std::uint64_t> expected =
+        MatchesDigitByDigit(sums, run.digits, run.a, run.start, run.count);
     LowGroupScan scan(run.digits, Kernel());
     scan.SetResidue(static_cast<std::uint32_t>(run.a % 10000));
     const auto matches = scan.Matches(run.a, run.start, run.count);
@@ -310,14 +318,7 @@ TEST_P(ScanKernels, ScansAResiduesFirstFangsInTurn) {
     std::uint64_t a = low + 10000 * (1 + random() % 5) - low % 10000 + r;
     for (int k = 0; k < 40 && a <= high / 2; ++k, a += 10000 * (k % 7 == 0 ? 2 : 1)) {
       const std::uint64_t start = high - 9 * 2000 - random() % 9;
-      std::vector<std::uint64_t> expected;
-      for (std::uint64_t n = 0; n < 2000; ++n) {
-        const std::uint64_t b = start + 9 * n;
-        if (DigitByDigit(a * b, digits, sums) == AddSignatures(sums,
-                                                               DigitByDigit(a, digits / 2, sums),
-                                                               DigitByDigit(b, digits / 2, sums)))
-          expected.push_back(b);
-      }
+      const std::vector<std::uint64_t> expected = MatchesDigitByDigit(sums, digits, a, start, 2000);
       const auto matches = scan.Matches(a, start, 2000);
       ASSERT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()), expected)
           << digits << " digits, a " << a;
@@ -340,14 +341,7 @@ TEST_P(ScanKernels, ScansResiduesInTurnAsANarrowBandDoes) {
     for (std::uint64_t r = firstResidue; r < firstResidue + 12 * 71; r += 71) {
       const std::uint64_t a = ah * 10000 + r;
       const std::uint64_t start = high - 9 * 2000 - random() % 9;
-      std::vector<std::uint64_t> expected;
-      for (std::uint64_t n = 0; n < 2000; ++n) {
-        const std::uint64_t b = start + 9 * n;
-        if (DigitByDigit(a * b, digits, sums) == AddSignatures(sums,
-                                                               DigitByDigit(a, digits / 2, sums),
-                                                               DigitByDigit(b, digits / 2, sums)))
-          expected.push_back(b);
-      }
+      const std::vector<std::uint64_t> expected = MatchesDigitByDigit(sums, digits, a, start, 2000);
       scan.SetResidue(static_cast<std::uint32_t>(r));
       const auto matches = scan.Matches(a, start, 2000);
       ASSERT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()), expected)

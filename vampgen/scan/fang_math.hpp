@@ -67,15 +67,18 @@ struct BRange {
   std::uint64_t count = 0;
 };
 
+// The b of residue `partner` (mod 9) from start to end, both included.
+inline BRange PartnerRun(std::uint64_t start, std::uint64_t end, int partner) {
+  start += (static_cast<std::uint64_t>(partner) + 9 - start % 9) % 9;
+  if (start > end) return {};
+  return {start, (end - start) / 9 + 1};
+}
+
 inline BRange RangeOfSecondFang(std::uint64_t a, std::uint64_t low, std::uint64_t high,
                                 std::uint64_t maxFang) {
   const int partner = kPartnerResidue[a % 9];
   if (partner < 0) return {};
-  std::uint64_t start = std::max(a, CeilDiv(low, a));
-  const std::uint64_t end = std::min(maxFang, (high - 1) / a);
-  start += (static_cast<std::uint64_t>(partner) + 9 - start % 9) % 9;
-  if (start > end) return {};
-  return {start, (end - start) / 9 + 1};
+  return PartnerRun(std::max(a, CeilDiv(low, a)), std::min(maxFang, (high - 1) / a), partner);
 }
 
 // The first fangs that can have a partner b >= a with a product in [low, high).

@@ -32,7 +32,7 @@ void EstimateBlock(const BlockShape& shape, double first, int offset, int count,
     const double low = lowNinth * inverse, top = topNinth * inverse;
     lows[k] = low;
     tops[k] = top;
-    // b = partner + 9m: is there a whole m in [low / 9 - partner / 9, top / 9 - partner / 9]?
+    // b = p + 9m: is there a whole m in [low / 9a - p / 9, top / 9a - p / 9], with the slack?
     const double mFrom = low - mFromLess[k], mTo = top - mToLess[k];
     mayHave[k] = FloorOf(mTo) >= mFrom;
   }

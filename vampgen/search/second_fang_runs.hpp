@@ -97,13 +97,12 @@ inline void ForEachSecondFangRun(std::uint64_t first, std::uint64_t last, std::u
     for (int k = 0; k < count; ++k) {
       if (estimates.mayHave[k] == 0) continue;
       const std::uint64_t a = blockFirst + static_cast<std::uint64_t>(k) * step;
-      const auto partner = static_cast<std::uint64_t>(shape.partner[block % 9 + k]);
-      std::uint64_t start = std::max(
-          a, ExactCeil(a, low, static_cast<std::uint64_t>(9 * estimates.lowNinth[k])));
-      const std::uint64_t end = std::min(
-          maxFang, ExactFloor(a, high - 1, static_cast<std::uint64_t>(9 * estimates.topNinth[k])));
-      start += (partner + 9 - start % 9) % 9;
-      if (start <= end) visit(a, BRange{start, (end - start) / 9 + 1});
+      const BRange run = PartnerRun(
+          std::max(a, ExactCeil(a, low, static_cast<std::uint64_t>(9 * estimates.lowNinth[k]))),
+          std::min(maxFang,
+                   ExactFloor(a, high - 1, static_cast<std::uint64_t>(9 * estimates.topNinth[k]))),
+          shape.partner[block % 9 + k]);
+      if (run.count > 0) visit(a, run);
     }
   }
 }
