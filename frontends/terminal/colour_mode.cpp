@@ -1,5 +1,6 @@
 #include "frontends/terminal/colour_mode.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -168,7 +169,13 @@ void AppendColourParameters(Colours colours, int foreground, int background, std
   background &= 7;
   if (colours.mode == ColourMode::None) return AppendWithoutColour(foreground, background, out);
   if (colours.contrast == Contrast::High) {
-    const PcPair pair = HighContrastPair(foreground, background);
+    // Worked out once: a frame sets colours hundreds of times, each pair a search of the palette.
+    static const std::array<PcPair, 128> kHighPairs = [] {
+      std::array<PcPair, 128> pairs{};
+      for (int i = 0; i < 128; ++i) pairs[i] = HighContrastPair(i & 15, i >> 4);
+      return pairs;
+    }();
+    const PcPair pair = kHighPairs[foreground | background << 4];
     foreground = pair.foreground;
     background = pair.background;
   }

@@ -11,21 +11,9 @@
 namespace vampires::vampgen {
 namespace {
 
-// The product's 2N digits against the N of each fang, the long way, in the kernel's sums: the scan
-// must pass exactly the b for which these agree.
-using testing::DigitByDigit;
-
-std::vector<std::uint64_t> ExpectedMatches(SignatureSums sums, int digits, std::uint64_t a,
-                                           std::uint64_t start, std::uint64_t count) {
-  std::vector<std::uint64_t> matches;
-  for (std::uint64_t k = 0; k < count; ++k) {
-    const std::uint64_t b = start + 9 * k;
-    if (DigitByDigit(a * b, digits, sums) ==
-        AddSignatures(sums, DigitByDigit(a, digits / 2, sums), DigitByDigit(b, digits / 2, sums)))
-      matches.push_back(b);
-  }
-  return matches;
-}
+// The scan must pass exactly the b whose product's 2N digits, counted the long way in the kernel's
+// sums, sum as those of a and b.
+using testing::MatchesDigitByDigit;
 
 struct ScanCase {
   const char* what;
@@ -74,7 +62,7 @@ TEST_P(LowGroupScans, PassExactlyTheBWhoseSignaturesAgree) {
     scan.SetResidue(static_cast<std::uint32_t>(c.a % kGroup));
     const auto matches = scan.Matches(c.a, c.start, c.count);
     EXPECT_EQ(std::vector<std::uint64_t>(matches.begin(), matches.end()),
-              ExpectedMatches(sums, c.digits, c.a, c.start, c.count));
+              MatchesDigitByDigit(sums, c.digits, c.a, c.start, c.count));
   }
 }
 

@@ -28,6 +28,7 @@ namespace vampires::vampgen {
 namespace {
 
 using testing::DigitByDigit;
+using testing::MatchesDigitByDigit;
 
 // A run of candidates b = start + 9k (k < count) of one first fang of digits / 2 digits.
 struct FangRun {
@@ -267,20 +268,6 @@ VAMPIRES_FOR_EACH_KERNEL(ScanKernels);
 
 TEST_P(ScanKernels, SumsEveryCandidateAsTheDigitsSay) {
   ExpectEveryCandidatesSum(Kernel(), TestRuns());
-}
-
-// The b = start + 9n (n < count) whose product's digits, counted one by one in `sums`, sum as those
-// of a and b: what a scan must match.
-std::vector<std::uint64_t> MatchesDigitByDigit(SignatureSums sums, int digits, std::uint64_t a,
-                                               std::uint64_t start, std::uint64_t count) {
-  std::vector<std::uint64_t> matches;
-  for (std::uint64_t n = 0; n < count; ++n) {
-    const std::uint64_t b = start + 9 * n;
-    if (DigitByDigit(a * b, digits, sums) ==
-        AddSignatures(sums, DigitByDigit(a, digits / 2, sums), DigitByDigit(b, digits / 2, sums)))
-      matches.push_back(b);
-  }
-  return matches;
 }
 
 // The whole scan, its own windows and targets, of each kernel: exactly the b whose product's digits

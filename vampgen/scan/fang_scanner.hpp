@@ -38,12 +38,16 @@ class Scanner {
   // Scan for a first fang a with the table of a mod 10000.
   void ScanWithLowTable(std::uint64_t a, BRange range, LowGroupScan& scan, Hits& hits) const;
 
+  // Adds the pair a x b to `hits` if its digits rearrange the product's (and, without trailing
+  // zeros taken, the fangs do not both end in 0): a candidate the signatures passed, or one found
+  // otherwise.
+  void Confirm(std::uint64_t a, std::uint64_t b, Hits& hits) const;
+
   static constexpr std::uint32_t kChunk = 10000;  // one group of four digits
 
  private:
   template <int C, bool kCarryFlag>
   void ScanChunks(std::uint64_t a, BRange range, Hits& hits) const;
-  void Confirm(std::uint64_t a, std::uint64_t b, Hits& hits) const;
 
   template <int C>
   void ScanChunksOf(std::uint64_t a, BRange range, Hits& hits) const;

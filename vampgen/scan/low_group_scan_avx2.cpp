@@ -36,10 +36,6 @@ inline constexpr std::uint64_t kVectorStep = 9 * kLanes;  // b's growth from a v
 
 using Lanes = std::array<std::uint8_t, kLanes>;
 
-// x's bytes in the lanes, at every length: seven digits and the top byte.
-inline constexpr int kLaneDigits = 8;
-inline constexpr std::uint64_t kTopUnit = 10000000;  // what the top byte counts: 10^7
-
 #define VAMPGEN_AVX2 [[gnu::target("avx2")]]
 
 VAMPGEN_AVX2 inline __m256i Splat(std::uint8_t byte) {
@@ -159,15 +155,6 @@ VAMPGEN_AVX2 void BuildDigitTable(std::uint32_t residue, DigitTable& table) {
   }
 }
 
-// The vectors from one move of the top byte's base to the next at 18 digits: lane j of the R-th
-// vector on is candidate 32 (R - 1) + j, whose x is at most 9a (32R - 1) / 10^4 + 1 past lane 0's
-// at the move (or the first vector's linear term, 10^4 below it at most), less than 15 x 10^7
-// while the top byte stays below 16. R is 5 or more (a < 10^9).
-std::uint32_t VectorsBetweenMoves(std::uint64_t a) {
-  constexpr std::uint64_t kRoom = 15 * kTopUnit - kGroup - 2;
-  return static_cast<std::uint32_t>((kRoom * kGroup / (9 * a) + 1) / kLanes);
-}
-
 // What depends on a alone: lane j's 9j x ah, and C, a lane's growth from a vector to the next
 // less the table's carry, as the lanes' digits (below 28.8 x 10^6 at 18 digits); made for the
 // first fang whose windows reach the vector loop (a first fang of a narrow band may have a few
@@ -182,18 +169,8 @@ struct FangSteps {
 VAMPGEN_AVX2 void StepsOf(std::uint64_t a, FangSteps& steps) {
   constexpr int P = kLaneDigits;
   const std::uint64_t ah = a / kGroup, r = a % kGroup;
-  if (steps.a != 0 && a > steps.a && (a - steps.a) % kGroup == 0 && a - steps.a <= 4 * kGroup) {
-    // The first fangs of a residue come in steps of 10^4 (more where some have no second fangs
-    // or no vectors): each lane's offset grows by 9j a step.
-    static const std::array<Lanes, 3> nines = [] {
-      std::array<Lanes, 3> digits{};
-      for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        digits[0][lane] = static_cast<std::uint8_t>(9 * lane % 10);
-        digits[1][lane] = static_cast<std::uint8_t>(9 * lane / 10 % 10);
-        digits[2][lane] = static_cast<std::uint8_t>(9 * lane / 100);
-      }
-      return digits;
-    }();
+  if (OffsetsCarryOn(steps.a, a)) {
+    static constexpr std::array<Lanes, 3> nines = LaneNines<kLanes>();
     __m256i nine[P];
     for (int k = 0; k < P; ++k)
       nine[k] = k < 3 ? Load(nines[static_cast<std::size_t>(k)].data()) : _mm256_setzero_si256();
@@ -202,7 +179,7 @@ VAMPGEN_AVX2 void StepsOf(std::uint64_t a, FangSteps& steps) {
     LaneMultiples<P>(9 * ah, steps.offsets);
   }
   steps.growth = DigitsOf<P>(kVectorStep * ah + kVectorStep * r / kGroup);
-  steps.vectorsBetweenMoves = VectorsBetweenMoves(a);
+  steps.vectorsBetweenMoves = VectorsBetweenMoves(a, kLanes);
   steps.a = a;
 }
 

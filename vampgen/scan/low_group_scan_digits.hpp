@@ -35,6 +35,41 @@ constexpr std::array<std::uint8_t, N> DigitsOf(std::uint64_t value) {
   return digits;
 }
 
+// x's bytes in a lane, at every length: seven digits and a top byte, which takes what is left
+// over (at 18 digits floor(x / 10^7) less a base).
+inline constexpr int kLaneDigits = 8;
+inline constexpr std::uint64_t kTopUnit = 10000000;  // what the top byte counts: 10^7
+
+// The vectors of `lanes` lanes from one move of the top byte's base to the next at 18 digits: lane
+// j of the R-th vector on is candidate lanes (R - 1) + j, whose x is at most
+// 9a (lanes R - 1) / 10^4 + 1 past lane 0's at the move (or the first vector's linear term, 10^4
+// below it at most), less than 15 x 10^7 while the top byte stays below 16. R is 5 or more for 32
+// lanes, 10 or more for 16 (a < 10^9).
+constexpr std::uint32_t VectorsBetweenMoves(std::uint64_t a, std::uint64_t lanes) {
+  constexpr std::uint64_t kRoom = 15 * kTopUnit - kGroup - 2;
+  return static_cast<std::uint32_t>((kRoom * kGroup / (9 * a) + 1) / lanes);
+}
+
+// Whether the lanes' offsets made for first fang `before` (0 for none) carry on to `a` by adding
+// LaneNines a few times: the first fangs of a residue come in steps of 10^4 (more where some have
+// no second fangs or no vectors).
+constexpr bool OffsetsCarryOn(std::uint64_t before, std::uint64_t a) {
+  return before != 0 && a > before && (a - before) % kGroup == 0 && a - before <= 4 * kGroup;
+}
+
+// Lane j's 9j, as three digits (least significant first) of `L` lanes: what each lane's offset
+// grows by from a first fang to the next of its residue.
+template <std::size_t L>
+constexpr std::array<std::array<std::uint8_t, L>, 3> LaneNines() {
+  std::array<std::array<std::uint8_t, L>, 3> digits{};
+  for (std::size_t lane = 0; lane < L; ++lane) {
+    digits[0][lane] = static_cast<std::uint8_t>(9 * lane % 10);
+    digits[1][lane] = static_cast<std::uint8_t>(9 * lane / 10 % 10);
+    digits[2][lane] = static_cast<std::uint8_t>(9 * lane / 100);
+  }
+  return digits;
+}
+
 // The bytes of the digits' weights, padded to 16 entries: a byte shuffle's table.
 struct DigitWeightBytes {
   std::array<std::uint8_t, 16> low{}, high{};

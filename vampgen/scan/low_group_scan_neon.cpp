@@ -41,10 +41,6 @@ inline constexpr std::uint64_t kVectorStep = 9 * kLanes;  // b's growth from a v
 
 using Lanes = std::array<std::uint8_t, kLanes>;
 
-// x's bytes in the lanes, at every length (as the avx2 kernel's): seven digits and the top byte.
-inline constexpr int kLaneDigits = 8;
-inline constexpr std::uint64_t kTopUnit = 10000000;  // what the top byte counts: 10^7
-
 struct WeightTables {
   uint8x16_t low, high;
 };
@@ -145,13 +141,6 @@ void BuildDigitTable(std::uint32_t residue, DigitTable& table) {
   }
 }
 
-// The vectors from one move of the top byte's base to the next at 18 digits, as the avx2 kernel's
-// VectorsBetweenMoves says for 16 lanes: 10 or more.
-std::uint32_t VectorsBetweenMoves(std::uint64_t a) {
-  constexpr std::uint64_t kRoom = 15 * kTopUnit - kGroup - 2;
-  return static_cast<std::uint32_t>((kRoom * kGroup / (9 * a) + 1) / kLanes);
-}
-
 // What depends on a alone: lane j's 9j x ah, and C, a lane's growth from a vector to the next
 // less the table's carry, as the lanes' digits (below 14.4 x 10^6 at 18 digits); made for the
 // first fang whose windows reach the vector loop (a first fang of a narrow band may have a few
@@ -166,18 +155,8 @@ struct FangSteps {
 void StepsOf(std::uint64_t a, FangSteps& steps) {
   constexpr int P = kLaneDigits;
   const std::uint64_t ah = a / kGroup, r = a % kGroup;
-  if (steps.a != 0 && a > steps.a && (a - steps.a) % kGroup == 0 && a - steps.a <= 4 * kGroup) {
-    // The first fangs of a residue come in steps of 10^4 (more where some have no second fangs
-    // or no vectors): each lane's offset grows by 9j a step.
-    static const std::array<Lanes, 3> nines = [] {
-      std::array<Lanes, 3> digits{};
-      for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        digits[0][lane] = static_cast<std::uint8_t>(9 * lane % 10);
-        digits[1][lane] = static_cast<std::uint8_t>(9 * lane / 10 % 10);
-        digits[2][lane] = static_cast<std::uint8_t>(9 * lane / 100);
-      }
-      return digits;
-    }();
+  if (OffsetsCarryOn(steps.a, a)) {
+    static constexpr std::array<Lanes, 3> nines = LaneNines<kLanes>();
     uint8x16_t nine[P];
     for (int k = 0; k < P; ++k)
       nine[k] = k < 3 ? vld1q_u8(nines[static_cast<std::size_t>(k)].data()) : vdupq_n_u8(0);
@@ -186,7 +165,7 @@ void StepsOf(std::uint64_t a, FangSteps& steps) {
     LaneMultiples<P>(9 * ah, steps.offsets);
   }
   steps.growth = DigitsOf<P>(kVectorStep * ah + kVectorStep * r / kGroup);
-  steps.vectorsBetweenMoves = VectorsBetweenMoves(a);
+  steps.vectorsBetweenMoves = VectorsBetweenMoves(a, kLanes);
   steps.a = a;
 }
 

@@ -210,13 +210,7 @@ void BandSearch::SearchSlice(Work& work, std::uint64_t item, Hits& hits, LowGrou
     for (std::uint64_t p = from; p < to; ++p) {
       for (const FangPair& pair : CandidateDivisorPairs(p, fangs)) {
         ++tested;
-        if (!options_.withTrailingZeros && BothEndInZero(pair.first, pair.second)) continue;
-        if (!IsDigitRearrangement(pair.first, pair.second, p)) continue;
-        if (hits.keepPairs) {
-          hits.pairs.push_back(pair);
-        } else {
-          hits.products.push_back(p);
-        }
+        scanner_.Confirm(pair.first, pair.second, hits);
       }
     }
     return;
