@@ -72,12 +72,16 @@ std::optional<std::string> VirtualDisplay::MissingTool() {
 
 Result<VirtualDisplay> VirtualDisplay::Start(const std::string& geometry, int attempts) {
   // The server picks a free display and says which on descriptor 3 once it takes clients.
+  // By default an X server resets when its last client leaves, and drops any client that
+  // connects during the reset: the check below is such a last client, and a terminal started
+  // right after it then cannot open the display. -noreset keeps the server as it is.
   int displayPipe[2];
   if (pipe(displayPipe) != 0) return Error{"cannot make a pipe for Xvfb"};
   VirtualDisplay display;
   display.server_ = std::make_unique<ChildProcess>();
   ChildLaunch launch;
-  launch.command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", geometry};
+  launch.command = {"Xvfb",     "-displayfd", "3", "-nolisten", "tcp",
+                    "-noreset", "-screen",    "0", geometry};
   launch.fd3 = displayPipe[1];
   const Status started = display.server_->Start(launch);
   close(displayPipe[1]);
